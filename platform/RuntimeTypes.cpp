@@ -1,0 +1,24 @@
+#include "platform/RuntimeTypes.h"
+
+#include "platform/Animator.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Colliders.h"
+#include "platform/Reflection.h"
+#include "platform/Render.h"
+
+namespace stepstone {
+
+void RegisterRuntimeTypes(TypeRegistry& types) {
+    types.Add<MeshRenderer>();
+    types.Add<Light>();
+    types.Add<Camera>();
+    types.Add<LineRenderer>();
+    types.Add<ParticleEffect>();
+    types.Add<Sprite>();
+    types.Add<AudioPlayer>();
+    types.Add<BoxCollider>();
+    types.Add<SphereCollider>();
+    types.Add<Animator>();
+}
+
+}  // namespace stepstone

@@ -1,0 +1,201 @@
+#pragma once
+// The world: every scene object, the frame loop's per-frame work, scene loading, and the services
+// game code reaches through its components (time, input, preferences, resources, registered types).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/Math.h"
+#include "platform/Preferences.h"
+#include "platform/Reflection.h"
+#include "platform/Resources.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+
+namespace stepstone {
+
+class Animator;
+class Camera;
+
+struct WorldConfig {
+    std::filesystem::path assetsFolder;  // read-only game data (scenes/, resources/, project.json)
+    std::filesystem::path dataFolder;    // persistent per-user data (preferences, saves)
+    int screenWidth = 720;
+    int screenHeight = 1280;
+};
+
+struct Screen {
+    int width = 720;
+    int height = 1280;
+};
+
+// Scene-wide look; the renderer reads it, chapters change it.
+struct RenderSettings {
+    float ambientIntensity = 1;
+    Color ambientColor{0.4f, 0.4f, 0.45f, 1};
+};
+
+enum class LogLevel { Info, Error };
+
+class World {
+public:
+    explicit World(WorldConfig config);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time time;
+    Input input;
+    Screen screen;
+    RenderSettings renderSettings;
+    Preferences prefs;
+    Resources resources;
+    TypeRegistry types;
+
+    // Finds what the pointer is over; the physics backend replaces the built-in collider test.
+    std::function<SceneObject*(const Ray&)> pointerPicker;
+    // Receives every log line; the default writes to standard output / standard error.
+    std::function<void(LogLevel, std::string_view)> logSink;
+
+    // --- the frame ----------------------------------------------------------------------------
+    // Runs one frame of `unscaledDelta` real seconds (see Component.h for the order of calls).
+    void Step(float unscaledDelta);
+
+    // --- objects --------------------------------------------------------------------------------
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Creates a template's objects; nullptr (with the error logged) when its data is not valid.
+    SceneObject* Instantiate(const Resource& source, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const Resource& source, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(std::string_view resourcePath, SceneObject* parent = nullptr);
+    // Destruction takes effect at the end of the frame (or the first frame end after the delay,
+    // in scaled time); until then the object stays in place but receives no further calls.
+    void Destroy(SceneObject* object, float delaySeconds = 0);
+    void Destroy(Component* component, float delaySeconds = 0);
+    // The object's root survives scene loads.
+    void MarkSurvive(SceneObject* object);
+
+    // --- finding ----------------------------------------------------------------------------------
+    // An active object by name, or by "Root/Child/Grandchild" path.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    // The first active object (in creation order) carrying the tag.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> RootObjects() const;
+    template <class T>
+    T* FindObjectOfType() const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const;
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // --- scenes ------------------------------------------------------------------------------------
+    // Loads at the end of the current frame: every object not marked to survive is destroyed.
+    void LoadScene(std::string_view name);
+    // Loads at once; false (with the error logged, the current scene kept) when the scene is not valid.
+    bool LoadSceneNow(std::string_view name);
+    const std::string& ActiveSceneName() const { return activeScene_; }
+
+    // --- layers and tags (the project settings file) ------------------------------------------------
+    int NameToLayer(std::string_view name) const;  // -1 when unknown
+    std::string LayerToName(int layer) const;
+    uint32_t GetMask(std::initializer_list<std::string_view> layerNames) const;
+    bool IsKnownTag(std::string_view tag) const;
+
+    // --- rendering helpers -------------------------------------------------------------------------
+    // The first enabled camera tagged "MainCamera".
+    Camera* MainCamera() const;
+
+    // --- application -------------------------------------------------------------------------------
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    void Log(std::string_view line);
+    void LogError(std::string_view line);
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    friend class Component;
+    friend class Behaviour;
+    friend class SceneObject;
+    friend class Routine;
+    friend class SceneBuilder;
+
+    struct RoutineEntry;
+    struct TimedCall;
+    struct DelayedDestroy;
+
+    // lifecycle plumbing
+    void Register(Component* component);
+    void Awaken(SceneObject* root);
+    void ActivationChanged(SceneObject& object, bool nowActive);
+    void EnabledChanged(Component& component);
+    void NotifyEnable(Component& component);
+    void NotifyDisable(Component& component);
+    void MarkDestroyed(SceneObject& object);
+    void FlushDestroyed();
+    void DestroyAll();
+    void Compact();
+    void Discard(const std::vector<SceneObject*>& built);
+    void ProcessPointer();
+    void RunStarts();
+    void RunTimedCalls();
+    void RunRoutines();
+    void RunAnimators();
+    SceneObject* DefaultPick(const Ray& ray) const;
+    void LoadProjectSettings();
+    bool Dead(const Component& c) const;
+
+    // routines and timed calls
+    RoutineId StartRoutine(Behaviour& owner, Routine routine, uint64_t parent = 0);
+    void StopRoutine(Behaviour& owner, RoutineId id);
+    void StopAllRoutines(const Behaviour& owner);
+    void StopEntry(RoutineEntry& entry);
+    bool ResumeReady(RoutineEntry& entry);
+    void Invoke(Behaviour& owner, std::string_view operation, float delay, float repeat);
+    void CancelInvoke(const Behaviour& owner, std::string_view operation);
+    bool IsInvoking(const Behaviour& owner, std::string_view operation) const;
+
+    WorldConfig config_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
+    std::vector<Component*> components_;                 // creation order
+    std::vector<Animator*> animators_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<TimedCall> timedCalls_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    RoutineEntry* runningRoutine_ = nullptr;
+    uint64_t nextRoutineId_ = 1;
+    uint64_t nextCallSeq_ = 1;
+    bool destroyQueued_ = false;
+    std::optional<std::string> pendingScene_;
+    std::string activeScene_;
+    Ref<SceneObject> pressedObject_;
+    std::vector<std::string> layerNames_;  // index = layer number
+    std::vector<std::string> tags_;
+    bool quitRequested_ = false;
+    std::string lastError_;
+};
+
+template <class T>
+T* World::FindObjectOfType() const {
+    for (Component* c : components_)
+        if (auto* t = dynamic_cast<T*>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType() const {
+    std::vector<T*> found;
+    for (Component* c : components_)
+        if (auto* t = dynamic_cast<T*>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) found.push_back(t);
+    return found;
+}
+
+}  // namespace stepstone

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/DataFolder.h"
+#include "platform/Files.h"
+
+namespace stepstone {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "stepstone-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(folder, ec);
+    }
+
+    void Put(const fs::path& path, const std::string& bytes) { ASSERT_TRUE(WriteFileAtomic(path, bytes)); }
+
+    // Every entry under the folder with its contents ("<dir>" for folders), to spot leftovers and changes.
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            auto relative = fs::relative(entry.path(), folder).string();
+            entries[relative] =
+                entry.is_directory() ? "<dir>" : ReadFile(entry.path()).value_or("<unreadable>");
+        }
+        return entries;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(FilesTest, AtomicWriteReplacesContentsAndLeavesNoTemporaryFiles) {
+    const std::string binary("new\0bytes\xff\n", 11);
+    Put(folder / "save.json", "old contents that are longer than the new ones");
+    Put(folder / "save.json", binary);
+    EXPECT_EQ(ReadFile(folder / "save.json"), binary);
+    EXPECT_EQ(Snapshot(), (std::map<std::string, std::string>{{"save.json", binary}}));
+}
+
+TEST_F(FilesTest, AtomicWriteCreatesMissingParentFolders) {
+    Put(folder / "a" / "b" / "prefs.json", "{}");
+    EXPECT_EQ(ReadFile(folder / "a" / "b" / "prefs.json"), "{}");
+}
+
+TEST_F(FilesTest, FailedWriteKeepsWhatWasThereAndReports) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        fs::path target;
+    };
+    const Case cases[] = {
+        {"target is a folder", [&] { Put(folder / "prefs.json" / "inside.txt", "keep me"); },
+         folder / "prefs.json"},
+        {"parent is a file", [&] { Put(folder / "blocker", "old"); }, folder / "blocker" / "prefs.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        c.arrange();
+        auto before = Snapshot();
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomic(c.target, "new", &error));
+        EXPECT_NE(error.find(c.target.string()), std::string::npos) << error;
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(FilesTest, FailedWriteIntoReadOnlyFolderKeepsOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    Put(folder / "prefs.json", "old");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(folder / "prefs.json", "new", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadFile(folder / "prefs.json"), "old");
+}
+
+TEST_F(FilesTest, ReadFileHonoursItsBound) {
+    const std::string big(200000, 'x');  // spans several read chunks
+    Put(folder / "ten", "0123456789");
+    Put(folder / "big", big);
+    Put(folder / "empty", "");
+    struct Case {
+        const char* name;
+        std::size_t maxBytes;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ten", 10, "0123456789"},   {"ten", 9, std::nullopt}, {"big", big.size(), big},
+        {"big", big.size() - 1, {}}, {"empty", 0, ""},         {"missing", 100, {}},
+        {".", 100, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " max " + std::to_string(c.maxBytes));
+        EXPECT_EQ(ReadFile(folder / c.name, c.maxBytes), c.expected);
+    }
+}
+
+TEST(DataFolderTest, ResolutionOrder) {
+    using Environment = std::map<std::string, std::string>;
+    struct Case {
+        std::optional<std::string> commandLine;
+        Environment environment;
+        fs::path expected;
+    };
+    const Environment all = {
+        {"STEPSTONE_DATA_DIR", "from-env"}, {"XDG_DATA_HOME", "/fake-xdg"}, {"HOME", "/fake-home"}};
+    const Case cases[] = {
+        {"from-flag", all, "from-flag"},
+        {"", all, "from-env"},
+        {std::nullopt, all, "from-env"},
+        {std::nullopt, {{"STEPSTONE_DATA_DIR", ""}, {"XDG_DATA_HOME", "/fake-xdg"}}, "/fake-xdg/stepstone"},
+        {std::nullopt,
+         {{"XDG_DATA_HOME", "relative"}, {"HOME", "/fake-home"}},
+         "/fake-home/.local/share/stepstone"},
+        {std::nullopt, {{"XDG_DATA_HOME", ""}, {"HOME", "/fake-home"}}, "/fake-home/.local/share/stepstone"},
+        {std::nullopt, {{"HOME", ""}}, "./stepstone-data"},
+        {std::nullopt, {}, "./stepstone-data"},
+    };
+    for (const auto& c : cases) {
+        auto getEnv = [&](const char* name) -> const char* {
+            auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(ResolveDataFolder(c.commandLine, getEnv), c.expected) << "expected " << c.expected;
+    }
+}
+
+TEST_F(FilesTest, EnsureFolderCreatesNestedFoldersAndRefusesAFileInTheWay) {
+    EXPECT_TRUE(EnsureFolder(folder / "a" / "b"));
+    EXPECT_TRUE(fs::is_directory(folder / "a" / "b"));
+    EXPECT_TRUE(EnsureFolder(folder / "a" / "b"));
+
+    Put(folder / "file", "x");
+    std::string error;
+    EXPECT_FALSE(EnsureFolder(folder / "file", &error));
+    EXPECT_NE(error.find((folder / "file").string()), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace stepstone

@@ -1,0 +1,128 @@
+// Hierarchy, placement, finding, layers, and pointer events through the headless loop.
+
+#include <gtest/gtest.h>
+
+#include "platform/Colliders.h"
+#include "platform/Render.h"
+#include "platform/headless/HeadlessLoop.h"
+#include "tests/RuntimeFixture.h"
+
+namespace stepstone::test {
+namespace {
+
+bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) { return (a - b).Length() < eps; }
+
+TEST_F(RuntimeTest, ReparentingKeepsOrResetsTheWorldPlacement) {
+    SceneObject* base = world.CreateObject("Base");
+    base->localPosition = {5, 0, 0};
+    base->SetLocalEulerAngles({0, 90, 0});
+    base->localScale = {2, 2, 2};
+
+    SceneObject* kept = world.CreateObject("Kept");
+    kept->localPosition = {1, 1, 1};
+    kept->SetParent(base, true);
+    EXPECT_TRUE(Near(kept->Position(), {1, 1, 1}));
+    EXPECT_TRUE(Near(kept->LossyScale(), {1, 1, 1}));
+
+    SceneObject* moved = world.CreateObject("Moved");
+    moved->localPosition = {0, 0, 1};
+    moved->SetParent(base, false);
+    // (0,0,1) scaled by 2 and turned 90 degrees about y lands on +x: (5 + 2, 0, 0).
+    EXPECT_TRUE(Near(moved->Position(), {7, 0, 0}));
+    EXPECT_TRUE(Near(moved->Forward(), {1, 0, 0}));
+
+    moved->SetParent(nullptr, true);
+    EXPECT_TRUE(Near(moved->Position(), {7, 0, 0}));
+    EXPECT_EQ(base->ChildCount(), 1);
+    kept->SetParent(kept);  // refused: an object cannot parent itself
+    EXPECT_EQ(kept->Parent(), base);
+}
+
+TEST_F(RuntimeTest, FindingHonoursActivityTagsAndPaths) {
+    SceneObject* first = world.CreateObject("Hero");
+    first->tag = "Player";
+    SceneObject* second = world.CreateObject("Hero2");
+    second->tag = "Player";
+    SceneObject* child = world.CreateObject("Hand", first);
+
+    EXPECT_EQ(world.FindWithTag("Player"), first);
+    first->SetActive(false);
+    EXPECT_EQ(world.FindWithTag("Player"), second) << "inactive objects are skipped";
+    EXPECT_EQ(world.Find("Hero/Hand"), nullptr);
+    EXPECT_EQ(first->FindChild("Hand"), child) << "a parent finds its inactive children";
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_TRUE(child->ActiveSelf());
+    first->SetActive(true);
+    EXPECT_EQ(world.Find("Hero/Hand"), child);
+    EXPECT_EQ(world.FindAllWithTag("Player").size(), 2u);
+}
+
+TEST_F(RuntimeTest, LayersComeFromTheProjectSettings) {
+    EXPECT_EQ(world.NameToLayer("Player"), 8);
+    EXPECT_EQ(world.NameToLayer("Nope"), -1);
+    EXPECT_EQ(world.LayerToName(5), "UI");
+    EXPECT_EQ(world.GetMask({"Player", "UI"}), (1u << 8) | (1u << 5));
+    EXPECT_TRUE(world.IsKnownTag("Marker"));
+    EXPECT_FALSE(world.IsKnownTag("Marquee"));
+}
+
+class Clickable final : public Behaviour {
+    STEPSTONE_COMPONENT(Clickable)
+public:
+    static void Reflect(ClassBuilder<Clickable>&) {}
+    std::string log;
+    void OnPointerDown() override { log += "down "; }
+    void OnPointerDrag() override { log += "drag "; }
+    void OnPointerUp() override { log += "up"; }
+};
+
+TEST_F(RuntimeTest, PointerEventsReachTheObjectUnderThePointer) {
+    SceneObject* cam = world.CreateObject("Camera");
+    cam->tag = "MainCamera";
+    cam->localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>();
+    SceneObject* target = world.CreateObject("Target");
+    target->AddComponent<BoxCollider>();
+    auto* clicks = target->AddComponent<Clickable>();
+    SceneObject* other = world.CreateObject("Other");
+    other->localPosition = {3, 0, 0};
+    other->AddComponent<BoxCollider>();
+    auto* missed = other->AddComponent<Clickable>();
+
+    // Press on the middle of the screen (where the box is), drag for two frames, release elsewhere.
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("2 down 0 360 640\n3 move 0 380 640\n5 up 0 700 100\n", "test", &error)) << error;
+    HeadlessLoop loop(world, 1.0f / 60, &script);
+    loop.RunFrames(6);
+    EXPECT_EQ(clicks->log, "down drag drag up") << "the release goes to the pressed object";
+    EXPECT_EQ(missed->log, "");
+
+    world.input.SetPointerOverUI(true);
+    ASSERT_TRUE(script.Parse("7 tap 360 640\n", "test", &error));
+    loop.RunFrames(3);
+    EXPECT_EQ(clicks->log, "down drag drag up") << "presses over the UI do not reach the scene";
+}
+
+TEST_F(RuntimeTest, TheHeadlessLoopIsDeterministic) {
+    auto run = [](World& w) {
+        SceneObject* o = w.CreateObject("Mover");
+        InputScript script;
+        std::string error;
+        script.Parse("1 down 0 10 10\n4 move 0 50 10\n9 up 0 50 10\n", "test", &error);
+        HeadlessLoop loop(w, 1.0f / 60, &script);
+        std::vector<float> trace;
+        for (int i = 0; i < 10; ++i) {
+            loop.RunFrame();
+            o->localPosition.x += w.input.MousePosition().x * w.time.deltaTime;
+            trace.push_back(o->localPosition.x);
+        }
+        return trace;
+    };
+    World other(WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("other")});
+    other.logSink = nullptr;
+    EXPECT_EQ(run(world), run(other));
+}
+
+}  // namespace
+}  // namespace stepstone::test

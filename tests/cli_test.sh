@@ -1,0 +1,26 @@
+#!/bin/sh
+# The executable's command-line contract: help, exit codes, and a short headless run.
+set -u
+exe="$1"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$exe" --help | grep -q -- "--headless" || fail "--help lists --headless"
+for flag in --frames --data-dir --scene --input; do
+    "$exe" --help | grep -q -- "$flag" || fail "--help lists $flag"
+done
+
+"$exe" --fly >/dev/null 2>"$data/err"; [ $? -eq 2 ] || fail "unknown flag exits 2"
+[ "$(wc -l <"$data/err")" -eq 1 ] || fail "unknown flag gives one line"
+"$exe" --frames abc >/dev/null 2>&1; [ $? -eq 2 ] || fail "bad number exits 2"
+
+out=$("$exe" --headless --data-dir "$data" --frames 5 --scene DemoScene 2>&1) || fail "short run: $out"
+echo "$out" | grep -q "scene 'DemoScene' loaded" || fail "short run loads the scene: $out"
+echo "$out" | grep -q "stopped after 5 frames" || fail "short run stops after 5 frames: $out"
+
+STEPSTONE_DATA_DIR="$data/env" "$exe" --headless --frames 1 --scene DemoScene >/dev/null 2>&1 || fail "env data dir"
+[ -d "$data/env" ] || fail "STEPSTONE_DATA_DIR names the data folder"
+
+"$exe" --headless --data-dir "$data" --scene NoSuchScene --frames 1 >/dev/null 2>&1 && fail "a missing scene fails"
+echo "cli: ok"
