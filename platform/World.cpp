@@ -52,6 +52,7 @@ World::World(WorldConfig config)
     };
     RegisterRuntimeTypes(types);
     LoadProjectSettings();
+    if (!prefs.LastError().empty()) LogError(prefs.LastError());
 }
 
 World::~World() { DestroyAll(); }

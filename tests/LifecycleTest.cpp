@@ -26,7 +26,12 @@ public:
     void OnDestroy() override { Note("OnDestroy"); }
 };
 
-class LifecycleTest : public RuntimeTest {
+// The journal outlives the world, which still reports OnDestroy while it is torn down.
+struct Journal {
+    std::vector<std::string> journal;
+};
+
+class LifecycleTest : protected Journal, public RuntimeTest {
 protected:
     Recorder* Make(const std::string& name, SceneObject* parent = nullptr) {
         SceneObject* o = world.CreateObject(name, parent);
@@ -34,7 +39,6 @@ protected:
         recorder->journal = &journal;
         return static_cast<Recorder*>(o->AddComponent(std::move(recorder)));
     }
-    std::vector<std::string> journal;
 };
 
 TEST_F(LifecycleTest, CallsArriveInTheDocumentedOrder) {
