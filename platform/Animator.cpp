@@ -18,6 +18,7 @@ namespace stepstone {
 namespace {
 
 using json_access::Describe;
+using json_access::ReadFloat;
 
 // --- the controller as read from data (shared, never changed after loading) ----------------------
 
@@ -117,14 +118,6 @@ std::string Number(float v) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, v);
     return std::string(text, result.ptr);
-}
-
-bool ReadNumber(const Json& j, float& value) {
-    if (!j.is_number()) return false;
-    const double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-    value = static_cast<float>(d);
-    return true;
 }
 
 // Channels a field type accepts, for the field types animation knows; nullopt for others (checked when
@@ -227,7 +220,7 @@ class ControllerReader {
             } else if (v.is_boolean()) {
                 p.type = ParamType::Bool;
                 p.defaultBool = v.get<bool>();
-            } else if (ReadNumber(v, p.defaultFloat)) {
+            } else if (ReadFloat(v, p.defaultFloat)) {
                 p.type = ParamType::Float;
             } else {
                 return Fail(
@@ -261,7 +254,7 @@ class ControllerReader {
                 return Fail(at + ": 'loop'", "expected true or false, got " + Describe(*it));
             state.loop = it->get<bool>();
         }
-        if (auto it = j.find("speed"); it != j.end() && !ReadNumber(*it, state.speed))
+        if (auto it = j.find("speed"); it != j.end() && !ReadFloat(*it, state.speed))
             return Fail(at + ": 'speed'", "expected a number, got " + Describe(*it));
         if (auto it = j.find("clip"); it != j.end()) {
             if (it->is_string()) {
@@ -306,7 +299,7 @@ class ControllerReader {
         }
         clip.length = end;
         if (auto it = j.find("length"); it != j.end()) {
-            if (!ReadNumber(*it, clip.length) || clip.length < 0)
+            if (!ReadFloat(*it, clip.length) || clip.length < 0)
                 return Fail(at + ": 'length'", "expected seconds (0 or more), got " + Describe(*it));
             if (clip.length < end)
                 return Fail(
@@ -353,7 +346,7 @@ class ControllerReader {
             const bool full = hermite && key.is_array() && key.size() == 4;
             bool numbers = pair || full;
             float v[4] = {0, 0, 0, 0};
-            for (std::size_t i = 0; numbers && i < key.size(); ++i) numbers = ReadNumber(key[i], v[i]);
+            for (std::size_t i = 0; numbers && i < key.size(); ++i) numbers = ReadFloat(key[i], v[i]);
             if (!numbers)
                 return Fail(formAt, std::string("expected ") +
                                         (hermite ? "[time, value] or [time, value, inTangent, outTangent]"
@@ -451,7 +444,7 @@ class ControllerReader {
         if (!CheckKeys(j, at, {"time", "call", "arg"}, "an event")) return false;
         ClipEvent e;
         auto time = j.find("time");
-        if (time == j.end() || !ReadNumber(*time, e.time) || e.time < 0)
+        if (time == j.end() || !ReadFloat(*time, e.time) || e.time < 0)
             return Fail(at + ": 'time'", "expected seconds (0 or more)");
         auto call = j.find("call");
         if (call == j.end() || !call->is_string() || call->get<std::string>().empty())
@@ -483,14 +476,14 @@ class ControllerReader {
         if (!FindState(to->get<std::string>(), at + ": 'to'", c, t.to)) return false;
         if (auto it = j.find("exitTime"); it != j.end()) {
             float exit = 0;
-            if (!ReadNumber(*it, exit) || exit < 0)
+            if (!ReadFloat(*it, exit) || exit < 0)
                 return Fail(at + ": 'exitTime'",
                             "expected a normalized time (0 or more), got " + Describe(*it));
             t.exitTime = exit;
         }
         if (auto it = j.find("duration"); it != j.end()) {
             float duration = 0;
-            if (!ReadNumber(*it, duration) || duration < 0)
+            if (!ReadFloat(*it, duration) || duration < 0)
                 return Fail(at + ": 'duration'", "expected seconds (0 or more), got " + Describe(*it));
         }
         if (auto it = j.find("when"); it != j.end() && !ReadConditions(*it, at + ": 'when'", c, t))
@@ -538,7 +531,7 @@ class ControllerReader {
                             cond.test = ConditionTest::Less;
                         else
                             return Fail(paramAt, std::string(expected) + ", got key '" + b.key() + "'");
-                        if (!ReadNumber(*b, cond.threshold))
+                        if (!ReadFloat(*b, cond.threshold))
                             return Fail(paramAt + ": '" + b.key() + "'",
                                         "expected a number, got " + Describe(*b));
                         t.conditions.push_back(cond);

@@ -1,5 +1,7 @@
 #include "platform/CommandLine.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -23,23 +25,6 @@ struct FlagSpec {
     std::string_view help;
     ApplyValue apply;
 };
-
-// Quotes user text for an error message, keeping the message on one readable line.
-std::string Shown(std::string_view text) {
-    constexpr std::size_t kShownLength = 64;
-    std::string shown = "'";
-    for (char c : text.substr(0, kShownLength)) shown += (c >= ' ' && c <= '~') ? c : '?';
-    if (text.size() > kShownLength) shown += "...";
-    return shown + "'";
-}
-
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view text) {
-    Number value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 ApplyValue Switch(bool CommandLine::*field) {
     return [field](CommandLine& options, std::string_view) {

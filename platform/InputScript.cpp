@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 namespace stepstone {
 namespace {
@@ -16,15 +17,6 @@ constexpr std::size_t kMaxLineLength = 4096;
 constexpr std::size_t kMaxKeyLength = 32;
 constexpr std::size_t kMaxScriptBytes = 16u << 20;
 constexpr int kMaxPointerId = 9;
-
-// Quotes user text for an error message, keeping the message on one readable line.
-std::string Shown(std::string_view text) {
-    constexpr std::size_t kShownLength = 32;
-    std::string shown = "'";
-    for (char c : text.substr(0, kShownLength)) shown += (c >= ' ' && c <= '~') ? c : '?';
-    if (text.size() > kShownLength) shown += "...";
-    return shown + "'";
-}
 
 std::vector<std::string_view> SplitFields(std::string_view line) {
     line = line.substr(0, line.find('#'));
@@ -37,20 +29,6 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
         start = end;
     }
     return fields;
-}
-
-std::optional<int> ParseInt(std::string_view text) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-std::optional<float> ParseCoordinate(std::string_view text) {
-    float value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 bool IsKeyName(std::string_view name) {
@@ -66,7 +44,7 @@ struct LineParser {
     std::vector<InputEvent>& out;
 
     std::string Parse() {
-        auto frame = ParseInt(fields[0]);
+        auto frame = ParseNumber<int>(fields[0]);
         if (!frame || *frame < 0)
             return "frame " + Shown(fields[0]) + " is not a whole number in 0..2147483647";
         if (fields.size() < 2) return "missing event after the frame";
@@ -87,9 +65,9 @@ struct LineParser {
     }
 
     std::string Position(std::string_view xText, std::string_view yText, InputEvent& event) const {
-        auto x = ParseCoordinate(xText);
+        auto x = ParseNumber<float>(xText);
         if (!x) return "x " + Shown(xText) + " is not a finite number";
-        auto y = ParseCoordinate(yText);
+        auto y = ParseNumber<float>(yText);
         if (!y) return "y " + Shown(yText) + " is not a finite number";
         event.x = *x;
         event.y = *y;
@@ -98,7 +76,7 @@ struct LineParser {
 
     std::string Pointer(int frame, InputEventKind kind) {
         if (auto problem = CheckArgumentCount(3, "pointer id, x, y"); !problem.empty()) return problem;
-        auto id = ParseInt(fields[2]);
+        auto id = ParseNumber<int>(fields[2]);
         if (!id || *id < 0 || *id > kMaxPointerId)
             return "pointer id " + Shown(fields[2]) + " is not in 0..9";
         InputEvent event{.frame = frame, .kind = kind, .pointerId = *id, .x = 0, .y = 0, .key = {}};

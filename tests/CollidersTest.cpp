@@ -1,7 +1,6 @@
 #include "platform/Colliders.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/World.h"
+#include "tests/RuntimeFixture.h"
 
 namespace stepstone {
 namespace {
@@ -24,9 +24,7 @@ constexpr uint32_t kAllLayers = ~0u;
 class ColliderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "stepstone-colliders-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = test::FreshFolder("colliders");
         world = NewWorld();
     }
     void TearDown() override {
@@ -68,29 +66,101 @@ TEST_F(ColliderTest, RaycastHonoursPlacementAndShape) {
     const std::vector<Case> cases{
         // +90 about y turns the local x axis onto world -z, so a scale of 4 on x deepens the box along z.
         {"box turned and stretched", false, {0, 90, 0}, {4, 1, 1}, {}, one, 0, ahead, kNoLimit, true, 8},
-        {"turned box is narrow across x", false, {0, 90, 0}, {4, 1, 1}, {}, one, 0, {{1, 0, 0}, {0, 0, 1}},
-         kNoLimit, false, 0},
-        {"box centre turns and scales", false, {0, 90, 0}, {4, 1, 1}, {0.5f, 0, 0}, one, 0, ahead, kNoLimit,
-         true, 6},
-        {"box edge-on at 45 degrees", false, {0, 45, 0}, one, {}, one, 0, ahead, kNoLimit, true,
+        {"turned box is narrow across x",
+         false,
+         {0, 90, 0},
+         {4, 1, 1},
+         {},
+         one,
+         0,
+         {{1, 0, 0}, {0, 0, 1}},
+         kNoLimit,
+         false,
+         0},
+        {"box centre turns and scales",
+         false,
+         {0, 90, 0},
+         {4, 1, 1},
+         {0.5f, 0, 0},
+         one,
+         0,
+         ahead,
+         kNoLimit,
+         true,
+         6},
+        {"box edge-on at 45 degrees",
+         false,
+         {0, 45, 0},
+         one,
+         {},
+         one,
+         0,
+         ahead,
+         kNoLimit,
+         true,
          10 - std::sqrt(0.5f)},
-        {"long direction still measures world units", false, {}, one, {}, {2, 2, 2}, 0, {{0, 0, 0}, {0, 0, 5}},
-         kNoLimit, true, 9},
+        {"long direction still measures world units",
+         false,
+         {},
+         one,
+         {},
+         {2, 2, 2},
+         0,
+         {{0, 0, 0}, {0, 0, 5}},
+         kNoLimit,
+         true,
+         9},
         {"flat box", false, {}, one, {}, {2, 0, 2}, 0, {{0.5f, 5, 10}, {0, -1, 0}}, kNoLimit, true, 5},
         {"box behind the ray", false, {}, one, {}, one, 0, {{0, 0, 0}, {0, 0, -1}}, kNoLimit, false, 0},
-        {"ray starting inside the box", false, {0, 30, 0}, one, {}, one, 0, {{0.2f, 0, 10.3f}, {1, 0, 0}},
-         kNoLimit, true, 0},
+        {"ray starting inside the box",
+         false,
+         {0, 30, 0},
+         one,
+         {},
+         one,
+         0,
+         {{0.2f, 0, 10.3f}, {1, 0, 0}},
+         kNoLimit,
+         true,
+         0},
         {"box face beyond max distance", false, {}, one, {}, one, 0, ahead, 9.4f, false, 0},
         {"box face within max distance", false, {}, one, {}, one, 0, ahead, 9.6f, true, 9.5f},
-        {"sphere radius follows the largest scale", true, {}, {1, 3, 2}, {}, {}, 0.5f, ahead, kNoLimit, true,
+        {"sphere radius follows the largest scale",
+         true,
+         {},
+         {1, 3, 2},
+         {},
+         {},
+         0.5f,
+         ahead,
+         kNoLimit,
+         true,
          8.5f},
         // The local forward offset turns to world right and doubles with the scale.
-        {"sphere centre turns and scales", true, {0, 90, 0}, {2, 2, 2}, {0, 0, 1}, {}, 0.5f,
-         {{2, 0, 0}, {0, 0, 1}}, kNoLimit, true, 9},
+        {"sphere centre turns and scales",
+         true,
+         {0, 90, 0},
+         {2, 2, 2},
+         {0, 0, 1},
+         {},
+         0.5f,
+         {{2, 0, 0}, {0, 0, 1}},
+         kNoLimit,
+         true,
+         9},
         {"sphere passed by", true, {}, one, {}, {}, 0.5f, {{0, 0.6f, 0}, {0, 0, 1}}, kNoLimit, false, 0},
         {"sphere behind the ray", true, {}, one, {}, {}, 0.5f, {{0, 0, 20}, {0, 0, 1}}, kNoLimit, false, 0},
-        {"ray starting inside the sphere", true, {}, one, {}, {}, 0.5f, {{0, 0.2f, 10}, {0, 0, 1}}, kNoLimit,
-         true, 0},
+        {"ray starting inside the sphere",
+         true,
+         {},
+         one,
+         {},
+         {},
+         0.5f,
+         {{0, 0.2f, 10}, {0, 0, 1}},
+         kNoLimit,
+         true,
+         0},
         {"sphere beyond max distance", true, {}, one, {}, {}, 0.5f, ahead, 9.4f, false, 0},
     };
     for (const Case& c : cases) {
@@ -141,7 +211,8 @@ TEST_F(ColliderTest, PickingReturnsTheNearestHit) {
     EXPECT_EQ(RaycastColliders(*world, ahead, kNoLimit, kAllLayers, false, &distance), sphere);
     EXPECT_NEAR(distance, 9.5f, 1e-4f);
     EXPECT_EQ(RaycastColliders(*world, ahead, 9, kAllLayers, false), nullptr);
-    EXPECT_EQ(RaycastColliders(*world, {{0, 0, 30}, {0, 0, -1}}, kNoLimit, kAllLayers, false, &distance), far);
+    EXPECT_EQ(RaycastColliders(*world, {{0, 0, 30}, {0, 0, -1}}, kNoLimit, kAllLayers, false, &distance),
+              far);
     EXPECT_NEAR(distance, 9.5f, 1e-4f);
     EXPECT_EQ(RaycastColliders(*world, {{0, 0, 0}, {1, 0, 0}}, kNoLimit, kAllLayers, false), nullptr);
 }
@@ -159,13 +230,13 @@ TEST_F(ColliderTest, PickingSkipsWhatTheQueryExcludes) {
         {"plain front box", [](SceneObject&) {}, kAllLayers, false, true},
         {"trigger left out", [](SceneObject& o) { o.GetComponent<Collider>()->isTrigger = true; }, kAllLayers,
          false, false},
-        {"trigger asked for", [](SceneObject& o) { o.GetComponent<Collider>()->isTrigger = true; }, kAllLayers,
-         true, true},
+        {"trigger asked for", [](SceneObject& o) { o.GetComponent<Collider>()->isTrigger = true; },
+         kAllLayers, true, true},
         {"layer outside the mask", [](SceneObject& o) { o.layer = 2; }, ~(1u << 2), false, false},
         {"layer inside the mask", [](SceneObject& o) { o.layer = 2; }, (1u << 2) | 1u, false, true},
         {"inactive object", [](SceneObject& o) { o.SetActive(false); }, kAllLayers, false, false},
-        {"disabled collider", [](SceneObject& o) { o.GetComponent<Collider>()->SetEnabled(false); }, kAllLayers,
-         false, false},
+        {"disabled collider", [](SceneObject& o) { o.GetComponent<Collider>()->SetEnabled(false); },
+         kAllLayers, false, false},
         {"inactive parent",
          [](SceneObject& o) {
              SceneObject* holder = o.GetWorld().CreateObject("Holder");

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "platform/Files.h"
 #include "platform/InputScript.h"
+#include "tests/RuntimeFixture.h"
 
 namespace stepstone {
 namespace {
@@ -160,9 +160,7 @@ TEST(InputScriptTest, ToleratesGarbage) {
 }
 
 TEST(InputScriptTest, LoadNamesTheFileInErrors) {
-    std::string pattern = (fs::temp_directory_path() / "stepstone-input-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const fs::path folder = test::FreshFolder("input");
     ASSERT_TRUE(WriteFileAtomic(folder / "good.script", "20 tap 360 200\n"));
     ASSERT_TRUE(WriteFileAtomic(folder / "bad.script", "20 tap 360 200\n21 hover 0 1 1\n"));
 
@@ -174,7 +172,6 @@ TEST(InputScriptTest, LoadNamesTheFileInErrors) {
     EXPECT_EQ(error.rfind((folder / "bad.script").string() + ":2: ", 0), 0u) << error;
     EXPECT_FALSE(script.Load(folder / "missing.script", &error));
     EXPECT_NE(error.find((folder / "missing.script").string()), std::string::npos) << error;
-    fs::remove_all(folder);
 }
 
 }  // namespace

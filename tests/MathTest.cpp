@@ -5,17 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/RuntimeFixture.h"
+
 namespace stepstone {
 namespace {
 
-::testing::AssertionResult VecNear(Vec3 actual, Vec3 expected, float tolerance = 1e-5f) {
-    if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
-        std::fabs(actual.z - expected.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within " << tolerance
-           << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
+using test::VecNear;
 
 TEST(Vec3Test, CrossFollowsTheLeftHandedAxes) {
     struct Case {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <climits>
 #include <filesystem>
@@ -8,6 +7,7 @@
 
 #include "platform/Files.h"
 #include "platform/Preferences.h"
+#include "tests/RuntimeFixture.h"
 
 namespace stepstone {
 namespace {
@@ -17,9 +17,7 @@ namespace fs = std::filesystem;
 class PreferencesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "stepstone-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = test::FreshFolder("prefs");
         file = folder / "prefs.json";
     }
     void TearDown() override {

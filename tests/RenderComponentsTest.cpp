@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -10,28 +9,20 @@
 #include "platform/AudioPlayer.h"
 #include "platform/Render.h"
 #include "platform/World.h"
+#include "tests/RuntimeFixture.h"
 
 namespace stepstone {
 namespace {
 
-namespace fs = std::filesystem;
+using test::VecNear;
 
-::testing::AssertionResult VecNear(Vec3 actual, Vec3 expected, float tolerance) {
-    if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
-        std::fabs(actual.z - expected.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within " << tolerance
-           << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
+namespace fs = std::filesystem;
 
 // A world on the game's data with a fresh folder for user data.
 class RenderComponentsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "stepstone-render-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = test::FreshFolder("render");
         world = std::make_unique<World>(WorldConfig{STEPSTONE_ASSET_DIR, folder});
         world->logSink = [this](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error) errors.emplace_back(line);
@@ -125,7 +116,8 @@ TEST_F(RenderComponentsTest, CustomProjectionIsUsedUntilReset) {
     camera->ResetProjectionMatrix();
     EXPECT_FALSE(camera->HasCustomProjection());
     EXPECT_TRUE(VecNear(camera->WorldToScreenPoint(ahead), {100, 100, 5}, 1e-3f));
-    EXPECT_FLOAT_EQ(camera->ProjectionMatrix().At(0, 0), 2 * computed.At(0, 0)) << "back to the square screen";
+    EXPECT_FLOAT_EQ(camera->ProjectionMatrix().At(0, 0), 2 * computed.At(0, 0))
+        << "back to the square screen";
 }
 
 // --- LineRenderer ------------------------------------------------------------------------------------

@@ -3,26 +3,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/Math.h"
 #include "platform/World.h"
 
 namespace stepstone::test {
 
+// An empty folder named after the running test; what an earlier run left there is removed first.
 inline std::filesystem::path FreshFolder(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     auto folder = std::filesystem::temp_directory_path() / "stepstone-tests" /
                   (name + "-" + info->test_suite_name() + "-" + info->name());
+    std::error_code ec;
+    // A test may have left a read-only folder behind.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
 }
 
+inline ::testing::AssertionResult VecNear(Vec3 actual, Vec3 expected, float tolerance = 1e-5f) {
+    if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
+        std::fabs(actual.z - expected.z) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within " << tolerance
+           << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+
 class RuntimeTest : public ::testing::Test {
-protected:
-    RuntimeTest() : world(WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")}) {
+  protected:
+    RuntimeTest()
+        : world(WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")}) {
         world.logSink = [this](LogLevel level, std::string_view line) {
             (level == LogLevel::Error ? errors : infos).emplace_back(line);
         };
