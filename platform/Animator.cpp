@@ -26,12 +26,9 @@ enum class ParamType { Float, Bool, Trigger };
 
 const char* ParamTypeName(ParamType type) {
     switch (type) {
-        case ParamType::Float:
-            return "float";
-        case ParamType::Bool:
-            return "bool";
-        case ParamType::Trigger:
-            return "trigger";
+        case ParamType::Float: return "float";
+        case ParamType::Bool: return "bool";
+        case ParamType::Trigger: return "trigger";
     }
     return "?";
 }
@@ -120,8 +117,7 @@ std::string Number(float v) {
     return std::string(text, result.ptr);
 }
 
-// Channels a field type accepts, for the field types animation knows; nullopt for others (checked when
-// bound).
+// Channels a field type accepts, for the field types animation knows; nullopt for others (checked when bound).
 std::optional<std::vector<std::string>> ChannelsOf(const std::string& typeName) {
     using Names = std::vector<std::string>;
     if (typeName == FieldTraits<float>::TypeName() || typeName == FieldTraits<int>::TypeName() ||
@@ -134,9 +130,8 @@ std::optional<std::vector<std::string>> ChannelsOf(const std::string& typeName) 
 }
 
 class ControllerReader {
-  public:
-    ControllerReader(Resources& resources, const TypeRegistry& types)
-        : resources_(resources), types_(types) {}
+public:
+    ControllerReader(Resources& resources, const TypeRegistry& types) : resources_(resources), types_(types) {}
 
     std::shared_ptr<const AnimatorController> Read(const Resource& file) {
         auto c = std::make_shared<AnimatorController>();
@@ -145,14 +140,13 @@ class ControllerReader {
     }
     const std::string& Error() const { return error_; }
 
-  private:
+private:
     bool Fail(const std::string& at, const std::string& message) {
         if (error_.empty()) error_ = at + ": " + message;
         return false;
     }
 
-    bool CheckKeys(const Json& j, const std::string& at, std::initializer_list<const char*> keys,
-                   const char* what) {
+    bool CheckKeys(const Json& j, const std::string& at, std::initializer_list<const char*> keys, const char* what) {
         for (auto it = j.begin(); it != j.end(); ++it)
             if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; })) {
                 std::vector<std::string> names(keys.begin(), keys.end());
@@ -163,10 +157,8 @@ class ControllerReader {
 
     bool ReadController(const Json& j, AnimatorController& c) {
         const std::string& at = c.file;
-        if (!j.is_object())
-            return Fail(at, "expected a controller {\"parameters\", \"states\", ...}, got " + Describe(j));
-        if (!CheckKeys(j, at, {"parameters", "defaultState", "states", "transitions"}, "a controller"))
-            return false;
+        if (!j.is_object()) return Fail(at, "expected a controller {\"parameters\", \"states\", ...}, got " + Describe(j));
+        if (!CheckKeys(j, at, {"parameters", "defaultState", "states", "transitions"}, "a controller")) return false;
         if (auto it = j.find("parameters"); it != j.end() && !ReadParameters(*it, at + ": 'parameters'", c))
             return false;
 
@@ -180,12 +172,10 @@ class ControllerReader {
             c.states.push_back({it.key(), nullptr, false, 1});
         }
         for (auto it = states->begin(); it != states->end(); ++it)
-            if (!ReadState(*it, at + ": state '" + it.key() + "'", c.states[c.stateIndex[it.key()]]))
-                return false;
+            if (!ReadState(*it, at + ": state '" + it.key() + "'", c.states[c.stateIndex[it.key()]])) return false;
 
         if (auto it = j.find("defaultState"); it != j.end()) {
-            if (!it->is_string())
-                return Fail(at, "'defaultState': expected a state name, got " + Describe(*it));
+            if (!it->is_string()) return Fail(at, "'defaultState': expected a state name, got " + Describe(*it));
             int index = 0;
             if (!FindState(it->get<std::string>(), at + ": 'defaultState'", c, index)) return false;
             c.defaultState = index;
@@ -196,8 +186,7 @@ class ControllerReader {
         if (auto it = j.find("transitions"); it != j.end()) {
             if (!it->is_array()) return Fail(at, "'transitions': expected a list, got " + Describe(*it));
             for (std::size_t i = 0; i < it->size(); ++i)
-                if (!ReadTransition((*it)[i], at + ": transitions[" + std::to_string(i) + "]", c))
-                    return false;
+                if (!ReadTransition((*it)[i], at + ": transitions[" + std::to_string(i) + "]", c)) return false;
             std::stable_partition(c.transitions.begin(), c.transitions.end(),
                                   [](const TransitionDef& t) { return t.from == kAnyState; });
         }
@@ -223,11 +212,9 @@ class ControllerReader {
             } else if (ReadFloat(v, p.defaultFloat)) {
                 p.type = ParamType::Float;
             } else {
-                return Fail(
-                    at + ": '" + p.name + "'",
-                    "expected \"bool\", \"float\", \"trigger\" or a default value (true, false or a number), "
-                    "got " +
-                        Describe(v));
+                return Fail(at + ": '" + p.name + "'",
+                            "expected \"bool\", \"float\", \"trigger\" or a default value (true, false or a number), "
+                            "got " + Describe(v));
             }
             c.parameterIndex[p.name] = static_cast<int>(c.parameters.size());
             c.parameters.push_back(std::move(p));
@@ -250,8 +237,7 @@ class ControllerReader {
         if (!j.is_object()) return Fail(at, "expected {\"clip\", \"loop\", \"speed\"}, got " + Describe(j));
         if (!CheckKeys(j, at, {"clip", "loop", "speed"}, "a state")) return false;
         if (auto it = j.find("loop"); it != j.end()) {
-            if (!it->is_boolean())
-                return Fail(at + ": 'loop'", "expected true or false, got " + Describe(*it));
+            if (!it->is_boolean()) return Fail(at + ": 'loop'", "expected true or false, got " + Describe(*it));
             state.loop = it->get<bool>();
         }
         if (auto it = j.find("speed"); it != j.end() && !ReadFloat(*it, state.speed))
@@ -281,8 +267,7 @@ class ControllerReader {
     }
 
     bool ReadClip(const Json& j, const std::string& at, AnimClip& clip) {
-        if (!j.is_object())
-            return Fail(at, "expected a clip {\"length\", \"curves\", \"events\"}, got " + Describe(j));
+        if (!j.is_object()) return Fail(at, "expected a clip {\"length\", \"curves\", \"events\"}, got " + Describe(j));
         if (!CheckKeys(j, at, {"length", "curves", "events"}, "a clip")) return false;
         float end = 0;
         if (auto it = j.find("curves"); it != j.end()) {
@@ -302,21 +287,18 @@ class ControllerReader {
             if (!ReadFloat(*it, clip.length) || clip.length < 0)
                 return Fail(at + ": 'length'", "expected seconds (0 or more), got " + Describe(*it));
             if (clip.length < end)
-                return Fail(
-                    at + ": 'length'",
-                    Number(clip.length) + " s ends before the last key or event at " + Number(end) + " s");
+                return Fail(at + ": 'length'", Number(clip.length) + " s ends before the last key or event at " +
+                                                   Number(end) + " s");
         }
         return true;
     }
 
     bool ReadCurve(const Json& j, const std::string& at, AnimClip& clip, float& end) {
-        if (!j.is_object())
-            return Fail(at, "expected {\"path\", \"property\", \"keys\"}, got " + Describe(j));
+        if (!j.is_object()) return Fail(at, "expected {\"path\", \"property\", \"keys\"}, got " + Describe(j));
         if (!CheckKeys(j, at, {"path", "property", "keys", "linear", "step"}, "a curve")) return false;
         std::string path;
         if (auto it = j.find("path"); it != j.end()) {
-            if (!it->is_string())
-                return Fail(at + ": 'path'", "expected an object path, got " + Describe(*it));
+            if (!it->is_string()) return Fail(at + ": 'path'", "expected an object path, got " + Describe(*it));
             path = it->get<std::string>();
         }
         auto property = j.find("property");
@@ -328,17 +310,14 @@ class ControllerReader {
         const char* form = nullptr;
         for (const char* k : {"keys", "linear", "step"})
             if (j.contains(k)) {
-                if (form)
-                    return Fail(at,
-                                std::string("both '") + form + "' and '" + k + "'; a curve has one of them");
+                if (form) return Fail(at, std::string("both '") + form + "' and '" + k + "'; a curve has one of them");
                 form = k;
             }
         if (!form) return Fail(at, "no keys; give \"keys\", \"linear\" or \"step\"");
         const std::string formAt = at + ": '" + form + "'";
         const Json& keys = j[form];
         const bool hermite = std::string_view(form) == "keys";
-        if (!keys.is_array() || keys.empty())
-            return Fail(formAt, "expected a list of keys, got " + Describe(keys));
+        if (!keys.is_array() || keys.empty()) return Fail(formAt, "expected a list of keys, got " + Describe(keys));
         std::vector<CurveKey> read;
         for (const Json& key : keys) {
             CurveKey k;
@@ -357,8 +336,7 @@ class ControllerReader {
             read.push_back(k);
             end = std::max(end, k.time);
         }
-        std::stable_sort(read.begin(), read.end(),
-                         [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+        std::stable_sort(read.begin(), read.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
         if (std::string_view(form) == "linear") {
             auto slope = [&](std::size_t a, std::size_t b) {
                 const float dt = read[b].time - read[a].time;
@@ -375,12 +353,10 @@ class ControllerReader {
 
         auto group = std::find_if(clip.targets.begin(), clip.targets.end(),
                                   [&](const TargetCurves& t) { return t.path == path; });
-        if (group == clip.targets.end())
-            group = clip.targets.insert(clip.targets.end(), TargetCurves{path, {}});
+        if (group == clip.targets.end()) group = clip.targets.insert(clip.targets.end(), TargetCurves{path, {}});
         for (const AnimCurve& other : group->channels)
             if (other.property == channel.property)
-                return Fail(at + ": 'property'",
-                            "'" + channel.property + "' of '" + path + "' is animated twice");
+                return Fail(at + ": 'property'", "'" + channel.property + "' of '" + path + "' is animated twice");
         group->channels.push_back(std::move(channel));
         return true;
     }
@@ -410,10 +386,9 @@ class ControllerReader {
         }
         const ClassInfo* info = types_.Find(head);
         if (!info || rest.empty())
-            return Fail(
-                at, "unknown property '" + text +
-                        "' (expected localPosition.x|y|z, localEulerAngles.x|y|z, localScale.x|y|z, active "
-                        "or Component.field of a registered component)");
+            return Fail(at, "unknown property '" + text +
+                                "' (expected localPosition.x|y|z, localEulerAngles.x|y|z, localScale.x|y|z, active "
+                                "or Component.field of a registered component)");
         const std::size_t dot2 = rest.find('.');
         channel.kind = PropertyKind::Field;
         channel.typeName = head;
@@ -424,17 +399,15 @@ class ControllerReader {
             std::vector<std::string> animatable;
             for (const FieldInfo& f : info->fields)
                 if (f.animate) animatable.push_back(f.name);
-            return Fail(at, "unknown property '" + text + "': " + head + " has no field '" +
-                                channel.fieldName +
+            return Fail(at, "unknown property '" + text + "': " + head + " has no field '" + channel.fieldName +
                                 "' that animation can drive (animatable: " + Join(animatable) + ")");
         }
         if (auto channels = ChannelsOf(field->typeName);
             channels && std::find(channels->begin(), channels->end(), channel.channel) == channels->end()) {
             std::string list;
             for (const std::string& c : *channels) list += (list.empty() ? "." : ", .") + c;
-            return Fail(at,
-                        "unknown property '" + text + "': " + head + "." + channel.fieldName + " takes " +
-                            (channels->front().empty() ? std::string("no channel") : "a channel " + list));
+            return Fail(at, "unknown property '" + text + "': " + head + "." + channel.fieldName + " takes " +
+                                (channels->front().empty() ? std::string("no channel") : "a channel " + list));
         }
         return true;
     }
@@ -461,24 +434,19 @@ class ControllerReader {
     }
 
     bool ReadTransition(const Json& j, const std::string& at, AnimatorController& c) {
-        if (!j.is_object())
-            return Fail(at, "expected {\"from\", \"to\", \"when\", \"exitTime\"}, got " + Describe(j));
+        if (!j.is_object()) return Fail(at, "expected {\"from\", \"to\", \"when\", \"exitTime\"}, got " + Describe(j));
         if (!CheckKeys(j, at, {"from", "to", "when", "exitTime", "duration"}, "a transition")) return false;
         TransitionDef t;
         auto from = j.find("from");
-        if (from == j.end() || !from->is_string())
-            return Fail(at + ": 'from'", "expected a state name or \"any\"");
-        if (from->get<std::string>() != "any" &&
-            !FindState(from->get<std::string>(), at + ": 'from'", c, t.from))
-            return false;
+        if (from == j.end() || !from->is_string()) return Fail(at + ": 'from'", "expected a state name or \"any\"");
+        if (from->get<std::string>() != "any" && !FindState(from->get<std::string>(), at + ": 'from'", c, t.from)) return false;
         auto to = j.find("to");
         if (to == j.end() || !to->is_string()) return Fail(at + ": 'to'", "expected a state name");
         if (!FindState(to->get<std::string>(), at + ": 'to'", c, t.to)) return false;
         if (auto it = j.find("exitTime"); it != j.end()) {
             float exit = 0;
             if (!ReadFloat(*it, exit) || exit < 0)
-                return Fail(at + ": 'exitTime'",
-                            "expected a normalized time (0 or more), got " + Describe(*it));
+                return Fail(at + ": 'exitTime'", "expected a normalized time (0 or more), got " + Describe(*it));
             t.exitTime = exit;
         }
         if (auto it = j.find("duration"); it != j.end()) {
@@ -486,8 +454,7 @@ class ControllerReader {
             if (!ReadFloat(*it, duration) || duration < 0)
                 return Fail(at + ": 'duration'", "expected seconds (0 or more), got " + Describe(*it));
         }
-        if (auto it = j.find("when"); it != j.end() && !ReadConditions(*it, at + ": 'when'", c, t))
-            return false;
+        if (auto it = j.find("when"); it != j.end() && !ReadConditions(*it, at + ": 'when'", c, t)) return false;
         if (t.conditions.empty() && !t.exitTime)
             return Fail(at, "a transition needs conditions in 'when', an 'exitTime', or both");
         c.transitions.push_back(std::move(t));
@@ -502,16 +469,14 @@ class ControllerReader {
             if (p == c.parameterIndex.end()) {
                 std::vector<std::string> names;
                 for (const ParamDef& q : c.parameters) names.push_back(q.name);
-                return Fail(paramAt,
-                            "unknown parameter '" + it.key() + "' (parameters: " + Join(names) + ")");
+                return Fail(paramAt, "unknown parameter '" + it.key() + "' (parameters: " + Join(names) + ")");
             }
             const Json& v = *it;
             ConditionDef cond;
             cond.parameter = p->second;
             switch (c.parameters[static_cast<std::size_t>(p->second)].type) {
                 case ParamType::Trigger:
-                    if (!v.is_boolean() || !v.get<bool>())
-                        return Fail(paramAt, "a trigger condition is true (the trigger is set)");
+                    if (!v.is_boolean() || !v.get<bool>()) return Fail(paramAt, "a trigger condition is true (the trigger is set)");
                     t.waitsOnTrigger = true;
                     t.conditions.push_back(cond);
                     break;
@@ -525,15 +490,11 @@ class ControllerReader {
                     const char* expected = "a float condition is {\"greater\": x} and/or {\"less\": x}";
                     if (!v.is_object() || v.empty()) return Fail(paramAt, expected);
                     for (auto b = v.begin(); b != v.end(); ++b) {
-                        if (b.key() == "greater")
-                            cond.test = ConditionTest::Greater;
-                        else if (b.key() == "less")
-                            cond.test = ConditionTest::Less;
-                        else
-                            return Fail(paramAt, std::string(expected) + ", got key '" + b.key() + "'");
+                        if (b.key() == "greater") cond.test = ConditionTest::Greater;
+                        else if (b.key() == "less") cond.test = ConditionTest::Less;
+                        else return Fail(paramAt, std::string(expected) + ", got key '" + b.key() + "'");
                         if (!ReadFloat(*b, cond.threshold))
-                            return Fail(paramAt + ": '" + b.key() + "'",
-                                        "expected a number, got " + Describe(*b));
+                            return Fail(paramAt + ": '" + b.key() + "'", "expected a number, got " + Describe(*b));
                         t.conditions.push_back(cond);
                     }
                     break;
@@ -619,9 +580,7 @@ void Animator::Report(const std::string& key, const std::string& message) const 
 
 // --- loading ----------------------------------------------------------------------------------------
 
-void Animator::Awake() {
-    EnsureLoaded();
-}
+void Animator::Awake() { EnsureLoaded(); }
 
 bool Animator::EnsureLoaded() const {
     Playback& p = *playback_;
@@ -652,9 +611,7 @@ bool Animator::EnsureLoaded() const {
     return true;
 }
 
-bool Animator::HasController() const {
-    return EnsureLoaded();
-}
+bool Animator::HasController() const { return EnsureLoaded(); }
 
 void Animator::Restart(Playback& p) {
     const AnimatorController& c = *p.controller;
@@ -708,13 +665,11 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (int i = FindParameter(name, "trigger"); i >= 0)
-        playback_->values[static_cast<std::size_t>(i)].b = true;
+    if (int i = FindParameter(name, "trigger"); i >= 0) playback_->values[static_cast<std::size_t>(i)].b = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = FindParameter(name, "trigger"); i >= 0)
-        playback_->values[static_cast<std::size_t>(i)].b = false;
+    if (int i = FindParameter(name, "trigger"); i >= 0) playback_->values[static_cast<std::size_t>(i)].b = false;
 }
 
 // --- states -----------------------------------------------------------------------------------------
@@ -727,8 +682,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     Playback& p = *playback_;
     auto it = p.controller->stateIndex.find(state);
     if (it == p.controller->stateIndex.end()) {
-        Report("state " + std::string(state),
-               p.controller->file + " has no state '" + std::string(state) + "'");
+        Report("state " + std::string(state), p.controller->file + " has no state '" + std::string(state) + "'");
         return;
     }
     const StateDef& s = p.controller->states[static_cast<std::size_t>(it->second)];
@@ -774,8 +728,7 @@ void Animator::Tick(float scaledDelta, float unscaledDelta) {
         if (!Enter()) return;
     } else {
         const StateDef& s = held->states[static_cast<std::size_t>(p.state)];
-        const double delta =
-            static_cast<double>(unscaledTime ? unscaledDelta : scaledDelta) * speed * s.speed;
+        const double delta = static_cast<double>(unscaledTime ? unscaledDelta : scaledDelta) * speed * s.speed;
         if (!Advance(delta)) return;
     }
     TakeTransition();
@@ -825,10 +778,8 @@ bool Animator::Advance(double delta) {
         lastLoop = static_cast<long long>(std::floor(to / length));
         // A huge step over a tiny clip fires the events of its last loops only.
         constexpr long long kMaxLoops = 1000;
-        if (forward)
-            firstLoop = std::max(firstLoop, lastLoop - kMaxLoops);
-        else
-            firstLoop = std::min(firstLoop, lastLoop + kMaxLoops);
+        if (forward) firstLoop = std::max(firstLoop, lastLoop - kMaxLoops);
+        else firstLoop = std::min(firstLoop, lastLoop + kMaxLoops);
     }
     const long long step = forward ? 1 : -1;
     for (long long loop = firstLoop;; loop += step) {
@@ -862,9 +813,8 @@ bool Animator::FireEvent(int stateIndex, std::size_t eventIndex, uint64_t serial
         ReadContext ctx(clip->source, world.resources, world.types);
         Arg arg;
         if (!ReadArg(e.arg, op->arg, arg, ctx)) {
-            Report(key + " " + info->name, "event '" + e.call + "' of state '" + stateName +
-                                               "' does not fit " + info->name + "." + e.call + ": " +
-                                               ctx.error);
+            Report(key + " " + info->name, "event '" + e.call + "' of state '" + stateName + "' does not fit " +
+                                               info->name + "." + e.call + ": " + ctx.error);
             continue;
         }
         op->call(info->self(component), arg);
@@ -957,8 +907,7 @@ void Animator::ApplyPose(int stateIndex, float clipTime) {
     Bind(stateIndex);
     Playback& p = *playback_;
     const uint64_t serial = p.serial;
-    const std::shared_ptr<const AnimClip> clip =
-        p.controller->states[static_cast<std::size_t>(stateIndex)].clip;
+    const std::shared_ptr<const AnimClip> clip = p.controller->states[static_cast<std::size_t>(stateIndex)].clip;
     StateBinding& b = p.bindings[static_cast<std::size_t>(stateIndex)];
     for (std::size_t i = 0; i < clip->targets.size(); ++i) {
         const TargetCurves& curves = clip->targets[i];
@@ -971,16 +920,11 @@ void Animator::ApplyPose(int stateIndex, float clipTime) {
             const AnimCurve& channel = curves.channels[j];
             const float v = channel.curve.Evaluate(clipTime);
             switch (channel.kind) {
-                case PropertyKind::Position:
-                    object->localPosition[channel.axis] = v;
-                    break;
-                case PropertyKind::Scale:
-                    object->localScale[channel.axis] = v;
-                    break;
+                case PropertyKind::Position: object->localPosition[channel.axis] = v; break;
+                case PropertyKind::Scale: object->localScale[channel.axis] = v; break;
                 case PropertyKind::Euler:
                     if (!turning) {
-                        const bool untouched =
-                            target.turned && object->localRotation == target.writtenRotation;
+                        const bool untouched = target.turned && object->localRotation == target.writtenRotation;
                         euler = untouched ? target.writtenEuler : object->LocalEulerAngles();
                         turning = true;
                     }
@@ -996,8 +940,7 @@ void Animator::ApplyPose(int stateIndex, float clipTime) {
                     Component* component = field.component.Get();
                     if (component && !field.animate(field.self(*component), channel.channel, v)) {
                         Report("channel " + curves.path + " " + channel.property,
-                               "'" + channel.property + "' cannot be animated on '" + curves.path +
-                                   "'; skipped");
+                               "'" + channel.property + "' cannot be animated on '" + curves.path + "'; skipped");
                         field.component.Reset();
                     }
                     break;

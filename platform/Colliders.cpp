@@ -9,9 +9,7 @@
 
 namespace stepstone {
 
-void Collider::Reflect(ClassBuilder<Collider>& c) {
-    c.Field("isTrigger", &Collider::isTrigger);
-}
+void Collider::Reflect(ClassBuilder<Collider>& c) { c.Field("isTrigger", &Collider::isTrigger); }
 
 void BoxCollider::Reflect(ClassBuilder<BoxCollider>& c) {
     c.Inherit<Collider>();

@@ -15,7 +15,7 @@ class ClassBuilder;
 class Collider : public Component {
     STEPSTONE_COMPONENT(Collider)
 
-  public:
+public:
     static void Reflect(ClassBuilder<Collider>& c);
 
     // Reports overlaps instead of blocking, and is skipped by pointer picking.
@@ -30,7 +30,7 @@ class Collider : public Component {
 class BoxCollider : public Collider {
     STEPSTONE_COMPONENT(BoxCollider)
 
-  public:
+public:
     static void Reflect(ClassBuilder<BoxCollider>& c);
 
     Vec3 center;
@@ -43,7 +43,7 @@ class BoxCollider : public Collider {
 class SphereCollider : public Collider {
     STEPSTONE_COMPONENT(SphereCollider)
 
-  public:
+public:
     static void Reflect(ClassBuilder<SphereCollider>& c);
 
     Vec3 center;

@@ -1,16 +1,15 @@
 #include "platform/CommandLine.h"
 
-#include "platform/Text.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <set>
 #include <string_view>
 #include <vector>
+
+#include "platform/Text.h"
 
 namespace stepstone {
 namespace {

@@ -23,26 +23,24 @@ class World;
 struct ClassInfo;
 
 // Every component class names itself once; the name is the "type" used in scene data.
-#define STEPSTONE_COMPONENT(Class)                  \
-  public:                                           \
-    static constexpr const char* TypeName = #Class; \
-    const char* GetTypeName() const override {      \
-        return TypeName;                            \
-    }                                               \
-                                                    \
-  private:
+#define STEPSTONE_COMPONENT(Class)                                   \
+public:                                                              \
+    static constexpr const char* TypeName = #Class;                  \
+    const char* GetTypeName() const override { return TypeName; }   \
+                                                                     \
+private:
 
 // A solid contact reported by the physics backend.
 struct Collision {
     SceneObject* other = nullptr;
     Vec3 point;
     Vec3 normal;
-    Vec3 impulse;  // total impulse of the contact this step
+    Vec3 impulse;          // total impulse of the contact this step
     Vec3 relativeVelocity;
 };
 
 class Component : public Object {
-  public:
+public:
     virtual const char* GetTypeName() const = 0;
 
     SceneObject& Owner() const { return *owner_; }
@@ -72,7 +70,7 @@ class Component : public Object {
     virtual void OnPointerDrag() {}
     virtual void OnPointerUp() {}
 
-  private:
+private:
     friend class World;
     friend class SceneObject;
     friend class SceneBuilder;
@@ -80,9 +78,9 @@ class Component : public Object {
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;
-    bool enableNotified_ = false;  // OnEnable delivered without a matching OnDisable yet
+    bool enableNotified_ = false;   // OnEnable delivered without a matching OnDisable yet
     bool destroyPending_ = false;
-    bool finalized_ = false;  // destruction callbacks have run; freed at the end of the frame
+    bool finalized_ = false;        // destruction callbacks have run; freed at the end of the frame
 };
 
 // How a manager claims its class-wide `Instance` slot on creation.
@@ -93,7 +91,7 @@ enum class InstanceRule {
 };
 
 class Behaviour : public Component {
-  public:
+public:
     // --- stepwise routines ---------------------------------------------------------------
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
@@ -111,7 +109,7 @@ class Behaviour : public Component {
     template <class T>
     bool Claim(Ref<T>& slot, InstanceRule rule);
 
-  private:
+private:
     void YieldSlot(InstanceRule rule);
     void MarkSurvive();
 };

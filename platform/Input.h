@@ -24,7 +24,7 @@ struct Touch {
 };
 
 class Input {
-  public:
+public:
     // --- queries (game code) ---------------------------------------------------------------
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
@@ -52,7 +52,7 @@ class Input {
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
 
-  private:
+private:
     Touch* FindTouch(int id);
     static bool Contains(const std::vector<std::string>& keys, std::string_view key);
 

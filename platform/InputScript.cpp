@@ -1,8 +1,6 @@
 #include "platform/InputScript.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -17,6 +15,7 @@ constexpr std::size_t kMaxLineLength = 4096;
 constexpr std::size_t kMaxKeyLength = 32;
 constexpr std::size_t kMaxScriptBytes = 16u << 20;
 constexpr int kMaxPointerId = 9;
+constexpr std::size_t kShownLength = 32;  // how much of the script an error message quotes
 
 std::vector<std::string_view> SplitFields(std::string_view line) {
     line = line.substr(0, line.find('#'));
@@ -46,7 +45,7 @@ struct LineParser {
     std::string Parse() {
         auto frame = ParseNumber<int>(fields[0]);
         if (!frame || *frame < 0)
-            return "frame " + Shown(fields[0]) + " is not a whole number in 0..2147483647";
+            return "frame " + Shown(fields[0], kShownLength) + " is not a whole number in 0..2147483647";
         if (fields.size() < 2) return "missing event after the frame";
         std::string_view event = fields[1];
         if (event == "down") return Pointer(*frame, InputEventKind::PointerDown);
@@ -54,7 +53,7 @@ struct LineParser {
         if (event == "up") return Pointer(*frame, InputEventKind::PointerUp);
         if (event == "tap") return Tap(*frame);
         if (event == "key") return Key(*frame);
-        return "unknown event " + Shown(event) + " (expected down, move, up, tap or key)";
+        return "unknown event " + Shown(event, kShownLength) + " (expected down, move, up, tap or key)";
     }
 
     std::string CheckArgumentCount(std::size_t count, std::string_view expected) const {
@@ -66,9 +65,9 @@ struct LineParser {
 
     std::string Position(std::string_view xText, std::string_view yText, InputEvent& event) const {
         auto x = ParseNumber<float>(xText);
-        if (!x) return "x " + Shown(xText) + " is not a finite number";
+        if (!x) return "x " + Shown(xText, kShownLength) + " is not a finite number";
         auto y = ParseNumber<float>(yText);
-        if (!y) return "y " + Shown(yText) + " is not a finite number";
+        if (!y) return "y " + Shown(yText, kShownLength) + " is not a finite number";
         event.x = *x;
         event.y = *y;
         return {};
@@ -78,7 +77,7 @@ struct LineParser {
         if (auto problem = CheckArgumentCount(3, "pointer id, x, y"); !problem.empty()) return problem;
         auto id = ParseNumber<int>(fields[2]);
         if (!id || *id < 0 || *id > kMaxPointerId)
-            return "pointer id " + Shown(fields[2]) + " is not in 0..9";
+            return "pointer id " + Shown(fields[2], kShownLength) + " is not in 0..9";
         InputEvent event{.frame = frame, .kind = kind, .pointerId = *id, .x = 0, .y = 0, .key = {}};
         if (auto problem = Position(fields[3], fields[4], event); !problem.empty()) return problem;
         out.push_back(std::move(event));
@@ -101,14 +100,15 @@ struct LineParser {
 
     std::string Key(int frame) {
         if (auto problem = CheckArgumentCount(2, "key name, down|up"); !problem.empty()) return problem;
-        if (!IsKeyName(fields[2])) return "key name " + Shown(fields[2]) + " is not 1..32 of A-Z a-z 0-9 _";
+        if (!IsKeyName(fields[2]))
+            return "key name " + Shown(fields[2], kShownLength) + " is not 1..32 of A-Z a-z 0-9 _";
         InputEventKind kind{};
         if (fields[3] == "down") {
             kind = InputEventKind::KeyDown;
         } else if (fields[3] == "up") {
             kind = InputEventKind::KeyUp;
         } else {
-            return "key state " + Shown(fields[3]) + " is not down or up";
+            return "key state " + Shown(fields[3], kShownLength) + " is not down or up";
         }
         out.push_back(InputEvent{.frame = frame, .kind = kind, .key = std::string(fields[2])});
         return {};

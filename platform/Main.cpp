@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
     World world(config);
     if (options.quiet)
         world.logSink = [](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error)
-                std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+            if (level == LogLevel::Error) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         };
     RegisterGameTypes(world.types);
 
@@ -69,8 +68,7 @@ int main(int argc, char** argv) {
     if (!world.LoadSceneNow(options.scene.value_or(kFirstScene))) return 1;
 
     HeadlessLoop loop(world, options.frameTime.value_or(1.0f / 60.0f), options.inputFile ? &script : nullptr);
-    if (options.frames)
-        loop.RunFrames(*options.frames);
+    if (options.frames) loop.RunFrames(*options.frames);
     else
         while (!world.QuitRequested()) loop.RunFrame();
     world.Log("stepstone: stopped after " + std::to_string(loop.FramesRun()) + " frames");

@@ -6,8 +6,7 @@
 
 namespace stepstone {
 
-SceneObject::SceneObject(World& world, std::string objectName)
-    : name(std::move(objectName)), world_(&world) {}
+SceneObject::SceneObject(World& world, std::string objectName) : name(std::move(objectName)), world_(&world) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -55,8 +54,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
         SetRotation(rotation);
         const Vec3 parentScale = parent_ ? parent_->LossyScale() : Vec3::One();
         auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale = {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
-                      divide(scale.z, parentScale.z)};
+        localScale = {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)};
     }
     if (built_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -91,17 +89,13 @@ int SceneObject::SiblingIndex() const {
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
-Vec3 SceneObject::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
-}
+Vec3 SceneObject::Position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
 
 void SceneObject::SetPosition(Vec3 position) {
     localPosition = parent_ ? parent_->InverseTransformPoint(position) : position;
 }
 
-Quat SceneObject::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation : localRotation;
-}
+Quat SceneObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation : localRotation; }
 
 void SceneObject::SetRotation(Quat rotation) {
     localRotation = parent_ ? (parent_->Rotation().Inverse() * rotation).Normalized() : rotation;
@@ -122,10 +116,8 @@ void SceneObject::Translate(Vec3 offset, Space space) {
 
 void SceneObject::Rotate(Vec3 eulerDegrees, Space space) {
     const Quat q = Quat::Euler(eulerDegrees);
-    if (space == Space::Self)
-        localRotation = (localRotation * q).Normalized();
-    else
-        SetRotation((q * Rotation()).Normalized());
+    if (space == Space::Self) localRotation = (localRotation * q).Normalized();
+    else SetRotation((q * Rotation()).Normalized());
 }
 
 void SceneObject::LookAt(Vec3 target, Vec3 up) {

@@ -17,7 +17,7 @@ class World;
 enum class Space { World, Self };
 
 class SceneObject final : public Object {
-  public:
+public:
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
 
@@ -89,7 +89,7 @@ class SceneObject final : public Object {
     T* GetComponentInParent() const;
     Component* GetComponent(std::string_view typeName) const;
 
-  private:
+private:
     friend class World;
     friend class SceneBuilder;
     void RefreshActive(bool parentActive);

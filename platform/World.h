@@ -47,7 +47,7 @@ struct RenderSettings {
 enum class LogLevel { Info, Error };
 
 class World {
-  public:
+public:
     explicit World(WorldConfig config);
     ~World();
     World(const World&) = delete;
@@ -74,8 +74,7 @@ class World {
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     // Creates a template's objects; nullptr (with the error logged) when its data is not valid.
     SceneObject* Instantiate(const Resource& source, SceneObject* parent = nullptr);
-    SceneObject* Instantiate(const Resource& source, Vec3 position, Quat rotation,
-                             SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const Resource& source, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
     SceneObject* Instantiate(std::string_view resourcePath, SceneObject* parent = nullptr);
     // Destruction takes effect at the end of the frame (or the first frame end after the delay,
     // in scaled time); until then the object stays in place but receives no further calls.
@@ -122,7 +121,7 @@ class World {
     void LogError(std::string_view line);
     const std::string& LastError() const { return lastError_; }
 
-  private:
+private:
     friend class Component;
     friend class Behaviour;
     friend class SceneObject;
@@ -195,8 +194,7 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> found;
     for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy())
-            found.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) found.push_back(t);
     return found;
 }
 

@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class FilesTest : public ::testing::Test {
   protected:
-    void SetUp() override { folder = test::FreshFolder("files"); }
+    void SetUp() override {
+        folder = test::FreshFolder("files");
+    }
     void TearDown() override {
         std::error_code ec;
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);

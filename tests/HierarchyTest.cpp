@@ -10,9 +10,7 @@
 namespace stepstone::test {
 namespace {
 
-bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    return (a - b).Length() < eps;
-}
+bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) { return (a - b).Length() < eps; }
 
 TEST_F(RuntimeTest, ReparentingKeepsOrResetsTheWorldPlacement) {
     SceneObject* base = world.CreateObject("Base");
@@ -70,7 +68,7 @@ TEST_F(RuntimeTest, LayersComeFromTheProjectSettings) {
 
 class Clickable final : public Behaviour {
     STEPSTONE_COMPONENT(Clickable)
-  public:
+public:
     static void Reflect(ClassBuilder<Clickable>&) {}
     std::string log;
     void OnPointerDown() override { log += "down "; }
@@ -94,8 +92,7 @@ TEST_F(RuntimeTest, PointerEventsReachTheObjectUnderThePointer) {
     // Press on the middle of the screen (where the box is), drag for two frames, release elsewhere.
     InputScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse("2 down 0 360 640\n3 move 0 380 640\n5 up 0 700 100\n", "test", &error))
-        << error;
+    ASSERT_TRUE(script.Parse("2 down 0 360 640\n3 move 0 380 640\n5 up 0 700 100\n", "test", &error)) << error;
     HeadlessLoop loop(world, 1.0f / 60, &script);
     loop.RunFrames(6);
     EXPECT_EQ(clicks->log, "down drag drag up") << "the release goes to the pressed object";

@@ -116,8 +116,7 @@ TEST_F(RenderComponentsTest, CustomProjectionIsUsedUntilReset) {
     camera->ResetProjectionMatrix();
     EXPECT_FALSE(camera->HasCustomProjection());
     EXPECT_TRUE(VecNear(camera->WorldToScreenPoint(ahead), {100, 100, 5}, 1e-3f));
-    EXPECT_FLOAT_EQ(camera->ProjectionMatrix().At(0, 0), 2 * computed.At(0, 0))
-        << "back to the square screen";
+    EXPECT_FLOAT_EQ(camera->ProjectionMatrix().At(0, 0), 2 * computed.At(0, 0)) << "back to the square screen";
 }
 
 // --- LineRenderer ------------------------------------------------------------------------------------

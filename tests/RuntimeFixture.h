@@ -15,15 +15,15 @@ namespace stepstone::test {
 
 // An empty folder named after the running test; what an earlier run left there is removed first.
 inline std::filesystem::path FreshFolder(const std::string& name) {
+    namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto folder = std::filesystem::temp_directory_path() / "stepstone-tests" /
+    auto folder = fs::temp_directory_path() / "stepstone-tests" /
                   (name + "-" + info->test_suite_name() + "-" + info->name());
-    std::error_code ec;
     // A test may have left a read-only folder behind.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
     return folder;
 }
 
@@ -37,9 +37,8 @@ inline ::testing::AssertionResult VecNear(Vec3 actual, Vec3 expected, float tole
 }
 
 class RuntimeTest : public ::testing::Test {
-  protected:
-    RuntimeTest()
-        : world(WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")}) {
+protected:
+    RuntimeTest() : world(WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")}) {
         world.logSink = [this](LogLevel level, std::string_view line) {
             (level == LogLevel::Error ? errors : infos).emplace_back(line);
         };

@@ -24,7 +24,7 @@ struct Entry {
 
 class Gadget final : public Behaviour {
     STEPSTONE_COMPONENT(Gadget)
-  public:
+public:
     static void Reflect(ClassBuilder<Gadget>& c) {
         c.Field("count", &Gadget::count);
         c.Field("speed", &Gadget::speed);
@@ -60,10 +60,9 @@ class Gadget final : public Behaviour {
 
 // A world over a temporary game data folder that the test fills with files.
 class SceneDataTest : public ::testing::Test {
-  protected:
+protected:
     SceneDataTest() : assets(FreshFolder("assets")) {
-        Write("project.json",
-              R"({"layers": {"Default": 0, "Ignore Raycast": 2}, "tags": ["MainCamera", "Marker"]})");
+        Write("project.json", R"({"layers": {"Default": 0, "Ignore Raycast": 2}, "tags": ["MainCamera", "Marker"]})");
         Write("resources/Things/Lamp.json", R"({"name": "Lamp", "children": [
               {"name": "Bulb", "components": [{"type": "Light", "intensity": 2}]}]})");
         world = std::make_unique<World>(WorldConfig{assets, FreshFolder("data")});
@@ -143,19 +142,16 @@ TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {
         {"wrong type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [
              {"type": "Gadget", "count": "three"}]}]}]})",
          "scenes/Bad.json: object 'A/B': field 'Gadget.count': expected a whole number"},
-        {"dangling reference",
-         R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "partner": "Nope"}]}]})",
+        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "partner": "Nope"}]}]})",
          "object 'A': field 'Gadget.partner': no object at path 'Nope'"},
         {"reference to a missing component", R"({"objects": [{"name": "A", "components": [
              {"type": "Gadget", "light": "A"}]}]})",
          "field 'Gadget.light': 'A': the object has no Light"},
-        {"unknown enum name",
-         R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "mood": "Sad"}]}]})",
+        {"unknown enum name", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "mood": "Sad"}]}]})",
          "field 'Gadget.mood': unknown value \"Sad\" (one of: Calm, Busy)"},
         {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Gizmo"}]}]})",
          "object 'A': unknown component type 'Gizmo'"},
-        {"unknown tag", R"({"objects": [{"name": "A", "tag": "Plyer"}]})",
-         "field 'tag': unknown tag 'Plyer'"},
+        {"unknown tag", R"({"objects": [{"name": "A", "tag": "Plyer"}]})", "field 'tag': unknown tag 'Plyer'"},
         {"bad action", R"({"objects": [{"name": "A", "components": [{"type": "Gadget",
              "onUse": [{"target": "A", "call": "Gadget.Add"}]}]}]})",
          "field 'Gadget.onUse[0]': the operation takes a whole number, got null"},
@@ -182,8 +178,7 @@ TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {
 
 TEST_F(SceneDataTest, ARejectedSceneKeepsTheCurrentOne) {
     Write("scenes/Good.json", R"({"objects": [{"name": "Keep"}]})");
-    Write("scenes/Broken.json",
-          R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": 1.5}]}]})");
+    Write("scenes/Broken.json", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": 1.5}]}]})");
     ASSERT_TRUE(world->LoadSceneNow("Good"));
     EXPECT_FALSE(world->LoadSceneNow("Broken"));
     EXPECT_EQ(world->ActiveSceneName(), "Good");
@@ -191,8 +186,7 @@ TEST_F(SceneDataTest, ARejectedSceneKeepsTheCurrentOne) {
 }
 
 TEST_F(SceneDataTest, SceneLoadsDestroyAllButSurvivors) {
-    Write("scenes/First.json",
-          R"({"objects": [{"name": "Stays", "children": [{"name": "Inner"}]}, {"name": "Goes"}]})");
+    Write("scenes/First.json", R"({"objects": [{"name": "Stays", "children": [{"name": "Inner"}]}, {"name": "Goes"}]})");
     Write("scenes/Second.json", R"({"objects": [{"name": "Arrives"}]})");
     ASSERT_TRUE(world->LoadSceneNow("First"));
     world->MarkSurvive(world->Find("Stays/Inner"));  // marks the whole root
@@ -215,8 +209,7 @@ TEST_F(SceneDataTest, TemplatesInstantiateUnderAParentAndFoldersLoadInNaturalOrd
 
     SceneObject* holder = world->CreateObject("Holder");
     holder->localPosition = {10, 0, 0};
-    SceneObject* lamp =
-        world->Instantiate(*world->resources.Load("Things/Lamp"), Vec3{0, 5, 0}, Quat::Identity(), holder);
+    SceneObject* lamp = world->Instantiate(*world->resources.Load("Things/Lamp"), Vec3{0, 5, 0}, Quat::Identity(), holder);
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->Parent(), holder);
     EXPECT_NEAR(lamp->Position().x, 0, 1e-5) << "the position given is a world position";
