@@ -33,9 +33,13 @@ struct WorldConfig {
     int screenHeight = 1280;
 };
 
+enum class ScreenOrientation { Portrait, LandscapeLeft };
+
+// The drawable area; a windowed backend keeps the size current and follows a requested orientation.
 struct Screen {
     int width = 720;
     int height = 1280;
+    ScreenOrientation orientation = ScreenOrientation::Portrait;
 };
 
 // Scene-wide look; the renderer reads it, chapters change it.

@@ -7,6 +7,12 @@ PACKAGES="
   build-essential cmake pkg-config
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  libsqlite3-dev libcurl4-openssl-dev
+  libbullet-dev librecast-dev
+  libopenal-dev libstb-dev
+  libsdl2-dev libgles-dev libegl-dev libimgui-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri
 "
 
 missing=""

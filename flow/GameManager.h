@@ -1,0 +1,37 @@
+#pragma once
+// Holds the game state of the current scene and performs every faded scene change.
+
+#include <string>
+
+#include "flow/GameState.h"
+#include "platform/Reflection.h"
+
+namespace stepstone {
+
+class Animator;
+
+class GameManager final : public Behaviour {
+    STEPSTONE_COMPONENT(GameManager)
+public:
+    static inline Ref<GameManager> Instance;
+    static void Reflect(ClassBuilder<GameManager>& c);
+
+    GameState gameState = GameState::Intro;
+    Ref<SceneObject> globalVolume;  // the scene's standing full-screen look, off during the closing fade
+    Ref<Animator> tempVolume;       // the transition layer: triggers "START" (fade in) and "FINISH" (fade out)
+
+    void ChangeState(GameState _state);
+    void FinishLevel();
+    void ChangeLevel(const std::string& _sceneName);
+    void SpeedUpLevelBuild(bool _isSpeed);
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    Routine ChangeScene(std::string _sceneName);
+    void StopTempVolume();
+    void SetTransitionLayerActive(bool active);
+};
+
+}  // namespace stepstone

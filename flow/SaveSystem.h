@@ -1,0 +1,40 @@
+#pragma once
+// Reads and writes the save files: one `Saver` record each, in the .NET binary serialization format.
+
+#include <string>
+
+#include "platform/Reflection.h"
+
+namespace stepstone {
+
+class SaveSystem final : public Behaviour {
+    STEPSTONE_COMPONENT(SaveSystem)
+public:
+    static inline Ref<SaveSystem> Instance;
+    static void Reflect(ClassBuilder<SaveSystem>& c);
+
+    std::string levelDataPath;
+    std::string settingsDataPath;
+    std::string timerDataPath;
+    std::string itemsDataPath;
+    std::string rewardDataPath;
+
+    void SaveLevelData();
+    void LoadLevelData();
+    void SaveSettingsData();
+    void LoadSettingsData();
+    void SaveTimerData();
+    void LoadTimerData();
+    void SaveItemsData();
+    void LoadItemsData();
+    void SaveRewardData() {}
+    void LoadRewardData() {}
+    void DeleteDATA();
+
+    void Awake() override;
+
+private:
+    void SetPaths(const char* rewardFileName);
+};
+
+}  // namespace stepstone
