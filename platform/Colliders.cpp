@@ -11,6 +11,9 @@ namespace stepstone {
 
 void Collider::Reflect(ClassBuilder<Collider>& c) { c.Field("isTrigger", &Collider::isTrigger); }
 
+void Collider::OnEnable() { GetWorld().physics.AddCollider(*this); }
+void Collider::OnDisable() { GetWorld().physics.RemoveCollider(*this); }
+
 void BoxCollider::Reflect(ClassBuilder<BoxCollider>& c) {
     c.Inherit<Collider>();
     c.Field("center", &BoxCollider::center);
@@ -21,6 +24,29 @@ void SphereCollider::Reflect(ClassBuilder<SphereCollider>& c) {
     c.Inherit<Collider>();
     c.Field("center", &SphereCollider::center);
     c.Field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::Reflect(ClassBuilder<CapsuleCollider>& c) {
+    c.Inherit<Collider>();
+    c.Field("center", &CapsuleCollider::center);
+    c.Field("radius", &CapsuleCollider::radius);
+    c.Field("height", &CapsuleCollider::height);
+    c.Field("direction", &CapsuleCollider::direction);
+}
+
+void MeshCollider::Reflect(ClassBuilder<MeshCollider>& c) {
+    c.Inherit<Collider>();
+    c.Field("vertices", &MeshCollider::vertices);
+    c.Field("triangles", &MeshCollider::triangles);
+    c.Field("convex", &MeshCollider::convex);
+}
+
+bool CapsuleCollider::Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const {
+    return GetWorld().physics.RaycastCollider(*this, worldRay, maxDistance, hitDistance);
+}
+
+bool MeshCollider::Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const {
+    return GetWorld().physics.RaycastCollider(*this, worldRay, maxDistance, hitDistance);
 }
 
 namespace {

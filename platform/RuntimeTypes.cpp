@@ -5,6 +5,7 @@
 #include "platform/Colliders.h"
 #include "platform/Reflection.h"
 #include "platform/Render.h"
+#include "platform/Rigidbody.h"
 
 namespace stepstone {
 
@@ -18,6 +19,9 @@ void RegisterRuntimeTypes(TypeRegistry& types) {
     types.Add<AudioPlayer>();
     types.Add<BoxCollider>();
     types.Add<SphereCollider>();
+    types.Add<CapsuleCollider>();
+    types.Add<MeshCollider>();
+    types.Add<Rigidbody>();
     types.Add<Animator>();
 }
 

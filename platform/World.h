@@ -14,6 +14,7 @@
 
 #include "platform/Input.h"
 #include "platform/Math.h"
+#include "platform/Physics.h"
 #include "platform/Preferences.h"
 #include "platform/Reflection.h"
 #include "platform/Resources.h"
@@ -64,9 +65,8 @@ public:
     Preferences prefs;
     Resources resources;
     TypeRegistry types;
+    Physics physics{*this};
 
-    // Finds what the pointer is over; the physics backend replaces the built-in collider test.
-    std::function<SceneObject*(const Ray&)> pointerPicker;
     // Receives every log line; the default writes to standard output / standard error.
     std::function<void(LogLevel, std::string_view)> logSink;
 
@@ -153,7 +153,6 @@ private:
     void RunTimedCalls();
     void RunRoutines();
     void RunAnimators();
-    SceneObject* DefaultPick(const Ray& ray) const;
     void LoadProjectSettings();
     bool Dead(const Component& c) const;
 
