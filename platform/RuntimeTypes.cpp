@@ -4,6 +4,8 @@
 #include "platform/AudioPlayer.h"
 #include "platform/Colliders.h"
 #include "platform/Reflection.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/NavMeshSurface.h"
 #include "platform/Render.h"
 #include "platform/Rigidbody.h"
 
@@ -22,6 +24,8 @@ void RegisterRuntimeTypes(TypeRegistry& types) {
     types.Add<CapsuleCollider>();
     types.Add<MeshCollider>();
     types.Add<Rigidbody>();
+    types.Add<NavMeshSurface>();
+    types.Add<NavMeshAgent>();
     types.Add<Animator>();
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/Input.h"
 #include "platform/Math.h"
+#include "platform/Navigation.h"
 #include "platform/Physics.h"
 #include "platform/Preferences.h"
 #include "platform/Reflection.h"
@@ -66,6 +67,7 @@ public:
     Resources resources;
     TypeRegistry types;
     Physics physics{*this};
+    Navigation navigation;
 
     // Receives every log line; the default writes to standard output / standard error.
     std::function<void(LogLevel, std::string_view)> logSink;
