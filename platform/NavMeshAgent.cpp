@@ -9,6 +9,8 @@ namespace {
 
 // How far below or beside the agent's feet the mesh may be for the agent to count as standing on it.
 constexpr float kOnMeshDistance = 0.5f;
+// A standing agent moved further than this within one frame was placed, not pushed.
+constexpr float kPlacementDistance = 0.5f;
 
 }  // namespace
 
@@ -74,11 +76,25 @@ void NavMeshAgent::Update() {
     const float dt = GetWorld().time.deltaTime;
     // A rebuilt mesh invalidates the planned corners.
     if (hasPath_ && meshVersion_ != GetWorld().navigation.Version()) Replan();
-    if (!hasPath_ || dt <= 0) {
+    if (hasPath_ && dt > 0) Advance(dt);
+    else {
         velocity_ = {};
-        return;
+        KeepOnMesh();
     }
-    Advance(dt);
+    lastFeet_ = Feet();
+    hasLastFeet_ = true;
+}
+
+// Something else moved the standing agent a little (a push, a landing slide): it may slide within the
+// mesh but not off its edge. A larger move is a placement (a teleport, a level start) and is kept.
+void NavMeshAgent::KeepOnMesh() {
+    const Vec3 feet = Feet();
+    const float moved = (Vec2{feet.x - lastFeet_.x, feet.z - lastFeet_.z}).SqrMagnitude();
+    if (!hasLastFeet_ || moved < 1e-8f || moved > kPlacementDistance * kPlacementDistance) return;
+    Vec3 reached;
+    if (!GetWorld().navigation.MoveAlongSurface(lastFeet_, feet, reached)) return;
+    if ((Vec2{reached.x - feet.x, reached.z - feet.z}).SqrMagnitude() < 1e-8f) return;
+    Owner().SetPosition(Vec3{reached.x, feet.y, reached.z} + Vec3::Up() * baseOffset);
 }
 
 void NavMeshAgent::Advance(float dt) {
@@ -108,6 +124,9 @@ void NavMeshAgent::Advance(float dt) {
         Owner().SetRotation(RotateTowards(Owner().Rotation(), Quat::LookRotation(flat), angularSpeed * dt));
 }
 
-void NavMeshAgent::OnDisable() { ResetPath(); }
+void NavMeshAgent::OnDisable() {
+    ResetPath();
+    hasLastFeet_ = false;
+}
 
 }  // namespace stepstone

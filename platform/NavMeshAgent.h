@@ -1,7 +1,8 @@
 #pragma once
 // A walker on the navigation mesh. While enabled it moves its object along the path to its destination at
 // `speed` units per second of scaled time, keeping the object's feet (its position minus `baseOffset`) on
-// the mesh. Disabling it drops the path; the object is then free for physics or game code.
+// the mesh. A standing agent lets physics and game code move its object but keeps it from sliding off the
+// mesh's edge. Disabling it drops the path; the object is then free.
 
 #include "platform/Component.h"
 #include "platform/Navigation.h"
@@ -44,6 +45,7 @@ private:
     Vec3 Feet() const;
     bool Replan();
     void Advance(float dt);
+    void KeepOnMesh();
 
     Vec3 destination_;
     Vec3 velocity_;
@@ -51,6 +53,8 @@ private:
     std::size_t nextCorner_ = 0;
     bool hasPath_ = false;
     uint64_t meshVersion_ = 0;
+    Vec3 lastFeet_;
+    bool hasLastFeet_ = false;
 };
 
 }  // namespace stepstone
