@@ -12,6 +12,13 @@
 #include "mechanics/Door.h"
 #include "platform/Game.h"
 #include "platform/Reflection.h"
+#include "player/CameraController.h"
+#include "player/CameraFeatures.h"
+#include "player/CameraShake.h"
+#include "player/PlayerCheckGround.h"
+#include "player/PlayerController.h"
+#include "player/PlayerHealth.h"
+#include "player/TutorialManager.h"
 #include "tools/demo/DemoBehaviours.h"
 
 namespace stepstone {
@@ -27,6 +34,13 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<LevelManager>();
     types.Add<LevelAnimations>();
     types.Add<Door>();
+    types.Add<PlayerController>();
+    types.Add<PlayerCheckGround>();
+    types.Add<PlayerHealth>();
+    types.Add<CameraController>();
+    types.Add<CameraShake>();
+    types.Add<CameraFeatures>();
+    types.Add<TutorialManager>();
     types.Add<DemoNarrator>();
     types.Add<DemoCrate>();
 }
