@@ -80,12 +80,13 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitPerContact) {
         SceneObject* visitor = Ball("Visitor", {0, 0, 0}, 1, true);
         Frames(5);
         ASSERT_EQ(volumeLog->lines, std::vector<std::string>{"TriggerEnter:Visitor"}) << c.name;
+        const Ref<SceneObject> left = visitor;  // one of the cases destroys it
         c.leave(world, *volume, *visitor);
         Frames(5);
         EXPECT_EQ(std::count(volumeLog->lines.begin(), volumeLog->lines.end(), "TriggerExit:Visitor"), 1) << c.name;
         EXPECT_EQ(std::count(volumeLog->lines.begin(), volumeLog->lines.end(), "TriggerEnter:Visitor"), 1) << c.name;
         world.Destroy(volume);
-        if (!visitor->IsDestroyPending()) world.Destroy(visitor);
+        world.Destroy(left.Get());
         Frames(1);
     }
 }

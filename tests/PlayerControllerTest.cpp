@@ -94,9 +94,10 @@ TEST_F(PlayerTest, TapWalksToTheNearestReachablePointWithinReach) {
     EXPECT_FALSE(Agent().updateRotation);
 
     // 1.5 units beyond the walkable edge (x = 4.8): out of reach. The old marker goes, the walk goes on.
-    SceneObject* previous = controller->tempParticle.Get();
+    const Ref<SceneObject> previous = controller->tempParticle;
     Tap({6.3f, 0, 1});
-    EXPECT_TRUE(previous->IsDestroyPending() || !controller->tempParticle);
+    EXPECT_FALSE(previous);
+    EXPECT_FALSE(controller->tempParticle);
     ASSERT_TRUE(controller->errorTempParticle);
     EXPECT_EQ(controller->errorTempParticle->name, "ErrorMarker");
     EXPECT_TRUE(VecNear(Agent().Destination(), {3, 0, 2}, 0.06f));

@@ -32,10 +32,11 @@ Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 enum class Role { Static, Dynamic, Kinematic, Follower };
+enum class ShapeType { Box, Sphere, Capsule, Mesh };
 
 // Everything a built shape depends on; a change rebuilds the Bullet object.
 struct ShapeKey {
-    const char* type = nullptr;
+    ShapeType type = ShapeType::Box;
     Vec3 center, size, scale;
     float radius = 0, height = 0;
     int direction = 0;
@@ -177,22 +178,25 @@ struct Physics::Impl {
 
     static ShapeKey KeyOf(const Collider& c, Role role) {
         ShapeKey k;
-        k.type = c.GetTypeName();
         k.scale = Abs(c.Owner().LossyScale());
         k.role = role;
         k.trigger = c.isTrigger;
         if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+            k.type = ShapeType::Box;
             k.center = box->center;
             k.size = Abs(box->size);
         } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+            k.type = ShapeType::Sphere;
             k.center = sphere->center;
             k.radius = std::fabs(sphere->radius);
         } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+            k.type = ShapeType::Capsule;
             k.center = capsule->center;
             k.radius = std::fabs(capsule->radius);
             k.height = std::fabs(capsule->height);
             k.direction = std::clamp(capsule->direction, 0, 2);
         } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+            k.type = ShapeType::Mesh;
             k.vertices = mesh->vertices.size();
             k.triangles = mesh->triangles.size();
             k.hull = mesh->convex || role == Role::Dynamic;
@@ -203,11 +207,11 @@ struct Physics::Impl {
     std::unique_ptr<btCollisionShape> MakeShape(PhysicsBody& b) {
         const ShapeKey& k = b.key;
         const Vec3 s = k.scale;
-        if (k.type == BoxCollider::TypeName)
+        if (k.type == ShapeType::Box)
             return std::make_unique<btBoxShape>(ToBt(Scale(k.size, s) * 0.5f));
-        if (k.type == SphereCollider::TypeName)
+        if (k.type == ShapeType::Sphere)
             return std::make_unique<btSphereShape>(k.radius * std::max({s.x, s.y, s.z}));
-        if (k.type == CapsuleCollider::TypeName) {
+        if (k.type == ShapeType::Capsule) {
             const int a = k.direction;
             const float across = a == 0 ? std::max(s.y, s.z) : a == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
             const float radius = k.radius * across;
