@@ -143,6 +143,9 @@ struct Physics::Impl {
     SameObjectFilter filter;
     btSphereShape probeShape{1};
     btCollisionObject probe;
+    // Stands in for a body's own shape in overlap tests: testing the shape directly instead of its
+    // compound wrapper keeps Bullet from allocating per test.
+    btCollisionObject probeTarget;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // registration order
     std::vector<PairKey> contacts;                      // sorted
@@ -552,8 +555,10 @@ int Physics::OverlapSphere(Vec3 center, float radius, std::span<Collider*> resul
         if (!Accepts(b.get(), mask, includeTriggers)) continue;
         const btBroadphaseProxy* proxy = b->object->getBroadphaseHandle();
         if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        impl_->probeTarget.setCollisionShape(b->child.get());
+        impl_->probeTarget.setWorldTransform(b->object->getWorldTransform() * b->shape->getChildTransform(0));
         TouchProbe touch;
-        impl_->dynamics.contactPairTest(&impl_->probe, b->object.get(), touch);
+        impl_->dynamics.contactPairTest(&impl_->probe, &impl_->probeTarget, touch);
         if (!touch.touching) continue;
         results[static_cast<std::size_t>(count++)] = b->collider;
         if (count == static_cast<int>(results.size())) break;
