@@ -23,7 +23,9 @@ void NavMeshAgent::Reflect(ClassBuilder<NavMeshAgent>& c) {
     c.Operation("ResetPath", &NavMeshAgent::ResetPath);
 }
 
-Vec3 NavMeshAgent::Feet() const { return Owner().Position() - Vec3::Up() * baseOffset; }
+Vec3 NavMeshAgent::Feet() const {
+    return Owner().Position() - Vec3::Up() * baseOffset;
+}
 
 bool NavMeshAgent::IsOnNavMesh() const {
     NavMeshHit hit;
@@ -76,7 +78,8 @@ void NavMeshAgent::Update() {
     const float dt = GetWorld().time.deltaTime;
     // A rebuilt mesh invalidates the planned corners.
     if (hasPath_ && meshVersion_ != GetWorld().navigation.Version()) Replan();
-    if (hasPath_ && dt > 0) Advance(dt);
+    if (hasPath_ && dt > 0)
+        Advance(dt);
     else {
         velocity_ = {};
         KeepOnMesh();

@@ -19,10 +19,10 @@ public:
     static void Reflect(ClassBuilder<NavMeshAgent>& c);
 
     float speed = 3.5f;
-    float angularSpeed = 120;   // degrees per second, when the agent turns its object itself
-    float baseOffset = 0;       // height of the object's origin above its feet
+    float angularSpeed = 120;  // degrees per second, when the agent turns its object itself
+    float baseOffset = 0;      // height of the object's origin above its feet
     float stoppingDistance = 0;
-    bool updateRotation = true; // the agent turns its object to face where it walks
+    bool updateRotation = true;  // the agent turns its object to face where it walks
 
     // Plans a path from where the agent stands; false when no path could be found (the agent then stands).
     bool SetDestination(Vec3 target);

@@ -33,10 +33,16 @@ namespace {
 
 // Corners are numbered by bits: 1 = +x, 2 = +y, 4 = +z. Each face lists its corners around its edge.
 constexpr std::array<std::array<int, 4>, 6> kFaces{{
-    {0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6},
+    {0, 2, 6, 4},
+    {1, 3, 7, 5},
+    {0, 1, 5, 4},
+    {2, 3, 7, 6},
+    {0, 1, 3, 2},
+    {4, 5, 7, 6},
 }};
 
-void AddBox(const Mat4& toWorld, Vec3 center, Vec3 half, std::vector<Vec3>& vertices, std::vector<int>& triangles) {
+void AddBox(const Mat4& toWorld, Vec3 center, Vec3 half, std::vector<Vec3>& vertices,
+            std::vector<int>& triangles) {
     const int base = static_cast<int>(vertices.size());
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
@@ -44,7 +50,9 @@ void AddBox(const Mat4& toWorld, Vec3 center, Vec3 half, std::vector<Vec3>& vert
     }
     const Vec3 middle = toWorld.MultiplyPoint3x4(center);
     for (const auto& face : kFaces) {
-        const auto at = [&](int k) { return vertices[static_cast<std::size_t>(base + face[static_cast<std::size_t>(k)])]; };
+        const auto at = [&](int k) {
+            return vertices[static_cast<std::size_t>(base + face[static_cast<std::size_t>(k)])];
+        };
         const Vec3 outward = (at(0) + at(1) + at(2) + at(3)) * 0.25f - middle;
         for (const std::array<int, 3> tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
             int a = face[static_cast<std::size_t>(tri[0])], b = face[static_cast<std::size_t>(tri[1])],
@@ -76,7 +84,8 @@ void AddCollider(const Collider& c, std::vector<Vec3>& vertices, std::vector<int
         AddBox(toWorld, capsule->center, half, vertices, triangles);
     } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
         const Vec3 s = o.LossyScale();
-        const float r = std::fabs(sphere->radius) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        const float r =
+            std::fabs(sphere->radius) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
         AddBox(Mat4::Translate(o.TransformPoint(sphere->center)), {}, {r, r, r}, vertices, triangles);
     } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
         const int base = static_cast<int>(vertices.size());
@@ -96,9 +105,11 @@ void NavMeshSurface::CollectGeometry(std::vector<Vec3>& vertices, std::vector<in
     vertices.clear();
     triangles.clear();
     auto take = [&](const SceneObject& o) {
-        if (!o.ActiveInHierarchy() || o.IsDestroyPending() || !layerMask.Contains(o.layer) || Moves(o)) return;
+        if (!o.ActiveInHierarchy() || o.IsDestroyPending() || !layerMask.Contains(o.layer) || Moves(o))
+            return;
         for (const auto& component : o.Components())
-            if (auto* c = dynamic_cast<const Collider*>(component.get()); c && c->IsEnabled() && !c->isTrigger)
+            if (auto* c = dynamic_cast<const Collider*>(component.get());
+                c && c->IsEnabled() && !c->isTrigger)
                 AddCollider(*c, vertices, triangles);
     };
     auto walk = [&](const SceneObject* root) {
@@ -110,7 +121,8 @@ void NavMeshSurface::CollectGeometry(std::vector<Vec3>& vertices, std::vector<in
             stack.insert(stack.end(), o->Children().rbegin(), o->Children().rend());
         }
     };
-    if (collectChildrenOnly) walk(&Owner());
+    if (collectChildrenOnly)
+        walk(&Owner());
     else
         for (const SceneObject* root : GetWorld().RootObjects()) walk(root);
 }
@@ -126,6 +138,8 @@ void NavMeshSurface::Start() {
     if (buildOnStart) BuildNavMesh();
 }
 
-void NavMeshSurface::OnDisable() { GetWorld().navigation.Clear(this); }
+void NavMeshSurface::OnDisable() {
+    GetWorld().navigation.Clear(this);
+}
 
 }  // namespace stepstone

@@ -31,12 +31,12 @@ struct NavMeshHit {
 };
 
 struct NavMeshBuildSettings {
-    float agentRadius = 0.2f;   // walkable area keeps this far from walls and edges
-    float agentHeight = 1;      // clearance needed under overhangs
-    float agentClimb = 0.25f;   // highest step walked up without a ramp
-    float agentSlope = 45;      // steepest walkable slope, degrees
-    float cellSize = 0.1f;      // horizontal sampling; smaller is finer and slower to build
-    float cellHeight = 0.05f;   // vertical sampling
+    float agentRadius = 0.2f;  // walkable area keeps this far from walls and edges
+    float agentHeight = 1;     // clearance needed under overhangs
+    float agentClimb = 0.25f;  // highest step walked up without a ramp
+    float agentSlope = 45;     // steepest walkable slope, degrees
+    float cellSize = 0.1f;     // horizontal sampling; smaller is finer and slower to build
+    float cellHeight = 0.05f;  // vertical sampling
 
     static void Reflect(ClassBuilder<NavMeshBuildSettings>& c);
 };
@@ -52,8 +52,8 @@ public:
     // the front, like every mesh of the runtime) and replaces the current mesh. `owner` identifies the
     // surface so that it can clear its own mesh later. False, with the previous mesh cleared, when nothing
     // walkable came out.
-    bool Build(std::span<const Vec3> vertices, std::span<const int> triangles, const NavMeshBuildSettings& settings,
-               const void* owner);
+    bool Build(std::span<const Vec3> vertices, std::span<const int> triangles,
+               const NavMeshBuildSettings& settings, const void* owner);
     void Clear(const void* owner);
     bool HasMesh() const;
     // Changes with every build and clear, so agents notice that their path is stale.

@@ -14,18 +14,28 @@ void Rigidbody::Reflect(ClassBuilder<Rigidbody>& c) {
 }
 
 void Rigidbody::SetFreezeRotation(bool freeze) {
-    if (freeze) constraints |= RigidbodyConstraints::FreezeRotation;
-    else constraints &= ~RigidbodyConstraints::FreezeRotation;
+    if (freeze)
+        constraints |= RigidbodyConstraints::FreezeRotation;
+    else
+        constraints &= ~RigidbodyConstraints::FreezeRotation;
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (isKinematic) return;
     const float safeMass = mass > 0 ? mass : 1;
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Acceleration: pendingForce_ += force * safeMass; break;
-        case ForceMode::Impulse: velocity_ += force / safeMass; break;
-        case ForceMode::VelocityChange: velocity_ += force; break;
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingForce_ += force * safeMass;
+            break;
+        case ForceMode::Impulse:
+            velocity_ += force / safeMass;
+            break;
+        case ForceMode::VelocityChange:
+            velocity_ += force;
+            break;
     }
 }
 

@@ -31,7 +31,7 @@ public:
     static void Reflect(ClassBuilder<Rigidbody>& c);
 
     float mass = 1;
-    float drag = 0;          // linear damping per second
+    float drag = 0;  // linear damping per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
@@ -48,8 +48,8 @@ public:
     Vec3 AngularVelocity() const { return angularVelocity_; }  // degrees per second
     void SetAngularVelocity(Vec3 degreesPerSecond) { angularVelocity_ = degreesPerSecond; }
 
-    // Force and Acceleration act during the next step; Impulse and VelocityChange change the velocity at once.
-    // A kinematic body ignores them.
+    // Force and Acceleration act during the next step; Impulse and VelocityChange change the velocity at
+    // once. A kinematic body ignores them.
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
 
 private:

@@ -21,7 +21,9 @@ void CameraController::Reflect(ClassBuilder<CameraController>& c) {
     c.Operation("UpdateValues", &CameraController::UpdateValues);
 }
 
-Quat CameraController::Pose(float elevation, float azimuth) { return Quat::Euler(elevation, azimuth, 0); }
+Quat CameraController::Pose(float elevation, float azimuth) {
+    return Quat::Euler(elevation, azimuth, 0);
+}
 
 void CameraController::Awake() {
     Claim(Instance, InstanceRule::AlwaysClaim);
@@ -51,8 +53,8 @@ void CameraController::Update() {
 }
 
 bool CameraController::StateAllowsInput() const {
-    return gameManager &&
-           (gameManager->gameState == GameState::CameraRotation || gameManager->gameState == GameState::Playing);
+    return gameManager && (gameManager->gameState == GameState::CameraRotation ||
+                           gameManager->gameState == GameState::Playing);
 }
 
 void CameraController::SetState(GameState state) {
@@ -140,9 +142,10 @@ Routine CameraController::Glide() {
         // Normalised linear blend along the shorter way round.
         const float sign = Dot(now, targetRotation) < 0 ? -1.0f : 1.0f;
         const float t = std::min(step, 1.0f);
-        now = Quat{now.x + (targetRotation.x * sign - now.x) * t, now.y + (targetRotation.y * sign - now.y) * t,
-                   now.z + (targetRotation.z * sign - now.z) * t, now.w + (targetRotation.w * sign - now.w) * t}
-                  .Normalized();
+        now =
+            Quat{now.x + (targetRotation.x * sign - now.x) * t, now.y + (targetRotation.y * sign - now.y) * t,
+                 now.z + (targetRotation.z * sign - now.z) * t, now.w + (targetRotation.w * sign - now.w) * t}
+                .Normalized();
         Owner().SetRotation(now);
         Owner().SetPosition(Lerp(Owner().Position(), targetPosition, step));
         co_await NextFrame{};

@@ -43,19 +43,29 @@ std::array<uint8_t, 512> MakePermutation() {
     return p;
 }
 
-float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+float Fade(float t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
 // Dot product of the offset with one of eight gradient directions.
 float Gradient(uint8_t hash, float x, float y) {
     switch (hash & 7) {
-        case 0: return x + y;
-        case 1: return -x + y;
-        case 2: return x - y;
-        case 3: return -x - y;
-        case 4: return x;
-        case 5: return -x;
-        case 6: return y;
-        default: return -y;
+        case 0:
+            return x + y;
+        case 1:
+            return -x + y;
+        case 2:
+            return x - y;
+        case 3:
+            return -x - y;
+        case 4:
+            return x;
+        case 5:
+            return -x;
+        case 6:
+            return y;
+        default:
+            return -y;
     }
 }
 
@@ -126,9 +136,9 @@ Routine CameraShake::ShakeRotation() {
         elapsed += GetWorld().time.deltaTime;
         const float m = Amplitude(elapsed, duration);
         const auto t = static_cast<float>(GetWorld().time.time) * speed;
-        Owner().localRotation = Quat::Euler(angles.x + m * PerlinNoise(t, 0) - m / 2,
-                                            angles.y + m * PerlinNoise(0, t) - m / 2,
-                                            angles.z + m * PerlinNoise(0.5f, t * 0.5f) - m / 2);
+        Owner().localRotation =
+            Quat::Euler(angles.x + m * PerlinNoise(t, 0) - m / 2, angles.y + m * PerlinNoise(0, t) - m / 2,
+                        angles.z + m * PerlinNoise(0.5f, t * 0.5f) - m / 2);
         co_await NextFrame{};
     }
     Owner().localRotation = originalRot;

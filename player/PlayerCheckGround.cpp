@@ -20,8 +20,14 @@ bool PlayerCheckGround::Check(LayerMask mask, std::array<Collider*, 3>& buffer, 
     return count > 0;
 }
 
-bool PlayerCheckGround::IsGrounded() { return Check(groundLayer, groundCheck, numCollidersGround); }
-bool PlayerCheckGround::IsOnBridge() { return Check(bridgeLayer, bridgeCheck, numCollidersBridge); }
-bool PlayerCheckGround::IsOnWall() { return Check(wallLayer, wallCheck, numCollidersWall); }
+bool PlayerCheckGround::IsGrounded() {
+    return Check(groundLayer, groundCheck, numCollidersGround);
+}
+bool PlayerCheckGround::IsOnBridge() {
+    return Check(bridgeLayer, bridgeCheck, numCollidersBridge);
+}
+bool PlayerCheckGround::IsOnWall() {
+    return Check(wallLayer, wallCheck, numCollidersWall);
+}
 
 }  // namespace stepstone

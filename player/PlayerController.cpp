@@ -61,7 +61,9 @@ void PlayerController::Update() {
 
 // --- per frame ------------------------------------------------------------------------------------------
 
-float PlayerController::FreeSpeed() const { return isHoldingObject ? CarrySpeed : playerSpeed; }
+float PlayerController::FreeSpeed() const {
+    return isHoldingObject ? CarrySpeed : playerSpeed;
+}
 
 void PlayerController::SetAgentEnabled(bool enabled) {
     if (agent) agent->SetEnabled(enabled);
@@ -82,8 +84,10 @@ void PlayerController::Grounded() {
 void PlayerController::BridgeWalk() {
     if (!playerCheckGround || !agent) return;
     if (playerCheckGround->IsOnBridge()) {
-        if (agent->Velocity().SqrMagnitude() < 1e-10f) isPlayingBridgeSound = false;
-        else if (!isPlayingBridgeSound) isPlayingBridgeSound = true;
+        if (agent->Velocity().SqrMagnitude() < 1e-10f)
+            isPlayingBridgeSound = false;
+        else if (!isPlayingBridgeSound)
+            isPlayingBridgeSound = true;
         agent->speed = BridgeSpeed;
     } else {
         isPlayingBridgeSound = false;
@@ -120,7 +124,8 @@ void PlayerController::RotatePlayer() {
 void PlayerController::MovePlayer() {
     World& world = GetWorld();
     const Input& input = world.input;
-    if (!input.GetMouseButtonUp(0) || input.IsPointerOverUI() || !agent || !agent->IsEnabled() || !mainCamera) return;
+    if (!input.GetMouseButtonUp(0) || input.IsPointerOverUI() || !agent || !agent->IsEnabled() || !mainCamera)
+        return;
     RaycastHit hit;
     if (!world.physics.Raycast(mainCamera->ScreenPointToRay(input.MousePosition()), hit, Physics::kNoLimit,
                                groundLayer))
@@ -142,7 +147,8 @@ bool PlayerController::CalculatePathToNearestValidPoint(Vec3 hitPoint, Vec3& val
     NavMeshHit nearest;
     if (!GetWorld().navigation.SamplePosition(hitPoint, nearest, NearestPointRadius)) return false;
     NavMeshPath path;
-    if (!agent->CalculatePath(nearest.position, path) || path.status != NavMeshPathStatus::PathComplete) return false;
+    if (!agent->CalculatePath(nearest.position, path) || path.status != NavMeshPathStatus::PathComplete)
+        return false;
     validPoint = nearest.position;
     return true;
 }
@@ -213,7 +219,9 @@ void PlayerController::PlayerUnGrabChain() {
     Invoke("EnableAgentAfterChain", 0.2f);
 }
 
-void PlayerController::EnableAgentAfterChain() { SetAgentEnabled(true); }
+void PlayerController::EnableAgentAfterChain() {
+    SetAgentEnabled(true);
+}
 
 bool PlayerController::JumpVelocity(Vec3 from, Vec3 to, float gravity, float angleDegrees, Vec3& velocity) {
     const float theta = angleDegrees * kDegToRad;
@@ -225,8 +233,10 @@ bool PlayerController::JumpVelocity(Vec3 from, Vec3 to, float gravity, float ang
     const float v = (1 / std::cos(theta)) * std::sqrt((0.5f * gravity * d * d) / line);
     const Vec3 launch{0, v * std::sin(theta), v * std::cos(theta)};
     // Turned about the vertical only, so that forward points at the target on either side.
-    if (d < 1e-15f) velocity = launch;
-    else velocity = Quat::AngleAxis(std::atan2(offset.x, offset.z) * kRadToDeg, Vec3::Up()) * launch;
+    if (d < 1e-15f)
+        velocity = launch;
+    else
+        velocity = Quat::AngleAxis(std::atan2(offset.x, offset.z) * kRadToDeg, Vec3::Up()) * launch;
     return true;
 }
 

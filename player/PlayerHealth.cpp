@@ -12,6 +12,8 @@ void PlayerHealth::Awake() {
     if (canvas) canvas->SetActive(false);
 }
 
-void PlayerHealth::UpdateHealth(float currentValue, float maxValue) { fill = currentValue / maxValue; }
+void PlayerHealth::UpdateHealth(float currentValue, float maxValue) {
+    fill = currentValue / maxValue;
+}
 
 }  // namespace stepstone

@@ -12,7 +12,9 @@ void TutorialManager::Reflect(ClassBuilder<TutorialManager>& c) {
     c.Operation("InvokeEvenetNOW", &TutorialManager::InvokeEvenetNOW);
 }
 
-void TutorialManager::InvokeEvenetNOW() { nextTutorial.Run(); }
+void TutorialManager::InvokeEvenetNOW() {
+    nextTutorial.Run();
+}
 
 // The camera waits fire once each: their flag is cleared when they fire.
 void TutorialManager::Update() {

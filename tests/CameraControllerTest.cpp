@@ -60,14 +60,17 @@ protected:
 
 TEST_F(OrbitCameraTest, SitsAboveItsTargetAndLooksAtIt) {
     SceneObject& eye = camera->Owner();
-    const Vec3 expected = levelTarget->Position() + Vec3{0, 20 * std::sin(45 * kDegToRad), -20 * std::cos(45 * kDegToRad)};
+    const Vec3 expected =
+        levelTarget->Position() + Vec3{0, 20 * std::sin(45 * kDegToRad), -20 * std::cos(45 * kDegToRad)};
     EXPECT_TRUE(VecNear(eye.Position(), expected, 1e-4f));
     EXPECT_TRUE(VecNear(eye.Forward(), (levelTarget->Position() - eye.Position()).Normalized(), 1e-5f));
     // Turned a quarter round, the camera looks along +x from the target's -x side.
     orbit->currentX = 90;
     Step();
-    EXPECT_TRUE(VecNear(eye.Position(), levelTarget->Position() + Vec3{-20 * std::cos(45 * kDegToRad),
-                                                                      20 * std::sin(45 * kDegToRad), 0}, 1e-4f));
+    EXPECT_TRUE(VecNear(
+        eye.Position(),
+        levelTarget->Position() + Vec3{-20 * std::cos(45 * kDegToRad), 20 * std::sin(45 * kDegToRad), 0},
+        1e-4f));
     EXPECT_FLOAT_EQ(orbit->sensitivity, data->cameraRotationSensivity);
     EXPECT_FLOAT_EQ(orbit->maxFOV, 110);  // portrait
 }
@@ -164,18 +167,18 @@ TEST_F(OrbitCameraTest, GlideEndsInThePoseOfTheLastSwitch) {
     EXPECT_FALSE(orbit->changingTarget);
     EXPECT_EQ(orbit->target.Get(), levelTarget);
     EXPECT_FLOAT_EQ(orbit->distance, 20);
-    EXPECT_TRUE(VecNear(eye.Position(), levelTarget->Position() + CameraController::Pose(45, 0) * Vec3{0, 0, -20},
-                        1e-4f));
+    EXPECT_TRUE(VecNear(eye.Position(),
+                        levelTarget->Position() + CameraController::Pose(45, 0) * Vec3{0, 0, -20}, 1e-4f));
 
     orbit->ChangePerspective();
     Frames(120);
-    EXPECT_TRUE(VecNear(eye.Position(), character->Position() + CameraController::Pose(45, 0) * Vec3{0, 0, -10},
-                        1e-4f));
+    EXPECT_TRUE(VecNear(eye.Position(),
+                        character->Position() + CameraController::Pose(45, 0) * Vec3{0, 0, -10}, 1e-4f));
     // The orbit then follows the character.
     character->localPosition = {3, 0.5f, 3};
     Step();
-    EXPECT_TRUE(VecNear(eye.Position(), character->Position() + CameraController::Pose(45, 0) * Vec3{0, 0, -10},
-                        1e-4f));
+    EXPECT_TRUE(VecNear(eye.Position(),
+                        character->Position() + CameraController::Pose(45, 0) * Vec3{0, 0, -10}, 1e-4f));
 }
 
 }  // namespace

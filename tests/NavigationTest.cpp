@@ -32,9 +32,12 @@ protected:
         NavMeshPath path;
         world.navigation.CalculatePath(from, to, path);
         switch (path.status) {
-            case NavMeshPathStatus::PathComplete: return "complete";
-            case NavMeshPathStatus::PathPartial: return "partial";
-            case NavMeshPathStatus::PathInvalid: return "invalid";
+            case NavMeshPathStatus::PathComplete:
+                return "complete";
+            case NavMeshPathStatus::PathPartial:
+                return "partial";
+            case NavMeshPathStatus::PathInvalid:
+                return "invalid";
         }
         return "?";
     }
@@ -51,9 +54,9 @@ TEST_F(NavigationTest, PathStatusTellsCompletePartialAndInvalid) {
     };
     const std::vector<Case> cases{
         {{-3, 0, -3}, {3, 0, 3}, "complete"},
-        {{-3, 0, -3}, {20, 0, 0}, "partial"},   // the island is its own piece of mesh
-        {{-3, 0, -3}, {50, 0, 0}, "invalid"},   // nothing near the end
-        {{-3, 10, -3}, {3, 0, 3}, "invalid"},   // nothing near the start
+        {{-3, 0, -3}, {20, 0, 0}, "partial"},  // the island is its own piece of mesh
+        {{-3, 0, -3}, {50, 0, 0}, "invalid"},  // nothing near the end
+        {{-3, 10, -3}, {3, 0, 3}, "invalid"},  // nothing near the start
     };
     for (const Case& c : cases) EXPECT_STREQ(Status(c.from, c.to), c.status) << c.to.x << " " << c.from.y;
 
@@ -72,15 +75,13 @@ TEST_F(NavigationTest, NearestPointIsFoundOnlyWithinTheRadius) {
     };
     // The walkable edge lies at x = 4.8: the floor's edge less the agent radius.
     const std::vector<Case> cases{
-        {{2, 0.5f, 1}, 1.3f, true, 0.5f},
-        {{5.8f, 0, 1}, 1.3f, true, 1.0f},
-        {{6.3f, 0, 1}, 1.3f, false, 0},
-        {{6.3f, 0, 1}, 1.6f, true, 1.5f},
-        {{2, 3, 1}, 1.3f, false, 0},
+        {{2, 0.5f, 1}, 1.3f, true, 0.5f}, {{5.8f, 0, 1}, 1.3f, true, 1.0f}, {{6.3f, 0, 1}, 1.3f, false, 0},
+        {{6.3f, 0, 1}, 1.6f, true, 1.5f}, {{2, 3, 1}, 1.3f, false, 0},
     };
     for (const Case& c : cases) {
         NavMeshHit hit;
-        EXPECT_EQ(world.navigation.SamplePosition(c.source, hit, c.radius), c.found) << c.source.x << " r " << c.radius;
+        EXPECT_EQ(world.navigation.SamplePosition(c.source, hit, c.radius), c.found)
+            << c.source.x << " r " << c.radius;
         if (c.found) {
             EXPECT_NEAR(hit.distance, c.distance, 0.15f) << c.source.x;
             EXPECT_NEAR(Distance(hit.position, c.source), hit.distance, 1e-4f);

@@ -72,7 +72,8 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitPerContact) {
         {"visitor destroyed inside", [](World& w, SceneObject&, SceneObject& v) { w.Destroy(&v); }},
         {"collider disabled inside",
          [](World&, SceneObject&, SceneObject& v) { v.GetComponent<Collider>()->SetEnabled(false); }},
-        {"volume turns solid", [](World&, SceneObject& t, SceneObject&) { t.GetComponent<Collider>()->isTrigger = false; }},
+        {"volume turns solid",
+         [](World&, SceneObject& t, SceneObject&) { t.GetComponent<Collider>()->isTrigger = false; }},
     };
     for (const Case& c : cases) {
         SceneObject* volume = Box("Volume", {0, 0, 0}, {4, 4, 4}, true);
@@ -83,8 +84,10 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitPerContact) {
         const Ref<SceneObject> left = visitor;  // one of the cases destroys it
         c.leave(world, *volume, *visitor);
         Frames(5);
-        EXPECT_EQ(std::count(volumeLog->lines.begin(), volumeLog->lines.end(), "TriggerExit:Visitor"), 1) << c.name;
-        EXPECT_EQ(std::count(volumeLog->lines.begin(), volumeLog->lines.end(), "TriggerEnter:Visitor"), 1) << c.name;
+        EXPECT_EQ(std::count(volumeLog->lines.begin(), volumeLog->lines.end(), "TriggerExit:Visitor"), 1)
+            << c.name;
+        EXPECT_EQ(std::count(volumeLog->lines.begin(), volumeLog->lines.end(), "TriggerEnter:Visitor"), 1)
+            << c.name;
         world.Destroy(volume);
         world.Destroy(left.Get());
         Frames(1);
@@ -98,8 +101,8 @@ TEST_F(PhysicsTest, BothSidesHearTheTriggerAndSolidContactFollowsTheSwitch) {
     Frames(3);
     volume->GetComponent<Collider>()->isTrigger = false;
     Frames(3);
-    EXPECT_EQ(visitorLog->lines,
-              (std::vector<std::string>{"TriggerEnter:Volume", "TriggerExit:Volume", "CollisionEnter:Volume"}));
+    EXPECT_EQ(visitorLog->lines, (std::vector<std::string>{"TriggerEnter:Volume", "TriggerExit:Volume",
+                                                           "CollisionEnter:Volume"}));
 }
 
 TEST_F(PhysicsTest, CollisionCarriesTheImpulseOfTheImpact) {
@@ -146,7 +149,8 @@ TEST_F(PhysicsTest, RaycastHonoursMaskLengthAndTriggers) {
     };
     for (const Case& c : cases) {
         RaycastHit hit;
-        const bool found = world.physics.Raycast({{0, 0, 0}, {0, 0, 2}}, hit, c.maxDistance, {c.mask}, c.triggers);
+        const bool found =
+            world.physics.Raycast({{0, 0, 0}, {0, 0, 2}}, hit, c.maxDistance, {c.mask}, c.triggers);
         ASSERT_EQ(found, c.expected != nullptr) << c.name;
         if (!found) continue;
         EXPECT_EQ(hit.object->name, c.expected) << c.name;
@@ -155,12 +159,14 @@ TEST_F(PhysicsTest, RaycastHonoursMaskLengthAndTriggers) {
     }
     // The capsule answers its own ray test.
     float distance = 0;
-    ASSERT_TRUE(world.Find("Capsule")->GetComponent<Collider>()->Raycast({{0, 0, 0}, {0, 0, 1}}, 100, distance));
+    ASSERT_TRUE(
+        world.Find("Capsule")->GetComponent<Collider>()->Raycast({{0, 0, 0}, {0, 0, 1}}, 100, distance));
     EXPECT_NEAR(distance, 14.5f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, OverlapSphereFillsACallerBuffer) {
-    for (int i = 0; i < 5; ++i) Box(("Box" + std::to_string(i)).c_str(), {static_cast<float>(i) * 0.1f, 0, 0});
+    for (int i = 0; i < 5; ++i)
+        Box(("Box" + std::to_string(i)).c_str(), {static_cast<float>(i) * 0.1f, 0, 0});
     SceneObject* other = Box("OtherLayer", {0, 0.2f, 0});
     other->layer = 9;
     Box("FarAway", {0, 0, 20});
@@ -201,7 +207,8 @@ TEST_F(PhysicsTest, StepsAtAFixedRateThatFollowsTheTimeScale) {
         ball->AddComponent<Rigidbody>();
         w.time.timeScale = c.timeScale;
         for (int i = 0; i < c.frames; ++i) w.Step(c.frameTime);
-        EXPECT_NEAR(-ball->Position().y, c.expectedDrop, 0.25f) << "time scale " << c.timeScale << ", " << c.frames;
+        EXPECT_NEAR(-ball->Position().y, c.expectedDrop, 0.25f)
+            << "time scale " << c.timeScale << ", " << c.frames;
     }
 }
 

@@ -143,7 +143,7 @@ TEST_F(PlayerTest, SpeedFollowsTheSurfaceUnderfoot) {
         float speed;
     };
     const std::vector<Case> cases{
-        {1, true, false, false, 1.8f}, {1, true, false, true, 1.8f}, {1, false, false, true, 3},
+        {1, true, false, false, 1.8f}, {1, true, false, true, 1.8f},  {1, false, false, true, 3},
         {1, false, false, false, 4},   {4, false, true, false, 1.5f}, {4, true, false, false, 4},
         {4, false, false, true, 3},    {5, false, true, false, 4},
     };
@@ -153,8 +153,8 @@ TEST_F(PlayerTest, SpeedFollowsTheSurfaceUnderfoot) {
         wall->SetActive(c.onWall);
         controller->isHoldingObject = c.carrying;
         Frames(1);
-        EXPECT_FLOAT_EQ(Agent().speed, c.speed)
-            << "chapter " << c.chapter << " bridge " << c.onBridge << " wall " << c.onWall << " carrying " << c.carrying;
+        EXPECT_FLOAT_EQ(Agent().speed, c.speed) << "chapter " << c.chapter << " bridge " << c.onBridge
+                                                << " wall " << c.onWall << " carrying " << c.carrying;
     }
 }
 

@@ -86,8 +86,10 @@ TEST_F(TutorialTest, TriggerContactsFireForThePlayerAndMarkedObjects) {
         bool isOnTrigger;
         bool fires;
     };
-    const std::vector<Case> cases{
-        {"Player", true, true}, {"TriggerTutorial", true, true}, {"Untagged", true, false}, {"Player", false, false}};
+    const std::vector<Case> cases{{"Player", true, true},
+                                  {"TriggerTutorial", true, true},
+                                  {"Untagged", true, false},
+                                  {"Player", false, false}};
     for (const Case& c : cases) {
         SceneObject* prompt = Prompt("Prompt", false);
         SceneObject* spot = game.world.CreateObject("Spot");

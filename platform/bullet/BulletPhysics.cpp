@@ -25,11 +25,21 @@ namespace {
 constexpr float kMaxRayLength = 2000;
 constexpr float kMinMass = 1e-4f;
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+Vec3 Abs(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 enum class Role { Static, Dynamic, Kinematic, Follower };
 enum class ShapeType { Box, Sphere, Capsule, Mesh };
@@ -74,7 +84,8 @@ PhysicsBody* BodyOf(const btCollisionObject* o) {
 }
 
 bool Accepts(const PhysicsBody* b, LayerMask mask, bool includeTriggers) {
-    return b && b->object && (includeTriggers || !b->key.trigger) && mask.Contains(b->collider->Owner().layer);
+    return b && b->object && (includeTriggers || !b->key.trigger) &&
+           mask.Contains(b->collider->Owner().layer);
 }
 
 // Colliders of one object never touch each other.
@@ -148,7 +159,7 @@ struct Physics::Impl {
     btCollisionObject probeTarget;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // registration order
-    std::vector<PairKey> contacts;                      // sorted
+    std::vector<PairKey> contacts;                     // sorted
     std::vector<ContactEvent> events;
     uint64_t nextId = 1;
     double accumulator = 0;
@@ -170,7 +181,8 @@ struct Physics::Impl {
         rigidbody = nullptr;
         const Collider* first = nullptr;
         for (const auto& component : c.Owner().Components()) {
-            if (auto* r = dynamic_cast<Rigidbody*>(component.get()); r && r->IsEnabled() && !rigidbody) rigidbody = r;
+            if (auto* r = dynamic_cast<Rigidbody*>(component.get()); r && r->IsEnabled() && !rigidbody)
+                rigidbody = r;
             if (auto* other = dynamic_cast<Collider*>(component.get()); other && other->IsEnabled() && !first)
                 first = other;
         }
@@ -210,13 +222,14 @@ struct Physics::Impl {
     std::unique_ptr<btCollisionShape> MakeShape(PhysicsBody& b) {
         const ShapeKey& k = b.key;
         const Vec3 s = k.scale;
-        if (k.type == ShapeType::Box)
-            return std::make_unique<btBoxShape>(ToBt(Scale(k.size, s) * 0.5f));
+        if (k.type == ShapeType::Box) return std::make_unique<btBoxShape>(ToBt(Scale(k.size, s) * 0.5f));
         if (k.type == ShapeType::Sphere)
             return std::make_unique<btSphereShape>(k.radius * std::max({s.x, s.y, s.z}));
         if (k.type == ShapeType::Capsule) {
             const int a = k.direction;
-            const float across = a == 0 ? std::max(s.y, s.z) : a == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+            const float across = a == 0   ? std::max(s.y, s.z)
+                                 : a == 1 ? std::max(s.x, s.z)
+                                          : std::max(s.x, s.y);
             const float radius = k.radius * across;
             const float straight = std::max(k.height * s[a] - 2 * radius, 0.0f);
             if (a == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
@@ -268,7 +281,8 @@ struct Physics::Impl {
         }
         int flags = b.object->getCollisionFlags();
         if (role == Role::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
-        if (role == Role::Kinematic || role == Role::Follower) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (role == Role::Kinematic || role == Role::Follower)
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (key.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         b.object->setCollisionFlags(flags);
         // Sleeping bodies would stop reporting contacts; levels are small enough to keep every body awake.
@@ -276,7 +290,8 @@ struct Physics::Impl {
         b.object->setUserPointer(&b);
         Place(b);
         // Objects without a body never need testing against each other.
-        const int group = role == Role::Static ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter;
+        const int group =
+            role == Role::Static ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::DefaultFilter;
         const int mask = role == Role::Static ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
                                               : btBroadphaseProxy::AllFilter;
         if (btRigidBody* body = b.Body()) {
@@ -339,9 +354,11 @@ struct Physics::Impl {
         PushMass(b);
         const int c = r.constraints;
         auto free = [c](int flag) { return (c & flag) ? 0.0f : 1.0f; };
-        body->setLinearFactor({free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+        body->setLinearFactor({free(RigidbodyConstraints::FreezePositionX),
+                               free(RigidbodyConstraints::FreezePositionY),
                                free(RigidbodyConstraints::FreezePositionZ)});
-        body->setAngularFactor({free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
+        body->setAngularFactor({free(RigidbodyConstraints::FreezeRotationX),
+                                free(RigidbodyConstraints::FreezeRotationY),
                                 free(RigidbodyConstraints::FreezeRotationZ)});
         body->setDamping(Clamp01(r.drag), Clamp01(r.angularDrag));
         body->setGravity(r.useGravity ? ToBt(gravityNow) : btVector3(0, 0, 0));
@@ -377,7 +394,9 @@ struct Physics::Impl {
 
     // --- contacts ------------------------------------------------------------------------------------
 
-    Vec3 VelocityOf(const PhysicsBody& b) const { return b.key.role == Role::Dynamic ? b.velocityBeforeStep : Vec3{}; }
+    Vec3 VelocityOf(const PhysicsBody& b) const {
+        return b.key.role == Role::Dynamic ? b.velocityBeforeStep : Vec3{};
+    }
 
     void ScanContacts() {
         events.clear();
@@ -415,7 +434,8 @@ struct Physics::Impl {
             e.onSecond = {e.first.Get(), point, normal * -sign, impulse * -sign, -relative};
             found.push_back(e);
         }
-        std::sort(found.begin(), found.end(), [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
+        std::sort(found.begin(), found.end(),
+                  [](const ContactEvent& x, const ContactEvent& y) { return x.key < y.key; });
         found.erase(std::unique(found.begin(), found.end(),
                                 [](const ContactEvent& x, const ContactEvent& y) { return x.key == y.key; }),
                     found.end());
@@ -467,11 +487,15 @@ struct Physics::Impl {
             Component& component = *to->Components()[i];
             if (!component.IsActiveAndEnabled()) continue;
             if (e.key.trigger) {
-                if (e.enter) component.OnTriggerEnter(*other);
-                else component.OnTriggerExit(*other);
+                if (e.enter)
+                    component.OnTriggerEnter(*other);
+                else
+                    component.OnTriggerExit(*other);
             } else {
-                if (e.enter) component.OnCollisionEnter(c);
-                else component.OnCollisionExit(c);
+                if (e.enter)
+                    component.OnCollisionEnter(c);
+                else
+                    component.OnCollisionExit(c);
             }
         }
     }
@@ -504,7 +528,8 @@ void Physics::AddCollider(Collider& collider) {
 
 void Physics::RemoveCollider(Collider& collider) {
     auto& bodies = impl_->bodies;
-    auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b->collider == &collider; });
+    auto it =
+        std::find_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b->collider == &collider; });
     if (it == bodies.end()) return;
     std::unique_ptr<PhysicsBody> body = std::move(*it);
     bodies.erase(it);
@@ -521,10 +546,12 @@ void Physics::Simulate(float scaledDeltaTime) {
         impl_->Step(fixedDeltaTime);
         ++steps;
     }
-    if (impl_->accumulator >= fixedDeltaTime) impl_->accumulator = std::fmod(impl_->accumulator, fixedDeltaTime);
+    if (impl_->accumulator >= fixedDeltaTime)
+        impl_->accumulator = std::fmod(impl_->accumulator, fixedDeltaTime);
 }
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, bool includeTriggers) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      bool includeTriggers) {
     const Vec3 direction = ray.direction.Normalized();
     if (direction == Vec3::Zero() || !(maxDistance > 0)) return false;
     impl_->SyncAll();
@@ -566,7 +593,8 @@ int Physics::OverlapSphere(Vec3 center, float radius, std::span<Collider*> resul
     return count;
 }
 
-bool Physics::RaycastCollider(const Collider& collider, const Ray& ray, float maxDistance, float& hitDistance) {
+bool Physics::RaycastCollider(const Collider& collider, const Ray& ray, float maxDistance,
+                              float& hitDistance) {
     PhysicsBody* b = impl_->Find(collider);
     const Vec3 direction = ray.direction.Normalized();
     if (!b || direction == Vec3::Zero() || maxDistance < 0) return false;
@@ -575,8 +603,8 @@ bool Physics::RaycastCollider(const Collider& collider, const Ray& ray, float ma
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + direction * length);
     btCollisionWorld::ClosestRayResultCallback result(from, to);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), b->object.get(), b->shape.get(),
-                                    b->object->getWorldTransform(), result);
+                                    btTransform(btQuaternion::getIdentity(), to), b->object.get(),
+                                    b->shape.get(), b->object->getWorldTransform(), result);
     if (!result.hasHit()) return false;
     hitDistance = result.m_closestHitFraction * length;
     return true;

@@ -48,7 +48,9 @@ struct QueryDeleter {
     void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
 };
 
-Vec3 At(const float* p) { return {p[0], p[1], p[2]}; }
+Vec3 At(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 }  // namespace
 
@@ -59,7 +61,8 @@ struct Navigation::Impl {
     NavMeshBuildSettings settings;
     const void* owner = nullptr;
 
-    bool Create(std::span<const Vec3> vertices, std::span<const int> triangles, const NavMeshBuildSettings& s);
+    bool Create(std::span<const Vec3> vertices, std::span<const int> triangles,
+                const NavMeshBuildSettings& s);
     dtPolyRef Nearest(Vec3 p, Vec3* nearest) const {
         dtPolyRef ref = 0;
         float point[3] = {p.x, p.y, p.z};
@@ -97,7 +100,8 @@ bool Navigation::Impl::Create(std::span<const Vec3> vertices, std::span<const in
 
     rcContext ctx(false);
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return false;
     std::vector<unsigned char> areas(static_cast<std::size_t>(nt), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, triangles.data(), nt, areas.data());
@@ -108,13 +112,15 @@ bool Navigation::Impl::Create(std::span<const Vec3> vertices, std::span<const in
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return false;
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return false;
     solid.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
     if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
 
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) return false;
+    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+        return false;
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> polys(rcAllocPolyMesh());
     if (!polys || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *polys)) return false;
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
@@ -185,8 +191,12 @@ void Navigation::Clear(const void* owner) {
     impl_->owner = nullptr;
 }
 
-bool Navigation::HasMesh() const { return impl_->query != nullptr; }
-const NavMeshBuildSettings& Navigation::Settings() const { return impl_->settings; }
+bool Navigation::HasMesh() const {
+    return impl_->query != nullptr;
+}
+const NavMeshBuildSettings& Navigation::Settings() const {
+    return impl_->settings;
+}
 
 bool Navigation::SamplePosition(Vec3 source, NavMeshHit& hit, float maxDistance) const {
     hit = {};
@@ -198,8 +208,8 @@ bool Navigation::SamplePosition(Vec3 source, NavMeshHit& hit, float maxDistance)
     float best = maxDistance;
     for (int i = 0; i < count; ++i) {
         float closest[3];
-        if (dtStatusFailed(impl_->query->closestPointOnPoly(polys[static_cast<std::size_t>(i)], &source.x, closest,
-                                                            nullptr)))
+        if (dtStatusFailed(impl_->query->closestPointOnPoly(polys[static_cast<std::size_t>(i)], &source.x,
+                                                            closest, nullptr)))
             continue;
         const float d = Distance(At(closest), source);
         // Strictly nearer only, so ties go to the polygon found first.
@@ -221,16 +231,16 @@ bool Navigation::CalculatePath(Vec3 from, Vec3 to, NavMeshPath& path) const {
     if (!startRef || !endRef) return false;
     std::array<dtPolyRef, kMaxPathPolys> polys{};
     int count = 0;
-    const dtStatus status =
-        impl_->query->findPath(startRef, endRef, &start.x, &end.x, &impl_->filter, polys.data(), &count, kMaxPathPolys);
+    const dtStatus status = impl_->query->findPath(startRef, endRef, &start.x, &end.x, &impl_->filter,
+                                                   polys.data(), &count, kMaxPathPolys);
     if (dtStatusFailed(status) || count == 0) return false;
     const dtPolyRef last = polys[static_cast<std::size_t>(count - 1)];
     const bool complete = last == endRef && !dtStatusDetail(status, DT_PARTIAL_RESULT);
     if (!complete) impl_->query->closestPointOnPoly(last, &end.x, &end.x, nullptr);
     std::array<float, kMaxPathPolys * 3> straight{};
     int corners = 0;
-    impl_->query->findStraightPath(&start.x, &end.x, polys.data(), count, straight.data(), nullptr, nullptr, &corners,
-                                   kMaxPathPolys);
+    impl_->query->findStraightPath(&start.x, &end.x, polys.data(), count, straight.data(), nullptr, nullptr,
+                                   &corners, kMaxPathPolys);
     for (int i = 0; i < corners; ++i) path.corners.push_back(At(&straight[static_cast<std::size_t>(i) * 3]));
     path.status = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
     return true;
@@ -245,11 +255,13 @@ bool Navigation::MoveAlongSurface(Vec3 from, Vec3 to, Vec3& reached) const {
     int count = 0;
     Vec3 result;
     if (dtStatusFailed(impl_->query->moveAlongSurface(startRef, &start.x, &to.x, &impl_->filter, &result.x,
-                                                      visited.data(), &count, static_cast<int>(visited.size()))) ||
+                                                      visited.data(), &count,
+                                                      static_cast<int>(visited.size()))) ||
         count == 0)
         return false;
     float height = result.y;
-    if (dtStatusSucceed(impl_->query->getPolyHeight(visited[static_cast<std::size_t>(count - 1)], &result.x, &height)))
+    if (dtStatusSucceed(
+            impl_->query->getPolyHeight(visited[static_cast<std::size_t>(count - 1)], &result.x, &height)))
         result.y = height;
     reached = result;
     return true;
