@@ -124,6 +124,8 @@ void PlayerController::RotatePlayer() {
 void PlayerController::MovePlayer() {
     World& world = GetWorld();
     const Input& input = world.input;
+    // A camera that woke after the character is picked up here.
+    if (!mainCamera) mainCamera = world.MainCamera();
     if (!input.GetMouseButtonUp(0) || input.IsPointerOverUI() || !agent || !agent->IsEnabled() || !mainCamera)
         return;
     RaycastHit hit;

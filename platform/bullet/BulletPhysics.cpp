@@ -24,6 +24,7 @@ namespace {
 // Bullet needs a finite ray; levels are far smaller than this.
 constexpr float kMaxRayLength = 2000;
 constexpr float kMinMass = 1e-4f;
+constexpr float kMinExtent = 1e-4f;
 
 btVector3 ToBt(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -222,7 +223,15 @@ struct Physics::Impl {
     std::unique_ptr<btCollisionShape> MakeShape(PhysicsBody& b) {
         const ShapeKey& k = b.key;
         const Vec3 s = k.scale;
-        if (k.type == ShapeType::Box) return std::make_unique<btBoxShape>(ToBt(Scale(k.size, s) * 0.5f));
+        if (k.type == ShapeType::Box) {
+            // Bullet keeps its collision margin inside the box; a box thinner than the margin (an object
+            // scaled to nothing) gets a margin that fits.
+            const Vec3 h = Scale(k.size, s) * 0.5f;
+            const Vec3 half{std::max(h.x, kMinExtent), std::max(h.y, kMinExtent), std::max(h.z, kMinExtent)};
+            auto box = std::make_unique<btBoxShape>(ToBt(half));
+            box->setMargin(std::min({box->getMargin(), half.x, half.y, half.z}));
+            return box;
+        }
         if (k.type == ShapeType::Sphere)
             return std::make_unique<btSphereShape>(k.radius * std::max({s.x, s.y, s.z}));
         if (k.type == ShapeType::Capsule) {
