@@ -24,6 +24,7 @@ void AudioVoices::Update(World& world) {
         const bool active = p->IsPlaying() || p->IsPaused();
         if (active && (!v.playing || p->playSerial != v.serial)) {
             v.serial = p->playSerial;
+            v.clip = p->clip;
             v.playing = true;
             v.paused = false;
             Start(v, *p, world);

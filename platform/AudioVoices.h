@@ -4,6 +4,7 @@
 // player's settings. Players that are destroyed or deactivated lose their voice.
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "platform/Audio.h"
@@ -19,6 +20,7 @@ class AudioVoices : public AudioOutput {
   protected:
     struct Voice {
         Ref<AudioPlayer> player;
+        std::string clip;     // the clip it last started, still known once the player is gone
         uint32_t serial = 0;  // the player's play serial when this voice last started
         bool playing = false;
         bool paused = false;

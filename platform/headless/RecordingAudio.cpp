@@ -7,8 +7,7 @@
 namespace stepstone {
 
 void RecordingAudio::Record(World& world, const Voice& voice, What what, float volume) {
-    const AudioPlayer* p = voice.player.Get();
-    events.push_back({world.time.time, p ? p->clip : std::string(), what, volume});
+    events.push_back({world.time.time, voice.clip, what, volume});
 }
 
 void RecordingAudio::Start(Voice& voice, AudioPlayer& player, World& world) {
