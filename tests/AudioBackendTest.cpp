@@ -145,7 +145,8 @@ protected:
 
     OpenAlTest() : sounds(test::FreshFolder("sounds")) {
         EXPECT_TRUE(WriteFileAtomic(sounds / "tone.wav", Tone(0.5f)));
-        auto loopback = OpenAlAudio::OpenLoopback(sounds, kRate, [this](std::string_view l) { logged.emplace_back(l); });
+        auto log = [this](std::string_view line) { logged.emplace_back(line); };
+        auto loopback = OpenAlAudio::OpenLoopback(sounds, kRate, log);
         if (!loopback) return;
         device = loopback.get();
         world.audio = std::move(loopback);
