@@ -1,11 +1,14 @@
 #include "platform/AudioClip.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 // Debian's libstb carries the decoder's implementation; only its declarations are wanted here.
 #define STB_VORBIS_HEADER_ONLY
@@ -29,17 +32,39 @@ uint32_t ReadLe(std::string_view bytes, std::size_t at, int width) {
     return v;
 }
 
+// The frame count a "LOOPLENGTH=n" comment gives (looped clips carry a little of their start after the
+// end, so the decoder's handling of the final block cannot cut into the loop); 0 when there is none.
+std::size_t LoopLength(stb_vorbis* v) {
+    const stb_vorbis_comment c = stb_vorbis_get_comment(v);
+    for (int i = 0; i < c.comment_list_length; ++i) {
+        const std::string_view entry = c.comment_list[i];
+        constexpr std::string_view key = "LOOPLENGTH=";
+        if (entry.size() <= key.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < key.size(); ++k)
+            same = same && std::toupper(static_cast<unsigned char>(entry[k])) == key[k];
+        if (same) return ParseNumber<std::size_t>(entry.substr(key.size())).value_or(0);
+    }
+    return 0;
+}
+
 bool DecodeOgg(std::string_view bytes, AudioClip& clip, std::string* error) {
-    int channels = 0, rate = 0;
-    short* output = nullptr;
-    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &channels, &rate, &output);
-    if (frames < 0 || !output) return Fail(error, "not a readable Ogg Vorbis stream");
-    clip.channels = channels;
-    clip.sampleRate = rate;
-    clip.samples.assign(output,
-                        output + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
-    std::free(output);
+    int status = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           static_cast<int>(bytes.size()), &status, nullptr);
+    if (!v) return Fail(error, "not a readable Ogg Vorbis stream");
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    clip.channels = info.channels;
+    clip.sampleRate = static_cast<int>(info.sample_rate);
+    const std::size_t loop = LoopLength(v);
+    short chunk[4096];
+    int frames = 0;
+    while ((frames = stb_vorbis_get_samples_short_interleaved(v, info.channels, chunk, 4096)) > 0)
+        clip.samples.insert(clip.samples.end(), chunk, chunk + frames * info.channels);
+    stb_vorbis_close(v);
+    if (clip.channels < 1 || clip.channels > 2) return Fail(error, "Ogg Vorbis clips must be mono or stereo");
+    if (loop > 0 && loop <= clip.Frames())
+        clip.samples.resize(loop * static_cast<std::size_t>(clip.channels));
     return true;
 }
 
