@@ -34,7 +34,7 @@ bool FieldTraits<SoundSO>::Read(const Json& j, SoundSO& value, ReadContext& ctx)
         return result;
     };
     auto within = [&](const char* field, float v, float lo, float hi) {
-        return (v >= lo && v <= hi) || fail(field, "must lie within " + std::to_string(static_cast<int>(lo)) +
+        return (v >= lo && v <= hi) || fail(field, "must lie between " + std::to_string(static_cast<int>(lo)) +
                                                        " and " + std::to_string(static_cast<int>(hi)));
     };
     if (value.clipName.empty()) return fail("clipName", "required");

@@ -7,6 +7,7 @@
 #include "audio/HapticFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/OnLevelChangedManager.h"
+#include "platform/Files.h"
 #include "platform/headless/RecordingAudio.h"
 #include "tests/RuntimeFixture.h"
 
@@ -335,6 +336,43 @@ TEST_F(AudioManagerTest, HapticsFollowTheVibrationSwitchWhileClicksStillSound) {
         RequestHaptic(*manager, HapticKind::Failure);
         EXPECT_EQ(haptics->played, c.expected) << c.vibration;
         EXPECT_TRUE(PlayerOf("click").IsPlaying()) << c.vibration;
+    }
+}
+
+}  // namespace
+}  // namespace stepstone
+
+namespace stepstone {
+namespace {
+
+TEST(SoundDataTest, BadEntriesNameTheFileTheObjectAndTheField) {
+    const auto assets = test::FreshFolder("assets");
+    std::filesystem::copy_file(Assets() / "project.json", assets / "project.json");
+    const struct {
+        const char* entry;
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {R"({"clip": "a.ogg"})", "sound[0].clipName", "required"},
+        {R"({"clipName": "a"})", "sound[0].clip", "required"},
+        {R"({"clipName": "a", "clip": "a.ogg", "volume": 1.5})", "sound[0].volume", "between 0 and 1"},
+        {R"({"clipName": "a", "clip": "a.ogg", "pitch": -4})", "sound[0].pitch", "between -3 and 3"},
+        {R"({"clipName": "a", "clip": "a.ogg", "timeToFadeIn": -1})", "sound[0].timeToFadeIn", "between 0"},
+        {R"({"clipName": "a", "clip": "a.ogg", "pan": 1})", "sound[0].pan", "unknown field"},
+    };
+    for (const auto& c : cases) {
+        const std::string scene = R"({"objects": [{"name": "Audio", "components": [{"type": "AudioManager",
+            "sounds": [{"soundName": "Fx", "sound": [)" + std::string(c.entry) + "]}]}]}]}";
+        ASSERT_TRUE(WriteFileAtomic(assets / "scenes" / "Sounds.json", scene));
+        World w(WorldConfig{assets, test::FreshFolder("data")});
+        std::string error;
+        w.logSink = [&error](LogLevel level, std::string_view line) {
+            if (level == LogLevel::Error) error = line;
+        };
+        w.types.Add<AudioManager>();
+        EXPECT_FALSE(w.LoadSceneNow("Sounds")) << c.entry;
+        for (const char* part : {"scenes/Sounds.json", "'Audio'", c.field, c.message})
+            EXPECT_NE(error.find(part), std::string::npos) << part << " missing from: " << error;
     }
 }
 

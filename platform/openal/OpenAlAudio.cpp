@@ -176,7 +176,6 @@ void OpenAlAudio::Start(Voice& voice, AudioPlayer& player, World& world) {
     if (player.PlaybackTime() > 0 && clip.length > 0)
         alSourcef(source, AL_SEC_OFFSET, std::fmod(player.PlaybackTime(), clip.length));
     alSourcePlay(source);
-    if (player.IsPaused()) alSourcePause(source);
 }
 
 void OpenAlAudio::Stop(Voice& voice, World& /*world*/) {
