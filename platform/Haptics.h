@@ -12,14 +12,14 @@ namespace stepstone {
 enum class HapticKind { SoftImpact, MediumImpact, HeavyImpact, Failure };
 
 class Haptics {
-  public:
+public:
     virtual ~Haptics() = default;
     virtual void Play(HapticKind kind) = 0;
 };
 
 // Keeps every request in order, for tests and headless runs.
 class RecordingHaptics final : public Haptics {
-  public:
+public:
     void Play(HapticKind kind) override { played.push_back(kind); }
     std::vector<HapticKind> played;
 };
