@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace stepstone {
 
@@ -15,13 +14,6 @@ class Haptics {
 public:
     virtual ~Haptics() = default;
     virtual void Play(HapticKind kind) = 0;
-};
-
-// Keeps every request in order, for tests and headless runs.
-class RecordingHaptics final : public Haptics {
-public:
-    void Play(HapticKind kind) override { played.push_back(kind); }
-    std::vector<HapticKind> played;
 };
 
 // The first haptic device or rumbling game controller; nullptr when there is none.

@@ -9,6 +9,7 @@
 #include "flow/OnLevelChangedManager.h"
 #include "platform/Files.h"
 #include "platform/headless/RecordingAudio.h"
+#include "platform/headless/RecordingHaptics.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {
