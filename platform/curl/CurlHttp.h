@@ -1,0 +1,36 @@
+#pragma once
+// HttpClient on libcurl's multi interface: every transfer advances inside Pump, which never waits.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/Http.h"
+
+namespace stepstone {
+
+class CurlHttp final : public HttpClient {
+public:
+    explicit CurlHttp(HttpLimits limits = {});
+    ~CurlHttp() override;
+    CurlHttp(const CurlHttp&) = delete;
+    CurlHttp& operator=(const CurlHttp&) = delete;
+
+    HttpRequestId Send(HttpRequest request, HttpDone done) override;
+    void Cancel(HttpRequestId id) override;
+    void Pump() override;
+    std::size_t InFlight() const override { return transfers_.size() + refused_.size(); }
+
+    struct Transfer;
+
+private:
+    void Finish(HttpRequestId id, HttpResponse response);
+
+    HttpLimits limits_;
+    void* multi_ = nullptr;  // CURLM*, kept out of the header
+    HttpRequestId nextId_ = 1;
+    std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
+    std::vector<std::pair<HttpRequestId, std::pair<HttpDone, std::string>>> refused_;
+};
+
+}  // namespace stepstone
