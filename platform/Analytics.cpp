@@ -33,8 +33,12 @@ int LocalAnalytics::OnTokenReceived(MessagingHandler handler) {
     return nextId_++;
 }
 
-int LocalAnalytics::OnMessageReceived(MessagingHandler handler) { return OnTokenReceived(std::move(handler)); }
+int LocalAnalytics::OnMessageReceived(MessagingHandler handler) {
+    return OnTokenReceived(std::move(handler));
+}
 
-void LocalAnalytics::Unsubscribe(int id) { handlers_.erase(id); }
+void LocalAnalytics::Unsubscribe(int id) {
+    handlers_.erase(id);
+}
 
 }  // namespace stepstone

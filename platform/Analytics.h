@@ -21,10 +21,11 @@ struct AnalyticsParameter {
 };
 
 // A push-messaging notification: who sent it, and the text form of its argument (none when absent).
-using MessagingHandler = std::function<void(std::string_view sender, const std::optional<std::string>& argument)>;
+using MessagingHandler =
+    std::function<void(std::string_view sender, const std::optional<std::string>& argument)>;
 
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
     virtual void LogEvent(std::string_view name, std::span<const AnalyticsParameter> parameters) = 0;
     // Subscriptions return an id for Unsubscribe.
@@ -34,7 +35,7 @@ public:
 };
 
 class LocalAnalytics final : public Analytics {
-public:
+  public:
     // `http` may be null, and `collector` empty: then events are only recorded.
     LocalAnalytics(std::filesystem::path file, HttpClient* http, std::string collector);
 
@@ -46,7 +47,7 @@ public:
 
     const std::filesystem::path& File() const { return file_; }
 
-private:
+  private:
     std::filesystem::path file_;
     HttpClient* http_;
     std::string collector_;

@@ -18,7 +18,8 @@ std::string RenderScreenText(const std::vector<AchievementRow>& achievements) {
     for (const AchievementRow& a : achievements) {
         text += a.unlocked ? "  [x] " : "  [ ] ";
         text += a.name;
-        if (a.totalSteps > 1) text += " (" + std::to_string(a.currentSteps) + "/" + std::to_string(a.totalSteps) + ")";
+        if (a.totalSteps > 1)
+            text += " (" + std::to_string(a.currentSteps) + "/" + std::to_string(a.totalSteps) + ")";
         text += " - " + a.description + "\n";
     }
     return text;

@@ -68,7 +68,7 @@ struct SavedGamePicker {
 };
 
 class GamesService {
-public:
+  public:
     using Done = std::function<void(bool success)>;
 
     virtual ~GamesService() = default;

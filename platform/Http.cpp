@@ -48,7 +48,8 @@ std::string CheckAddress(std::string_view url) {
     }
     const std::string_view host = HostOf(rest);
     if (host.empty()) return "the address has no host";
-    if (!secure && !IsLoopbackHost(host)) return "plain http:// is only allowed to this machine; use https://";
+    if (!secure && !IsLoopbackHost(host))
+        return "plain http:// is only allowed to this machine; use https://";
     return {};
 }
 
@@ -57,7 +58,8 @@ std::string PercentEncode(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';

@@ -14,7 +14,7 @@ namespace stepstone {
 struct HttpRequest {
     std::string method = "GET";  // "GET" or "POST"
     std::string url;
-    std::string contentType;     // sent with a body
+    std::string contentType;  // sent with a body
     std::string body;
 };
 
@@ -22,21 +22,21 @@ struct HttpResponse {
     bool completed = false;  // an answer arrived (of any status); false for refusals and transport errors
     long status = 0;
     std::string body;
-    std::string error;       // why it did not complete
+    std::string error;  // why it did not complete
 };
 
 using HttpDone = std::function<void(const HttpResponse&)>;
 using HttpRequestId = uint64_t;
 
 struct HttpLimits {
-    double timeoutSeconds = 15;         // whole transfer
+    double timeoutSeconds = 15;  // whole transfer
     double connectTimeoutSeconds = 10;
     std::size_t maxResponseBytes = 1u << 20;
-    std::string caFile;                 // extra trust anchors (PEM); empty = the system's store
+    std::string caFile;  // extra trust anchors (PEM); empty = the system's store
 };
 
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
     // Starts a request. A refused address (see CheckAddress) still completes, with an error, at the next
     // Pump; the returned id is never 0.

@@ -39,17 +39,16 @@ bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(std
     online.config = std::move(config);
     online.http = std::make_unique<CurlHttp>(online.config.http);
     online.device = std::make_unique<DesktopDevice>(setup.appVersion);
-    auto games = std::make_unique<LocalGamesService>(setup.dataFolder / "games-service.sqlite", std::move(catalog),
-                                                     online.config.localPlayerName);
+    auto games = std::make_unique<LocalGamesService>(setup.dataFolder / "games-service.sqlite",
+                                                     std::move(catalog), online.config.localPlayerName);
     games->presenter = [service = games.get(), log = std::move(log)](GamesScreen screen) {
         if (log)
             log(screen == GamesScreen::Achievements ? RenderScreenText(service->Achievements())
                                                     : RenderScreenText(service->Leaderboards()));
     };
     online.games = std::move(games);
-    online.analytics =
-        std::make_unique<LocalAnalytics>(setup.dataFolder / "analytics.jsonl", online.http.get(),
-                                         online.config.analyticsCollector);
+    online.analytics = std::make_unique<LocalAnalytics>(setup.dataFolder / "analytics.jsonl",
+                                                        online.http.get(), online.config.analyticsCollector);
     online.remoteConfig = std::make_unique<HttpRemoteConfig>(online.http.get(), online.config.remoteConfig);
     return true;
 }

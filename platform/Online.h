@@ -19,7 +19,7 @@
 namespace stepstone {
 
 class Online {
-public:
+  public:
     Online() = default;
     ~Online();
     Online(const Online&) = delete;

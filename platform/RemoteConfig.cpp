@@ -7,7 +7,8 @@
 
 namespace stepstone {
 
-HttpRemoteConfig::HttpRemoteConfig(HttpClient* http, std::string address) : http_(http), address_(std::move(address)) {}
+HttpRemoteConfig::HttpRemoteConfig(HttpClient* http, std::string address)
+    : http_(http), address_(std::move(address)) {}
 
 HttpRemoteConfig::~HttpRemoteConfig() {
     for (uint64_t id : fetches_) http_->Cancel(id);
@@ -39,7 +40,8 @@ void HttpRemoteConfig::Notify(ConfigOrigin origin) {
         if (handlers_.contains(id)) handler(ConfigResponse{origin});
 }
 
-void HttpRemoteConfig::FetchConfigs(const nlohmann::json& userAttributes, const nlohmann::json& appAttributes) {
+void HttpRemoteConfig::FetchConfigs(const nlohmann::json& userAttributes,
+                                    const nlohmann::json& appAttributes) {
     if (!http_ || address_.empty()) {
         due_.push_back([this] { Notify(hadRemote_ ? ConfigOrigin::Cached : ConfigOrigin::Default); });
         return;
@@ -49,20 +51,22 @@ void HttpRemoteConfig::FetchConfigs(const nlohmann::json& userAttributes, const 
                               {"appAttributes", appAttributes}};
     const std::string body = request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     auto id = std::make_shared<HttpRequestId>(0);
-    *id = http_->Send({"POST", address_, std::string(JsonContentType), body}, [this, id](const HttpResponse& response) {
-        fetches_.erase(*id);
-        nlohmann::json answer;
-        if (response.completed && response.status == 200)
-            answer = nlohmann::json::parse(response.body, nullptr, false);
-        if (answer.is_object()) {
-            settings_ = std::move(answer);
-            hadRemote_ = true;
-            Notify(ConfigOrigin::Remote);
-        } else {
-            Notify(hadRemote_ ? ConfigOrigin::Cached : ConfigOrigin::Default);
-        }
-    });
+    *id = http_->Send({"POST", address_, std::string(JsonContentType), body},
+                      [this, id](const HttpResponse& response) {
+                          fetches_.erase(*id);
+                          Answered(response);
+                      });
     fetches_.insert(*id);
+}
+
+void HttpRemoteConfig::Answered(const HttpResponse& response) {
+    nlohmann::json answer;
+    if (response.completed && response.status == 200)
+        answer = nlohmann::json::parse(response.body, nullptr, false);
+    if (!answer.is_object()) return Notify(hadRemote_ ? ConfigOrigin::Cached : ConfigOrigin::Default);
+    settings_ = std::move(answer);
+    hadRemote_ = true;
+    Notify(ConfigOrigin::Remote);
 }
 
 bool HttpRemoteConfig::GetBool(std::string_view key, bool fallback) const {

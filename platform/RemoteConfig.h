@@ -2,11 +2,11 @@
 // The remote-configuration client with its services start-up and anonymous sign-in, and the one that
 // ships with the game: it fetches one JSON object from a configured address over the HTTP client.
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +14,7 @@
 namespace stepstone {
 
 class HttpClient;
+struct HttpResponse;
 
 enum class ConfigOrigin { Default = 0, Cached = 1, Remote = 2 };
 
@@ -22,7 +23,7 @@ struct ConfigResponse {
 };
 
 class RemoteConfig {
-public:
+  public:
     using Done = std::function<void(bool success)>;
     using FetchHandler = std::function<void(const ConfigResponse&)>;
 
@@ -47,7 +48,7 @@ public:
 // A good answer is Remote; a failed fetch after an earlier good one is Cached (its values stay);
 // otherwise, and always when no address is set, Default.
 class HttpRemoteConfig final : public RemoteConfig {
-public:
+  public:
     HttpRemoteConfig(HttpClient* http, std::string address);
     ~HttpRemoteConfig() override;
     HttpRemoteConfig(const HttpRemoteConfig&) = delete;
@@ -66,7 +67,8 @@ public:
 
     const std::string& CustomUserId() const { return customUserId_; }
 
-private:
+  private:
+    void Answered(const HttpResponse& response);
     void Notify(ConfigOrigin origin);
 
     HttpClient* http_;

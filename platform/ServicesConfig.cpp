@@ -53,7 +53,8 @@ struct ConfigReader {
         if (!http.is_object()) return Fail("http", "expected an object");
         for (auto it = http.begin(); it != http.end(); ++it) {
             const std::string& k = it.key();
-            if (k != "timeoutSeconds" && k != "connectTimeoutSeconds" && k != "maxResponseBytes" && k != "caFile")
+            if (k != "timeoutSeconds" && k != "connectTimeoutSeconds" && k != "maxResponseBytes" &&
+                k != "caFile")
                 return Fail("http." + k, "unknown field");
         }
         if (!Seconds(http, "timeoutSeconds", config.http.timeoutSeconds) ||
@@ -86,8 +87,9 @@ bool ReadServicesConfig(const std::filesystem::path& file, ServicesConfig& confi
     if (!text) return fail(read.file + ": cannot be read");
     const json j = json::parse(*text, nullptr, false, true);
     if (!j.is_object()) return fail(read.file + ": expected a JSON object");
-    static const char* const known[] = {"forms",         "GPGSIds", "storePage", "privacyPage", "remoteConfig",
-                                        "analyticsCollector", "localPlayerName", "http"};
+    static const char* const known[] = {"forms",           "GPGSIds",      "storePage",
+                                        "privacyPage",     "remoteConfig", "analyticsCollector",
+                                        "localPlayerName", "http"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
             return fail(read.file + ": field '" + it.key() + "': unknown field");

@@ -9,10 +9,14 @@ void FirebaseAnalyticsManager::Reflect(ClassBuilder<FirebaseAnalyticsManager>&) 
 void FirebaseAnalyticsManager::Start() {
     Analytics* analytics = GetWorld().online.analytics.get();
     if (!analytics) return;
-    tokenSubscription = analytics->OnTokenReceived(
-        [this](std::string_view sender, const std::optional<std::string>& token) { OnTokenRecieved(sender, token); });
+    tokenSubscription =
+        analytics->OnTokenReceived([this](std::string_view sender, const std::optional<std::string>& token) {
+            OnTokenRecieved(sender, token);
+        });
     messageSubscription = analytics->OnMessageReceived(
-        [this](std::string_view sender, const std::optional<std::string>& message) { OnMessageRecieved(sender, message); });
+        [this](std::string_view sender, const std::optional<std::string>& message) {
+            OnMessageRecieved(sender, message);
+        });
 }
 
 // The client outlives this scene object, so the handlers go with it.
@@ -28,7 +32,8 @@ void FirebaseAnalyticsManager::OnTokenRecieved(std::string_view, const std::opti
 }
 
 // The message handler logs under the token marker as well.
-void FirebaseAnalyticsManager::OnMessageRecieved(std::string_view, const std::optional<std::string>& message) {
+void FirebaseAnalyticsManager::OnMessageRecieved(std::string_view,
+                                                 const std::optional<std::string>& message) {
     GetWorld().Log("=====TOKEN RECEIVED======" + message.value_or(""));
 }
 

@@ -11,7 +11,7 @@ namespace stepstone {
 
 class FirebaseAnalyticsManager final : public Behaviour {
     STEPSTONE_COMPONENT(FirebaseAnalyticsManager)
-public:
+  public:
     static void Reflect(ClassBuilder<FirebaseAnalyticsManager>& c);
 
     void OnTokenRecieved(std::string_view sender, const std::optional<std::string>& token);
@@ -20,7 +20,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     int tokenSubscription = 0, messageSubscription = 0;
 };
 

@@ -8,7 +8,9 @@ namespace stepstone {
 
 void FirebaseEvents::Reflect(ClassBuilder<FirebaseEvents>&) {}
 
-void FirebaseEvents::Awake() { Claim(Instance, InstanceRule::ClaimOrYieldSurvive); }
+void FirebaseEvents::Awake() {
+    Claim(Instance, InstanceRule::ClaimOrYieldSurvive);
+}
 
 void FirebaseEvents::LevelEvent(int journey, int level) {
     Analytics* analytics = GetWorld().online.analytics.get();

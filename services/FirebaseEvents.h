@@ -7,7 +7,7 @@ namespace stepstone {
 
 class FirebaseEvents final : public Behaviour {
     STEPSTONE_COMPONENT(FirebaseEvents)
-public:
+  public:
     static inline Ref<FirebaseEvents> Instance;
     static void Reflect(ClassBuilder<FirebaseEvents>& c);
 

@@ -17,7 +17,8 @@ struct GPGSIds {
     std::string achievement_5_minutes, achievement_30_minutes, achievement_1_hour, achievement_5_hours;
     std::string achievement_beanie_hat, achievement_cowboy_hat, achievement_crown;
     std::string achievement_5_keys, achievement_25_keys, achievement_50_keys, achievement_100_keys;
-    std::string achievement_5_levels, achievement_20_levels, achievement_all_journeys, achievement_finish_game;
+    std::string achievement_5_levels, achievement_20_levels, achievement_all_journeys,
+        achievement_finish_game;
     std::string achievement_secret_level_the_beginning, achievement_secret_level_night_mystery,
         achievement_secret_level_color_quest, achievement_secret_level_middle_age;
     std::string achievement_cannon, achievement_teleport;

@@ -52,8 +52,10 @@ void GoogleFormProgress::SubmitForm(FormType formtype, const std::string& subjec
 Routine GoogleFormProgress::SendForm(std::string endpoint, std::string entry, std::string dataContainer) {
     HttpClient& http = *GetWorld().online.http;
     auto finished = std::make_shared<bool>(false);
-    HttpRequest request{"POST", std::move(endpoint), std::string(FormContentType), FormBody(entry, dataContainer)};
-    const HttpRequestId id = http.Send(std::move(request), [finished](const HttpResponse&) { *finished = true; });
+    HttpRequest request{"POST", std::move(endpoint), std::string(FormContentType),
+                        FormBody(entry, dataContainer)};
+    const HttpRequestId id =
+        http.Send(std::move(request), [finished](const HttpResponse&) { *finished = true; });
     // Dropping the routine (its object destroyed) releases the request.
     struct Release {
         HttpClient& http;

@@ -28,7 +28,7 @@ struct FormEndpoints {
 
 class GoogleFormProgress final : public Behaviour {
     STEPSTONE_COMPONENT(GoogleFormProgress)
-public:
+  public:
     static inline Ref<GoogleFormProgress> Instance;
     static void Reflect(ClassBuilder<GoogleFormProgress>& c);
 
@@ -39,7 +39,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     // Lives on this surviving object, so a report outlasts the screen and the scene that sent it.
     Routine SendForm(std::string endpoint, std::string entry, std::string dataContainer);
 };

@@ -12,7 +12,7 @@ namespace stepstone {
 
 class PlayAchievements final : public Behaviour {
     STEPSTONE_COMPONENT(PlayAchievements)
-public:
+  public:
     static inline Ref<PlayAchievements> Instance;
     static void Reflect(ClassBuilder<PlayAchievements>& c);
 
@@ -51,7 +51,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     void Unlock(const std::string& id);
     void Increment(const std::string& id);
 

@@ -1,5 +1,6 @@
 #include "services/PlayLeaderboard.h"
 
+#include "flow/ItemsManager.h"
 #include "platform/World.h"
 #include "services/PlayServicesInit.h"
 
@@ -7,6 +8,7 @@ namespace stepstone {
 
 void PlayLeaderboard::Reflect(ClassBuilder<PlayLeaderboard>& c) {
     c.Operation("LevelLeaderboard", &PlayLeaderboard::LevelLeaderboard);
+    c.Operation("ItemsLeaderboard", &PlayLeaderboard::ItemsLeaderboard);
     c.Operation("ShowLeaderboard", &PlayLeaderboard::ShowLeaderboard);
 }
 
@@ -15,9 +17,18 @@ void PlayLeaderboard::Awake() {
     ids = GPGSIds::Read(GetWorld());
 }
 
-void PlayLeaderboard::LevelLeaderboard(int level) { Report(level, ids.leaderboard_levels); }
+void PlayLeaderboard::LevelLeaderboard(int level) {
+    Report(level, ids.leaderboard_levels);
+}
 
-void PlayLeaderboard::TimeLeaderboard(int64_t time) { Report(time, ids.leaderboard_time); }
+void PlayLeaderboard::TimeLeaderboard(int64_t time) {
+    Report(time, ids.leaderboard_time);
+}
+
+void PlayLeaderboard::ItemsLeaderboard() {
+    if (ItemsManager* items = ItemsManager::Instance.Get())
+        Report(items->totalItemsFound, ids.leaderboard_items_found);
+}
 
 void PlayLeaderboard::ShowLeaderboard() {
     if (GamesService* games = SignedInGamesService(GetWorld())) games->ShowScreen(GamesScreen::Leaderboards);

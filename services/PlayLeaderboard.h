@@ -11,18 +11,19 @@ namespace stepstone {
 
 class PlayLeaderboard final : public Behaviour {
     STEPSTONE_COMPONENT(PlayLeaderboard)
-public:
+  public:
     static inline Ref<PlayLeaderboard> Instance;
     static void Reflect(ClassBuilder<PlayLeaderboard>& c);
 
     void LevelLeaderboard(int level);
     // Milliseconds: the caller passes whole seconds of play time times 1000.
     void TimeLeaderboard(int64_t time);
+    void ItemsLeaderboard();
     void ShowLeaderboard();
 
     void Awake() override;
 
-private:
+  private:
     void Report(int64_t score, const std::string& leaderboard);
 
     GPGSIds ids;

@@ -17,8 +17,8 @@ void PlaySaveGame::ShowSelectUI() {
 
 void PlaySaveGame::OpenSavedGame(const std::string& filename) {
     if (GamesService* games = SignedInGamesService(GetWorld()))
-        games->OpenSavedGame(filename, SavedGameSource::ReadCacheOrNetwork, SavedGameConflict::UseLongestPlaytime,
-                             [](bool) {});
+        games->OpenSavedGame(filename, SavedGameSource::ReadCacheOrNetwork,
+                             SavedGameConflict::UseLongestPlaytime, [](bool) {});
 }
 
 }  // namespace stepstone

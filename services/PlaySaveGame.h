@@ -10,7 +10,7 @@ namespace stepstone {
 
 class PlaySaveGame final : public Behaviour {
     STEPSTONE_COMPONENT(PlaySaveGame)
-public:
+  public:
     static void Reflect(ClassBuilder<PlaySaveGame>& c);
 
     void ShowSelectUI();

@@ -13,6 +13,11 @@ GamesService* SignedInGamesService(World& world) {
     return games && games->IsAuthenticated() ? games : nullptr;
 }
 
+std::string SignedInUserName(World& world) {
+    GamesService* games = SignedInGamesService(world);
+    return games ? games->LocalPlayer().displayName : std::string();
+}
+
 void PlayServicesInit::Reflect(ClassBuilder<PlayServicesInit>& c) {
     c.Operation("AuthenticateUser", &PlayServicesInit::AuthenticateUser);
     c.Operation("LoadLevelScore", &PlayServicesInit::LoadLevelScore);
@@ -48,7 +53,8 @@ void PlayServicesInit::AuthenticateUser() {
 
 void PlayServicesInit::LoadLevelScore() {
     LoadScore(ids.leaderboard_levels, [](DataManager& data, int64_t score) {
-        if (score >= 1) data.totalLevels = static_cast<int>(std::min<int64_t>(score, std::numeric_limits<int>::max()));
+        if (score >= 1)
+            data.totalLevels = static_cast<int>(std::min<int64_t>(score, std::numeric_limits<int>::max()));
     });
 }
 

@@ -16,7 +16,7 @@ class GamesService;
 
 class PlayServicesInit final : public Behaviour {
     STEPSTONE_COMPONENT(PlayServicesInit)
-public:
+  public:
     static inline Ref<PlayServicesInit> Instance;
     static void Reflect(ClassBuilder<PlayServicesInit>& c);
 
@@ -27,7 +27,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     using Apply = void (*)(DataManager& data, int64_t score);
     void LoadScore(const std::string& leaderboard, Apply apply);
 
@@ -36,5 +36,7 @@ private:
 
 // The games-service client when the player is signed in; null otherwise (or when there is none).
 GamesService* SignedInGamesService(World& world);
+// The signed-in player's name on the games service; empty while signed out.
+std::string SignedInUserName(World& world);
 
 }  // namespace stepstone

@@ -30,6 +30,8 @@ void RemoteConfigInit::Initialized(bool success) {
     });
 }
 
-void RemoteConfigInit::Finish() { GetWorld().Destroy(&Owner()); }
+void RemoteConfigInit::Finish() {
+    GetWorld().Destroy(&Owner());
+}
 
 }  // namespace stepstone

@@ -7,12 +7,12 @@ namespace stepstone {
 
 class RemoteConfigInit final : public Behaviour {
     STEPSTONE_COMPONENT(RemoteConfigInit)
-public:
+  public:
     static void Reflect(ClassBuilder<RemoteConfigInit>& c);
 
     void Start() override;
 
-private:
+  private:
     // A failed step leaves the object in place and nothing is shown.
     void Initialized(bool success);
     void Finish();

@@ -48,13 +48,14 @@ void RemoteConfigSetup::FetchRemoteConfiguration() {
     if (!config) return;
     // One subscription per screen, so a second fetch does not apply its answer twice.
     if (!fetchSubscription)
-        fetchSubscription =
-            config->OnFetchCompleted([this](const ConfigResponse& response) { ApplyRemoteSettings(response); });
-    if (GamesService* games = SignedInGamesService(world)) config->SetCustomUserId(games->LocalPlayer().displayName);
+        fetchSubscription = config->OnFetchCompleted(
+            [this](const ConfigResponse& response) { ApplyRemoteSettings(response); });
+    if (SignedInGamesService(world)) config->SetCustomUserId(SignedInUserName(world));
     const appAttributes app;
-    const nlohmann::json appJson = {{"googlePlayString", app.googlePlayString ? nlohmann::json(*app.googlePlayString)
-                                                                              : nlohmann::json(nullptr)},
-                                    {"ID", app.ID}};
+    const nlohmann::json appJson = {
+        {"googlePlayString",
+         app.googlePlayString ? nlohmann::json(*app.googlePlayString) : nlohmann::json(nullptr)},
+        {"ID", app.ID}};
     config->FetchConfigs(nlohmann::json::object(), appJson);
 }
 
@@ -70,8 +71,11 @@ void RemoteConfigSetup::ApplyRemoteSettings(ConfigResponse configResponse) {
             infoString = config->GetString("infotext", "");
             ShowPanels();
             break;
-        case ConfigOrigin::Cached: ShowPanels(); break;
-        case ConfigOrigin::Default: break;
+        case ConfigOrigin::Cached:
+            ShowPanels();
+            break;
+        case ConfigOrigin::Default:
+            break;
     }
 }
 
@@ -91,7 +95,9 @@ void RemoteConfigSetup::ShowUpdatePanel(bool skippable) {
     SetActive(skipButton, skippable);
 }
 
-void RemoteConfigSetup::SkipClick() { SetActive(updatePanel, false); }
+void RemoteConfigSetup::SkipClick() {
+    SetActive(updatePanel, false);
+}
 
 // The panel stays up, so a compulsory update still blocks the game when the player comes back.
 void RemoteConfigSetup::UpdateClick() {
@@ -99,7 +105,9 @@ void RemoteConfigSetup::UpdateClick() {
     if (online.device && !online.config.storePage.empty()) online.device->OpenUrl(online.config.storePage);
 }
 
-void RemoteConfigSetup::ContinueClick() { SetActive(infoPanel, false); }
+void RemoteConfigSetup::ContinueClick() {
+    SetActive(infoPanel, false);
+}
 
 void RemoteConfigSetup::SetActive(const Ref<SceneObject>& object, bool active) {
     if (object) object->SetActive(active);

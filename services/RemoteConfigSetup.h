@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/RemoteConfig.h"
 #include "platform/Reflection.h"
+#include "platform/RemoteConfig.h"
 
 namespace stepstone {
 
 class RemoteConfigSetup final : public Behaviour {
     STEPSTONE_COMPONENT(RemoteConfigSetup)
-public:
+  public:
     static void Reflect(ClassBuilder<RemoteConfigSetup>& c);
 
     // Sent with every fetch, both empty.
@@ -40,7 +40,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     void SignInThenFetch();
     void ShowPanels();
     void ShowUpdatePanel(bool skippable);

@@ -21,15 +21,16 @@ TEST(DeviceTest, OpenUrlPassesTheAddressAsOneArgument) {
     const fs::path out = folder / "args.txt";
     {
         std::ofstream script(opener);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << ".tmp'\nmv '" << out.string()
-               << ".tmp' '" << out.string() << "'\n";
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << ".tmp'\nmv '"
+               << out.string() << ".tmp' '" << out.string() << "'\n";
     }
     fs::permissions(opener, fs::perms::owner_all);
     DesktopDevice device("1.2.3", opener.string());
-    const std::string address = "https://example.com/p?a=1&b=$(touch${IFS}" + (folder / "pwned").string() +
-                                ");c|d`true`'q\"";
+    const std::string address =
+        "https://example.com/p?a=1&b=$(touch${IFS}" + (folder / "pwned").string() + ");c|d`true`'q\"";
     ASSERT_TRUE(device.OpenUrl(address));
-    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ReadFile(out).value_or("(no output)"), "1\n" + address + "\n");
     EXPECT_FALSE(fs::exists(folder / "pwned"));
     EXPECT_EQ(device.AppVersion(), "1.2.3");

@@ -7,12 +7,15 @@ namespace stepstone {
 namespace {
 
 class FormReportsTest : public test::OnlineTest {
-protected:
+  protected:
     FormReportsTest() {
         world.online.config.forms = {
-            {"feedbackForm", "https://forms.example.com/feedback/formResponse"}, {"feedbackEntry", "entry.1135152320"},
-            {"progress2Form", "https://forms.example.com/p2/formResponse"},      {"progress2Entry", "entry.2083397585"},
-            {"progressAll", "https://forms.example.com/all/formResponse"},       {"progressAllEntry", "entry.647397296"},
+            {"feedbackForm", "https://forms.example.com/feedback/formResponse"},
+            {"feedbackEntry", "entry.1135152320"},
+            {"progress2Form", "https://forms.example.com/p2/formResponse"},
+            {"progress2Entry", "entry.2083397585"},
+            {"progressAll", "https://forms.example.com/all/formResponse"},
+            {"progressAllEntry", "entry.647397296"},
             {"playingEntry", "entry.1896995890"}};  // no playing endpoint: that kind is not sent
         forms = Add<GoogleFormProgress>("Forms");
     }
@@ -36,7 +39,7 @@ TEST_F(FormReportsTest, NothingIsSentOfflineForUnsetEndpointsOrUnknownKinds) {
     device->reachable = false;
     forms->SubmitForm(FormType::Feedback, "offline");
     device->reachable = true;
-    forms->SubmitForm(FormType::Playing, "FIRST");  // key set, endpoint not
+    forms->SubmitForm(FormType::Playing, "FIRST");        // key set, endpoint not
     forms->SubmitForm(FormType::Email, "a@example.com");  // neither set
     forms->SubmitForm(static_cast<FormType>(8), "x");
     forms->SubmitForm(static_cast<FormType>(-1), "x");

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -104,7 +104,8 @@ TEST(HttpTest, PostArrivesByteForByteAndAdvancesOnlyAcrossFrames) {
 TEST(HttpTest, RefusedAddressCompletesWithAnErrorAtTheNextFrame) {
     CurlHttp http;
     Capture capture;
-    http.Send({"POST", "http://example.com/formResponse", std::string(FormContentType), "k=v"}, capture.Done());
+    http.Send({"POST", "http://example.com/formResponse", std::string(FormContentType), "k=v"},
+              capture.Done());
     EXPECT_FALSE(capture.Arrived());
     http.Pump();
     ASSERT_TRUE(capture.Arrived());
@@ -125,7 +126,8 @@ TEST(HttpTest, TimeOutAndOversizeEndTheRequestWithAnError) {
     ASSERT_TRUE(PumpUntil(http, [&] { return oversize.Arrived(); }));
     EXPECT_FALSE(oversize.response->completed);
     EXPECT_TRUE(oversize.response->body.empty());
-    EXPECT_NE(oversize.response->error.find("larger than 1000 bytes"), std::string::npos) << oversize.response->error;
+    EXPECT_NE(oversize.response->error.find("larger than 1000 bytes"), std::string::npos)
+        << oversize.response->error;
 
     server.SetReply({200, "late", "text/plain", true});
     Capture late;
@@ -153,12 +155,13 @@ TEST(HttpTest, CancelledRequestNeverCompletes) {
 // A TLS server with a certificate the system does not trust: the client must refuse it, and must accept
 // it once told to trust that certificate, which shows the refusal comes from verification.
 class TlsServer {
-public:
+  public:
     explicit TlsServer(const std::filesystem::path& folder) : cert_(folder / "cert.pem") {
         const std::string key = (folder / "key.pem").string();
-        const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                                 "-subj /CN=localhost -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
-                                 key + "' -out '" + cert_.string() + "' >/dev/null 2>&1";
+        const std::string make =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+            "-subj /CN=localhost -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout '" +
+            key + "' -out '" + cert_.string() + "' >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) return;
         // A free port: bind to 0, note it, let it go.
         test::LoopbackServer probe;
@@ -167,8 +170,9 @@ public:
     }
     bool Start() {
         if (port_.empty()) return false;
-        std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept", port_,
-                                         "-cert",   cert_.string(), "-key", (cert_.parent_path() / "key.pem").string()};
+        std::vector<std::string> args = {
+            "openssl", "s_server", "-quiet",       "-www", "-accept",
+            port_,     "-cert",    cert_.string(), "-key", (cert_.parent_path() / "key.pem").string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -189,7 +193,7 @@ public:
     std::string Url() const { return "https://127.0.0.1:" + port_ + "/"; }
     std::string CertFile() const { return cert_.string(); }
 
-private:
+  private:
     std::filesystem::path cert_;
     std::string port_;
     pid_t pid_ = -1;

@@ -12,12 +12,13 @@ namespace {
 namespace fs = std::filesystem;
 
 GamesCatalog Catalog() {
-    return {{{"ach_first", "First", "Start playing", 1}, {"ach_teleport", "Traveller", "Teleport 3 times", 3}},
-            {{"lbd_levels", "Levels", false}, {"lbd_time", "Time", true}}};
+    return {
+        {{"ach_first", "First", "Start playing", 1}, {"ach_teleport", "Traveller", "Teleport 3 times", 3}},
+        {{"lbd_levels", "Levels", false}, {"lbd_time", "Time", true}}};
 }
 
 class LocalGamesServiceTest : public ::testing::Test {
-protected:
+  protected:
     fs::path folder = test::FreshFolder("games");
     fs::path database = folder / "games.sqlite";
 
@@ -32,7 +33,8 @@ protected:
     static bool SignIn(LocalGamesService& s) {
         return Done(s, [&](auto done) { s.Authenticate(done); });
     }
-    static ScoreLoad Load(LocalGamesService& s, const std::string& board, ScoreStart start = ScoreStart::PlayerCentered) {
+    static ScoreLoad Load(LocalGamesService& s, const std::string& board,
+                          ScoreStart start = ScoreStart::PlayerCentered) {
         ScoreLoad load;
         s.LoadScores({board, start, 1, ScoreCollection::Public, ScoreTimeSpan::AllTime},
                      [&](const ScoreLoad& l) { load = l; });
@@ -96,7 +98,8 @@ TEST_F(LocalGamesServiceTest, UnlockAndIncrementToCompletion) {
         EXPECT_EQ(row("ach_teleport").currentSteps, std::min(i, 3));
         EXPECT_EQ(row("ach_teleport").unlocked, i >= 3);
     }
-    EXPECT_NE(RenderScreenText(service.Achievements()).find("[x] Traveller (3/3) - Teleport 3 times"), std::string::npos);
+    EXPECT_NE(RenderScreenText(service.Achievements()).find("[x] Traveller (3/3) - Teleport 3 times"),
+              std::string::npos);
 }
 
 TEST_F(LocalGamesServiceTest, UnlockCompletesAnIncrementalAchievementAtOnce) {
@@ -149,10 +152,12 @@ TEST_F(LocalGamesServiceTest, CatalogueErrorsNameTheEntryAndField) {
     } cases[] = {
         {R"({"achievements": [{"id": "a", "name": "A", "steps": 0}]})", "achievements[0]: field 'steps'"},
         {R"({"achievements": [{"name": "A"}]})", "achievements[0]: field 'id': missing"},
-        {R"({"leaderboards": [{"id": "a", "name": "A", "format": "hex"}]})", "leaderboards[0]: field 'format'"},
+        {R"({"leaderboards": [{"id": "a", "name": "A", "format": "hex"}]})",
+         "leaderboards[0]: field 'format'"},
         {R"({"achievements": [{"id": "a", "name": "A"}], "leaderboards": [{"id": "a", "name": "B"}]})",
          "leaderboards[0]: field 'id': 'a' is used twice"},
-        {R"({"achievements": [{"id": "a", "name": "A", "colour": 1}]})", "achievements[0]: field 'colour': unknown"},
+        {R"({"achievements": [{"id": "a", "name": "A", "colour": 1}]})",
+         "achievements[0]: field 'colour': unknown"},
         {R"({"achivements": []})", "unknown field 'achivements'"},
         {"[", "expected an object"},
     };

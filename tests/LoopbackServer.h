@@ -20,7 +20,7 @@
 namespace stepstone::test {
 
 class LoopbackServer {
-public:
+  public:
     struct Reply {
         int status = 200;
         std::string body = "ok";
@@ -73,7 +73,7 @@ public:
         return received_;
     }
 
-private:
+  private:
     void Serve() {
         while (!Stopping()) {
             pollfd waiting{listener_, POLLIN, 0};
@@ -104,7 +104,8 @@ private:
             data.append(buffer, static_cast<std::size_t>(got));
             if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
                 const auto at = data.find("Content-Length: ");
-                if (at != std::string::npos && at < headEnd) length = std::strtoul(data.c_str() + at + 16, nullptr, 10);
+                if (at != std::string::npos && at < headEnd)
+                    length = std::strtoul(data.c_str() + at + 16, nullptr, 10);
             }
         }
         Reply reply;
@@ -115,8 +116,9 @@ private:
             if (reply.hold) changed_.wait(lock, [this] { return released_ || stop_; });
             if (stop_) return;
         }
-        const std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " +
-                                   reply.contentType + "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+        const std::string answer = "HTTP/1.1 " + std::to_string(reply.status) +
+                                   " X\r\nContent-Type: " + reply.contentType +
+                                   "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                                    "\r\nConnection: close\r\n\r\n" + reply.body;
         for (std::size_t sent = 0; sent < answer.size();) {
             const ssize_t n = send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);

@@ -13,7 +13,7 @@
 namespace stepstone::test {
 
 class OnlineTest : public RuntimeTest {
-protected:
+  protected:
     OnlineTest() {
         auto recording = std::make_unique<RecordingHttp>();
         http = recording.get();
@@ -28,7 +28,8 @@ protected:
     LocalGamesService& UseLocalGamesService() {
         GamesCatalog catalog{{{"ach_first", "First", "", 1}, {"ach_teleport", "Traveller", "", 3}},
                              {{"lbd_levels", "Levels", false}, {"lbd_time", "Time", true}}};
-        auto service = std::make_unique<LocalGamesService>(FreshFolder("games") / "games.sqlite", catalog, "Ada");
+        auto service =
+            std::make_unique<LocalGamesService>(FreshFolder("games") / "games.sqlite", catalog, "Ada");
         LocalGamesService& ref = *service;
         world.online.games = std::move(service);
         world.online.config.gamesServiceIds = {{"achievement_first_play", "ach_first"},

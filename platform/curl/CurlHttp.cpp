@@ -23,7 +23,9 @@ struct CurlHttp::Transfer {
 
 namespace {
 
-CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
+CURLM* Multi(void* multi) {
+    return static_cast<CURLM*>(multi);
+}
 
 // Refusing the bytes makes curl end the transfer with a write error, which Pump reports as oversize.
 std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user) {
@@ -37,7 +39,9 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user)
     return bytes;
 }
 
-long Millis(double seconds) { return static_cast<long>(seconds * 1000); }
+long Millis(double seconds) {
+    return static_cast<long>(seconds * 1000);
+}
 
 }  // namespace
 

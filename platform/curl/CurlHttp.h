@@ -10,7 +10,7 @@
 namespace stepstone {
 
 class CurlHttp final : public HttpClient {
-public:
+  public:
     explicit CurlHttp(HttpLimits limits = {});
     ~CurlHttp() override;
     CurlHttp(const CurlHttp&) = delete;
@@ -23,7 +23,7 @@ public:
 
     struct Transfer;
 
-private:
+  private:
     void Finish(HttpRequestId id, HttpResponse response);
 
     HttpLimits limits_;

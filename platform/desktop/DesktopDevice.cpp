@@ -16,7 +16,9 @@ namespace stepstone {
 DesktopDevice::DesktopDevice(std::string version, std::string opener)
     : version_(std::move(version)), opener_(std::move(opener)) {}
 
-DesktopDevice::~DesktopDevice() { ReapFinished(); }
+DesktopDevice::~DesktopDevice() {
+    ReapFinished();
+}
 
 bool DesktopDevice::IsNetworkReachable() {
     ifaddrs* list = nullptr;

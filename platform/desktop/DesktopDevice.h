@@ -11,7 +11,7 @@
 namespace stepstone {
 
 class DesktopDevice final : public Device {
-public:
+  public:
     explicit DesktopDevice(std::string version, std::string opener = "xdg-open");
     ~DesktopDevice() override;
     DesktopDevice(const DesktopDevice&) = delete;
@@ -22,7 +22,7 @@ public:
     std::string InstallerPackageName() const override { return {}; }
     bool OpenUrl(std::string_view address) override;
 
-private:
+  private:
     void ReapFinished();
 
     std::string version_;

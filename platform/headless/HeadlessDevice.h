@@ -9,7 +9,7 @@
 namespace stepstone {
 
 class HeadlessDevice final : public Device {
-public:
+  public:
     bool IsNetworkReachable() override { return reachable; }
     std::string AppVersion() const override { return version; }
     std::string InstallerPackageName() const override { return installer; }

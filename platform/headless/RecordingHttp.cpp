@@ -7,7 +7,8 @@ namespace stepstone {
 HttpRequestId RecordingHttp::Send(HttpRequest request, HttpDone done) {
     const HttpRequestId id = nextId_++;
     std::optional<HttpResponse> answer;
-    if (std::string refused = CheckAddress(request.url); !refused.empty()) answer = HttpResponse{false, 0, {}, refused};
+    if (std::string refused = CheckAddress(request.url); !refused.empty())
+        answer = HttpResponse{false, 0, {}, refused};
     sent.push_back({id, std::move(request), !answer});
     pending_.push_back({id, std::move(done), std::move(answer)});
     return id;
@@ -42,6 +43,8 @@ void RecordingHttp::Pump() {
         if (done) done(response);
 }
 
-std::size_t RecordingHttp::InFlight() const { return pending_.size(); }
+std::size_t RecordingHttp::InFlight() const {
+    return pending_.size();
+}
 
 }  // namespace stepstone

@@ -10,7 +10,7 @@
 namespace stepstone {
 
 class RecordingHttp final : public HttpClient {
-public:
+  public:
     struct Sent {
         HttpRequestId id = 0;
         HttpRequest request;
@@ -28,7 +28,7 @@ public:
 
     std::vector<Sent> sent;  // every request, in order
 
-private:
+  private:
     struct Pending {
         HttpRequestId id;
         HttpDone done;

@@ -24,7 +24,7 @@ namespace {
 
 // One prepared statement; values are always bound, never spliced into the text.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -46,7 +46,7 @@ public:
         return text ? reinterpret_cast<const char*>(text) : "";
     }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -105,7 +105,8 @@ bool ReadGamesCatalog(const std::filesystem::path& file, GamesCatalog& catalog, 
     const Json j = Json::parse(*text, nullptr, false, true);
     if (!j.is_object()) return fail("expected an object with \"achievements\" and \"leaderboards\"");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "achievements" && it.key() != "leaderboards") return fail("unknown field '" + it.key() + "'");
+        if (it.key() != "achievements" && it.key() != "leaderboards")
+            return fail("unknown field '" + it.key() + "'");
     GamesCatalog read;
     std::set<std::string> ids;
     for (const char* list : {"achievements", "leaderboards"}) {
@@ -116,8 +117,10 @@ bool ReadGamesCatalog(const std::filesystem::path& file, GamesCatalog& catalog, 
             if (!entries[i].is_object()) return fail(where + "expected an object");
             EntryReader r{entries[i], {}};
             const bool achievement = std::string_view(list) == "achievements";
-            if (achievement) r.Known({"id", "name", "description", "steps"});
-            else r.Known({"id", "name", "format"});
+            if (achievement)
+                r.Known({"id", "name", "description", "steps"});
+            else
+                r.Known({"id", "name", "format"});
             std::string id = r.Text("id", true), title = r.Text("name", true);
             if (!r.problem.empty()) return fail(where + r.problem);
             if (!ids.insert(id).second) return fail(where + "field 'id': '" + id + "' is used twice");
@@ -144,12 +147,17 @@ bool ReadGamesCatalog(const std::filesystem::path& file, GamesCatalog& catalog, 
     return true;
 }
 
-LocalGamesService::LocalGamesService(std::filesystem::path database, GamesCatalog catalog, std::string playerName)
+LocalGamesService::LocalGamesService(std::filesystem::path database, GamesCatalog catalog,
+                                     std::string playerName)
     : file_(std::move(database)), catalog_(std::move(catalog)), playerName_(std::move(playerName)) {}
 
-LocalGamesService::~LocalGamesService() { delete db_; }
+LocalGamesService::~LocalGamesService() {
+    delete db_;
+}
 
-void LocalGamesService::Later(std::function<void()> completion) { due_.push_back(std::move(completion)); }
+void LocalGamesService::Later(std::function<void()> completion) {
+    due_.push_back(std::move(completion));
+}
 
 void LocalGamesService::Complete(Done done, bool success) {
     if (done) Later([done = std::move(done), success] { done(success); });
@@ -159,36 +167,41 @@ void LocalGamesService::Pump() {
     for (auto& completion : std::exchange(due_, {})) completion();
 }
 
+// Like a remote service, the player counts as signed in only once the completion runs.
 void LocalGamesService::Authenticate(Done done) {
-    if (!db_) {
-        auto db = std::make_unique<Db>();
-        std::error_code ec;
-        std::filesystem::create_directories(file_.parent_path(), ec);
-        bool ok = sqlite3_open_v2(file_.string().c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                  nullptr) == SQLITE_OK &&
-                  sqlite3_exec(db->handle, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (ok) {
-            Statement find(db->handle, "SELECT id, name FROM player LIMIT 1");
-            if (find.Row()) {
-                player_ = {find.Text(0), find.Text(1)};
-            } else {
-                player_ = {RandomPlayerId(), playerName_};
-                ok = Statement(db->handle, "INSERT INTO player (id, name) VALUES (?, ?)")
-                         .Bind(1, player_.id)
-                         .Bind(2, player_.displayName)
-                         .Run();
-            }
-        }
-        if (ok) {
-            db_ = db.release();
-            lastError_.clear();
+    Later([this, done = std::move(done)] {
+        if (!db_) Open();
+        if (done) done(db_ != nullptr);
+    });
+}
+
+void LocalGamesService::Open() {
+    auto db = std::make_unique<Db>();
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    bool ok = sqlite3_open_v2(file_.string().c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK &&
+              sqlite3_exec(db->handle, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) {
+        Statement find(db->handle, "SELECT id, name FROM player LIMIT 1");
+        if (find.Row()) {
+            player_ = {find.Text(0), find.Text(1)};
         } else {
-            lastError_ = file_.filename().string() + ": " +
-                         (db->handle ? sqlite3_errmsg(db->handle) : "cannot open the database");
-            player_ = {};
+            player_ = {RandomPlayerId(), playerName_};
+            ok = Statement(db->handle, "INSERT INTO player (id, name) VALUES (?, ?)")
+                     .Bind(1, player_.id)
+                     .Bind(2, player_.displayName)
+                     .Run();
         }
     }
-    Complete(std::move(done), db_ != nullptr);
+    if (ok) {
+        db_ = db.release();
+        lastError_.clear();
+    } else {
+        lastError_ = file_.filename().string() + ": " +
+                     (db->handle ? sqlite3_errmsg(db->handle) : "cannot open the database");
+        player_ = {};
+    }
 }
 
 const AchievementDefinition* LocalGamesService::FindAchievement(std::string_view id) const {
@@ -221,8 +234,9 @@ void LocalGamesService::ReportProgress(std::string_view achievementId, double pe
     bool ok = false;
     if (a && std::isfinite(percent)) {
         // A simple achievement has no partial progress: anything below 100 percent leaves it locked.
-        const int steps = a->steps == 1 ? (percent >= 100 ? 1 : 0)
-                                        : static_cast<int>(std::floor(std::clamp(percent, 0.0, 100.0) * a->steps / 100));
+        const int steps =
+            a->steps == 1 ? (percent >= 100 ? 1 : 0)
+                          : static_cast<int>(std::floor(std::clamp(percent, 0.0, 100.0) * a->steps / 100));
         ok = SetSteps(*a, steps);
     }
     Complete(std::move(done), ok);
@@ -255,13 +269,16 @@ void LocalGamesService::ReportScore(int64_t score, std::string_view leaderboardI
     Complete(std::move(done), ok);
 }
 
-std::vector<ScoreEntry> LocalGamesService::Scores(const std::string& board, int64_t offset, int64_t rows) const {
+std::vector<ScoreEntry> LocalGamesService::Scores(const std::string& board, int64_t offset,
+                                                  int64_t rows) const {
     std::vector<ScoreEntry> scores;
-    Statement list(db_->handle,
-                   "SELECT s.player, coalesce(p.name, ''), s.value FROM scores s LEFT JOIN player p ON p.id = s.player "
-                   "WHERE s.board = ? ORDER BY s.value DESC, s.player LIMIT ? OFFSET ?");
+    Statement list(
+        db_->handle,
+        "SELECT s.player, coalesce(p.name, ''), s.value FROM scores s LEFT JOIN player p ON p.id = s.player "
+        "WHERE s.board = ? ORDER BY s.value DESC, s.player LIMIT ? OFFSET ?");
     list.Bind(1, board).Bind(2, rows).Bind(3, offset);
-    for (int64_t rank = offset + 1; list.Row(); ++rank) scores.push_back({rank, list.Text(0), list.Text(1), list.Int(2)});
+    for (int64_t rank = offset + 1; list.Row(); ++rank)
+        scores.push_back({rank, list.Text(0), list.Text(1), list.Int(2)});
     return scores;
 }
 
@@ -278,7 +295,8 @@ void LocalGamesService::LoadScores(const ScoreQuery& query, std::function<void(c
         if (own.Row()) {
             const int64_t better = own.Int(1);
             load.playerScore = ScoreEntry{better + 1, player_.id, player_.displayName, own.Int(0)};
-            if (query.start == ScoreStart::PlayerCentered) offset = std::max<int64_t>(0, better - (query.rows - 1) / 2);
+            if (query.start == ScoreStart::PlayerCentered)
+                offset = std::max<int64_t>(0, better - (query.rows - 1) / 2);
         }
         load.scores = Scores(query.leaderboardId, offset, query.rows);
     }
@@ -310,12 +328,15 @@ std::vector<LeaderboardView> LocalGamesService::Leaderboards() const {
     constexpr int64_t kShownRows = 25;
     std::vector<LeaderboardView> views;
     for (const auto& b : catalog_.leaderboards)
-        views.push_back({b.id, b.name, b.timeInMilliseconds, db_ ? Scores(b.id, 0, kShownRows) : std::vector<ScoreEntry>{}});
+        views.push_back({b.id, b.name, b.timeInMilliseconds,
+                         db_ ? Scores(b.id, 0, kShownRows) : std::vector<ScoreEntry>{}});
     return views;
 }
 
 // The local service keeps no saved games: progress lives in the game's own save files.
-void LocalGamesService::ShowSelectSavedGame(const SavedGamePicker&, Done done) { Complete(std::move(done), false); }
+void LocalGamesService::ShowSelectSavedGame(const SavedGamePicker&, Done done) {
+    Complete(std::move(done), false);
+}
 
 void LocalGamesService::OpenSavedGame(std::string_view, SavedGameSource, SavedGameConflict, Done done) {
     Complete(std::move(done), false);

@@ -31,7 +31,7 @@ struct GamesCatalog {
 bool ReadGamesCatalog(const std::filesystem::path& file, GamesCatalog& catalog, std::string* error);
 
 class LocalGamesService final : public GamesService {
-public:
+  public:
     LocalGamesService(std::filesystem::path database, GamesCatalog catalog, std::string playerName);
     ~LocalGamesService() override;
 
@@ -59,8 +59,9 @@ public:
     // Why the last sign-in failed; empty otherwise.
     const std::string& LastError() const { return lastError_; }
 
-private:
+  private:
     struct Db;
+    void Open();
     const AchievementDefinition* FindAchievement(std::string_view id) const;
     const LeaderboardDefinition* FindBoard(std::string_view id) const;
     bool SetSteps(const AchievementDefinition& achievement, int steps);
