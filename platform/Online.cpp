@@ -8,14 +8,6 @@
 
 namespace stepstone {
 
-Online::~Online() {
-    remoteConfig.reset();
-    analytics.reset();
-    games.reset();
-    device.reset();
-    http.reset();
-}
-
 void Online::Pump() {
     if (http) http->Pump();
     if (games) games->Pump();

@@ -21,7 +21,6 @@ namespace stepstone {
 class Online {
   public:
     Online() = default;
-    ~Online();
     Online(const Online&) = delete;
     Online& operator=(const Online&) = delete;
 

@@ -1,6 +1,7 @@
 #include "platform/RemoteConfig.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 
 #include "platform/Http.h"
@@ -8,7 +9,9 @@
 namespace stepstone {
 
 HttpRemoteConfig::HttpRemoteConfig(HttpClient* http, std::string address)
-    : http_(http), address_(std::move(address)) {}
+    : http_(http),
+      address_(std::move(address)),
+      settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
 
 HttpRemoteConfig::~HttpRemoteConfig() {
     for (uint64_t id : fetches_) http_->Cancel(id);
@@ -64,19 +67,19 @@ void HttpRemoteConfig::Answered(const HttpResponse& response) {
     if (response.completed && response.status == 200)
         answer = nlohmann::json::parse(response.body, nullptr, false);
     if (!answer.is_object()) return Notify(hadRemote_ ? ConfigOrigin::Cached : ConfigOrigin::Default);
-    settings_ = std::move(answer);
+    *settings_ = std::move(answer);
     hadRemote_ = true;
     Notify(ConfigOrigin::Remote);
 }
 
 bool HttpRemoteConfig::GetBool(std::string_view key, bool fallback) const {
-    auto it = settings_.find(key);
-    return it != settings_.end() && it->is_boolean() ? it->get<bool>() : fallback;
+    auto it = settings_->find(key);
+    return it != settings_->end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
 std::string HttpRemoteConfig::GetString(std::string_view key, std::string fallback) const {
-    auto it = settings_.find(key);
-    return it != settings_.end() && it->is_string() ? it->get<std::string>() : fallback;
+    auto it = settings_->find(key);
+    return it != settings_->end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
 void HttpRemoteConfig::Pump() {

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <string>
 #include <string_view>
@@ -75,7 +76,7 @@ class HttpRemoteConfig final : public RemoteConfig {
     std::string address_;
     std::string anonymousId_;
     std::string customUserId_;
-    nlohmann::json settings_ = nlohmann::json::object();
+    std::unique_ptr<nlohmann::json> settings_;  // the last good answer, an object
     bool hadRemote_ = false;
     std::map<int, FetchHandler> handlers_;
     int nextId_ = 1;

@@ -1,5 +1,8 @@
 #include "platform/ServicesConfig.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "platform/Files.h"
 #include "platform/World.h"
 
@@ -7,7 +10,7 @@ namespace stepstone {
 
 using nlohmann::json;
 
-const json* ServicesConfig::Section(std::string_view name) const {
+const ServicesConfig::Section* ServicesConfig::Find(std::string_view name) const {
     if (name == "forms") return &forms;
     if (name == "GPGSIds") return &gamesServiceIds;
     return nullptr;
@@ -32,12 +35,13 @@ struct ConfigReader {
         const std::string refused = CheckAddress(value);
         return refused.empty() || Fail(key, refused);
     }
-    bool Section(const char* key, json& value) {
+    bool Section(const char* key, ServicesConfig::Section& value) {
         if (!j.contains(key)) return true;
         if (!j[key].is_object()) return Fail(key, "expected an object");
-        for (auto it = j[key].begin(); it != j[key].end(); ++it)
+        for (auto it = j[key].begin(); it != j[key].end(); ++it) {
             if (!it->is_string()) return Fail(std::string(key) + "." + it.key(), "expected text");
-        value = j[key];
+            value[it.key()] = it->get<std::string>();
+        }
         return true;
     }
     bool Seconds(const json& http, const char* key, double& value) {
@@ -110,11 +114,11 @@ bool ReadServicesConfig(const std::filesystem::path& file, ServicesConfig& confi
 
 bool ReadSection(World& world, std::string_view section, void* self, const std::vector<FieldInfo>& fields) {
     const ServicesConfig& config = world.online.config;
-    const json* values = config.Section(section);
+    const ServicesConfig::Section* values = config.Find(section);
     if (!values || values->empty()) return true;
     ReadContext ctx(config.file, world.resources, world.types);
     ctx.field = std::string(section);
-    if (ReadRecord(*values, self, fields, ctx)) return true;
+    if (ReadRecord(json(*values), self, fields, ctx)) return true;
     world.LogError(ctx.error);
     return false;
 }

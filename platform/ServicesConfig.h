@@ -3,7 +3,7 @@
 // (data/services.json by default; data/README.md describes it).
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +17,17 @@ class World;
 
 struct ServicesConfig {
     std::string file;  // as shown in messages
-    // Sections that the game reads into its own records (see ReadSection).
-    nlohmann::json forms = nlohmann::json::object();
-    nlohmann::json gamesServiceIds = nlohmann::json::object();
+    // Sections of texts by name, which the game reads into its own records (see ReadSection).
+    using Section = std::map<std::string, std::string, std::less<>>;
+    Section forms;            // "forms"
+    Section gamesServiceIds;  // "GPGSIds"
     // Addresses; an empty one switches its service off.
     std::string storePage, privacyPage, remoteConfig, analyticsCollector;
     std::string localPlayerName = "Player";  // the local games service's player
     HttpLimits http;
 
-    // The section of that name ("forms", "GPGSIds"), or null.
-    const nlohmann::json* Section(std::string_view name) const;
+    // The section of that name, or null.
+    const Section* Find(std::string_view name) const;
 };
 
 // Reads a services file; false with *error naming the file and the field when it is not valid.

@@ -1,5 +1,7 @@
 #include "services/RemoteConfigSetup.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/World.h"
 #include "services/PlayServicesInit.h"
 

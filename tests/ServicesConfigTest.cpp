@@ -30,13 +30,13 @@ TEST(ServicesConfigTest, ShippedFilesAgree) {
     EXPECT_EQ(offered.size(), 29u);
     for (const FieldInfo& field : names.fields) {
         ASSERT_TRUE(config.gamesServiceIds.contains(field.name)) << field.name;
-        const std::string id = config.gamesServiceIds[field.name];
+        const std::string id = config.gamesServiceIds.at(field.name);
         EXPECT_EQ(id.size(), 18u) << field.name;
         EXPECT_TRUE(offered.contains(id)) << field.name << " = " << id;
     }
-    for (const auto& [key, value] : config.forms.items()) {
+    for (const auto& [key, value] : config.forms) {
         if (key.ends_with("Entry")) {
-            EXPECT_TRUE(value.get<std::string>().starts_with("entry.")) << key;
+            EXPECT_TRUE(value.starts_with("entry.")) << key;
         }
     }
     EXPECT_EQ(config.forms.size(), 16u);
