@@ -44,6 +44,15 @@ struct ConfigReader {
         }
         return true;
     }
+    // In "forms", every value but the "...Entry" field keys is a form's address.
+    bool FormAddresses() {
+        for (const auto& [key, value] : config.forms) {
+            if (key.ends_with("Entry") || value.empty()) continue;
+            if (std::string refused = CheckAddress(value); !refused.empty())
+                return Fail("forms." + key, refused);
+        }
+        return true;
+    }
     bool Seconds(const json& http, const char* key, double& value) {
         if (!http.contains(key)) return true;
         if (!http[key].is_number() || !(http[key].get<double>() > 0 && http[key].get<double>() <= 600))
@@ -98,8 +107,9 @@ bool ReadServicesConfig(const std::filesystem::path& file, ServicesConfig& confi
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
             return fail(read.file + ": field '" + it.key() + "': unknown field");
     ConfigReader r{j, read, {}};
-    const bool ok = r.Section("forms", read.forms) && r.Section("GPGSIds", read.gamesServiceIds) &&
-                    r.Address("storePage", read.storePage) && r.Address("privacyPage", read.privacyPage) &&
+    const bool ok = r.Section("forms", read.forms) && r.FormAddresses() &&
+                    r.Section("GPGSIds", read.gamesServiceIds) && r.Address("storePage", read.storePage) &&
+                    r.Address("privacyPage", read.privacyPage) &&
                     r.Address("remoteConfig", read.remoteConfig) &&
                     r.Address("analyticsCollector", read.analyticsCollector) && r.Http();
     if (!ok) return fail(r.problem);

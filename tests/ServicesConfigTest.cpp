@@ -51,6 +51,8 @@ TEST(ServicesConfigTest, ErrorsNameTheFileAndTheField) {
         {R"({"analyticsCollector": "ftp://x"})", "field 'analyticsCollector': only https://"},
         {R"({"storePage": 3})", "field 'storePage': expected text"},
         {R"({"forms": {"emailForm": 1}})", "field 'forms.emailForm': expected text"},
+        {R"({"forms": {"progressAll": "http://forms.example.com/"}})",
+         "field 'forms.progressAll': plain http://"},
         {R"({"GPGSIds": []})", "field 'GPGSIds': expected an object"},
         {R"({"http": {"timeoutSeconds": 0}})", "field 'http.timeoutSeconds': expected seconds"},
         {R"({"http": {"maxResponseBytes": -1}})", "field 'http.maxResponseBytes'"},

@@ -7,6 +7,7 @@
 namespace stepstone {
 
 struct CurlHttp::Transfer {
+    HttpRequestId id = 0;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     HttpRequest request;
@@ -65,9 +66,10 @@ HttpRequestId CurlHttp::Send(HttpRequest request, HttpDone done) {
     auto transfer = std::make_unique<Transfer>();
     if (refusal.empty() && !(transfer->easy = curl_easy_init())) refusal = "cannot create a transfer";
     if (!refusal.empty()) {
-        refused_.push_back({id, {std::move(done), std::move(refusal)}});
+        refused_.push_back({id, std::move(done), std::move(refusal)});
         return id;
     }
+    transfer->id = id;
     transfer->request = std::move(request);
     transfer->done = std::move(done);
     transfer->maxBytes = limits_.maxResponseBytes;
@@ -85,6 +87,7 @@ HttpRequestId CurlHttp::Send(HttpRequest request, HttpDone done) {
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxResponseBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     if (r.method == "POST") {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
@@ -101,7 +104,7 @@ HttpRequestId CurlHttp::Send(HttpRequest request, HttpDone done) {
 }
 
 void CurlHttp::Cancel(HttpRequestId id) {
-    std::erase_if(refused_, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(refused_, [id](const Refused& r) { return r.id == id; });
     auto found = transfers_.find(id);
     if (found == transfers_.end()) return;
     curl_multi_remove_handle(Multi(multi_), found->second->easy);
@@ -111,20 +114,19 @@ void CurlHttp::Cancel(HttpRequestId id) {
 void CurlHttp::Pump() {
     // Completions may start or cancel requests, so everything that finished is collected first.
     std::vector<std::pair<HttpDone, HttpResponse>> finished;
-    for (auto& [id, entry] : std::exchange(refused_, {})) {
+    for (Refused& r : std::exchange(refused_, {})) {
         HttpResponse response;
-        response.error = std::move(entry.second);
-        finished.emplace_back(std::move(entry.first), std::move(response));
+        response.error = std::move(r.reason);
+        finished.emplace_back(std::move(r.done), std::move(response));
     }
     int running = 0;
     curl_multi_perform(Multi(multi_), &running);
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
-        HttpRequestId id = 0;
-        for (auto& [key, value] : transfers_)
-            if (value->easy == message->easy_handle) id = key;
-        auto found = transfers_.find(id);
+        Transfer* done = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &done);
+        auto found = done ? transfers_.find(done->id) : transfers_.end();
         if (found == transfers_.end()) continue;
         Transfer& t = *found->second;
         HttpResponse response;

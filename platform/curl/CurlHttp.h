@@ -30,7 +30,12 @@ class CurlHttp final : public HttpClient {
     void* multi_ = nullptr;  // CURLM*, kept out of the header
     HttpRequestId nextId_ = 1;
     std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
-    std::vector<std::pair<HttpRequestId, std::pair<HttpDone, std::string>>> refused_;
+    struct Refused {
+        HttpRequestId id;
+        HttpDone done;
+        std::string reason;
+    };
+    std::vector<Refused> refused_;  // answered with their reason at the next Pump
 };
 
 }  // namespace stepstone
