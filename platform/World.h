@@ -16,6 +16,7 @@
 #include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
+#include "platform/Online.h"
 #include "platform/Preferences.h"
 #include "platform/Reflection.h"
 #include "platform/Resources.h"
@@ -66,6 +67,7 @@ public:
     Preferences prefs;
     Resources resources;
     TypeRegistry types;
+    Online online;  // online-service clients; their completions run at the start of each frame
 
     // Finds what the pointer is over; the physics backend replaces the built-in collider test.
     std::function<SceneObject*(const Ray&)> pointerPicker;
