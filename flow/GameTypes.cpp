@@ -1,5 +1,6 @@
 // Every component class of the game, registered once per world.
 
+#include "audio/AudioManager.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/Initialize.h"
@@ -19,6 +20,15 @@
 #include "player/PlayerController.h"
 #include "player/PlayerHealth.h"
 #include "player/TutorialManager.h"
+#include "services/FirebaseAnalyticsManager.h"
+#include "services/FirebaseEvents.h"
+#include "services/GoogleFormProgress.h"
+#include "services/PlayAchievements.h"
+#include "services/PlayLeaderboard.h"
+#include "services/PlaySaveGame.h"
+#include "services/PlayServicesInit.h"
+#include "services/RemoteConfigInit.h"
+#include "services/RemoteConfigSetup.h"
 #include "tools/demo/DemoBehaviours.h"
 
 namespace stepstone {
@@ -43,6 +53,16 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<TutorialManager>();
     types.Add<DemoNarrator>();
     types.Add<DemoCrate>();
+    types.Add<AudioManager>();
+    types.Add<GoogleFormProgress>();
+    types.Add<PlayServicesInit>();
+    types.Add<PlayAchievements>();
+    types.Add<PlayLeaderboard>();
+    types.Add<PlaySaveGame>();
+    types.Add<FirebaseEvents>();
+    types.Add<FirebaseAnalyticsManager>();
+    types.Add<RemoteConfigInit>();
+    types.Add<RemoteConfigSetup>();
 }
 
 }  // namespace stepstone

@@ -103,6 +103,8 @@ std::vector<FlagSpec> Flags() {
         {"--size", "", "WxH", "screen size in pixels, each side 16..16384",
          Size(&CommandLine::size, 16, 16384)},
         {"--quiet", "", "", "do not narrate start-up and shut-down", Switch(&CommandLine::quiet)},
+        {"--services", "", "FILE", "read the online services configuration from FILE",
+         Text(&CommandLine::servicesFile)},
         {"--help", "-h", "", "show this help and exit", Switch(&CommandLine::help)},
     };
 }

@@ -19,6 +19,7 @@ struct CommandLine {
     std::optional<float> frameTime;           // --frame-time SECONDS   (headless fixed step, 0 < s <= 1)
     std::optional<std::pair<int, int>> size;  // --size WxH   (screen pixels, each 16..16384)
     bool quiet = false;                       // --quiet   (no lifecycle narration)
+    std::optional<std::string> servicesFile;  // --services FILE   (online services configuration)
     bool help = false;                        // --help / -h
 
     bool operator==(const CommandLine&) const = default;

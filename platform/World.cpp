@@ -124,6 +124,7 @@ void World::Step(float unscaledDelta) {
     time.deltaTime = unscaledDelta * time.timeScale;
     time.unscaledTime += unscaledDelta;
     time.time += time.deltaTime;
+    online.Pump();
 
     RunStarts();
     physics.Simulate(time.deltaTime);
@@ -146,6 +147,7 @@ void World::Step(float unscaledDelta) {
         const std::string name = *std::exchange(pendingScene_, std::nullopt);
         LoadSceneNow(name);
     }
+    if (audio) audio->Update(*this);
 }
 
 void World::RunStarts() {

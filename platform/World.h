@@ -12,9 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Audio.h"
+#include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
 #include "platform/Navigation.h"
+#include "platform/Online.h"
 #include "platform/Physics.h"
 #include "platform/Preferences.h"
 #include "platform/Reflection.h"
@@ -66,11 +69,16 @@ public:
     Preferences prefs;
     Resources resources;
     TypeRegistry types;
+    Online online;  // online-service clients; their completions run at the start of each frame
     Physics physics{*this};
     Navigation navigation;
 
     // Receives every log line; the default writes to standard output / standard error.
     std::function<void(LogLevel, std::string_view)> logSink;
+    // Sound and haptics backends; empty ones mean silence and no vibration (tests install recording ones).
+    // The audio output follows the players at the end of every frame.
+    std::unique_ptr<AudioOutput> audio;
+    std::unique_ptr<Haptics> haptics;
 
     // --- the frame ----------------------------------------------------------------------------
     // Runs one frame of `unscaledDelta` real seconds (see Component.h for the order of calls).
