@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "audio/AudioManager.h"
+#include "audio/HapticFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/Animator.h"
@@ -48,6 +50,7 @@ void PlayerController::Awake() {
 void PlayerController::Start() {
     playerCheckGround = PlayerCheckGround::Instance;
     gameManager = GameManager::Instance;
+    audioManager = AudioManager::Instance;
     dataManager = DataManager::Instance;
 }
 
@@ -63,6 +66,14 @@ void PlayerController::Update() {
 
 float PlayerController::FreeSpeed() const {
     return isHoldingObject ? CarrySpeed : playerSpeed;
+}
+
+void PlayerController::Sound(const char* name, bool play) {
+    if (!audioManager) return;
+    if (play)
+        audioManager->Play(name);
+    else
+        audioManager->Stop(name);
 }
 
 void PlayerController::SetAgentEnabled(bool enabled) {
@@ -84,13 +95,19 @@ void PlayerController::Grounded() {
 void PlayerController::BridgeWalk() {
     if (!playerCheckGround || !agent) return;
     if (playerCheckGround->IsOnBridge()) {
-        if (agent->Velocity().SqrMagnitude() < 1e-10f)
+        if (agent->Velocity().SqrMagnitude() < 1e-10f) {
+            Sound("bridge", false);
             isPlayingBridgeSound = false;
-        else if (!isPlayingBridgeSound)
+        } else if (!isPlayingBridgeSound) {
+            Sound("bridge", true);
             isPlayingBridgeSound = true;
+        }
         agent->speed = BridgeSpeed;
     } else {
-        isPlayingBridgeSound = false;
+        if (isPlayingBridgeSound) {
+            Sound("bridge", false);
+            isPlayingBridgeSound = false;
+        }
         agent->speed = FreeSpeed();
     }
 }
@@ -106,12 +123,21 @@ void PlayerController::RotatePlayer() {
     const bool paused = gameManager && gameManager->gameState == GameState::Paused;
     const Vec3 velocity = agent->Velocity();
     if (velocity.Length() > 0.1f) {
-        if (!isPlayingFootStep && !isPlayingBridgeSound && !paused) isPlayingFootStep = true;
-        if (isPlayingBridgeSound || paused) isPlayingFootStep = false;
+        if (!isPlayingFootStep && !isPlayingBridgeSound && !paused) {
+            Sound("footstep", true);
+            isPlayingFootStep = true;
+        }
+        if (isPlayingBridgeSound || paused) {
+            Sound("footstep", false);
+            isPlayingFootStep = false;
+        }
         if (thisAnim) thisAnim->SetFloat("Speed", agent->speed);
         Owner().SetRotation(Quat::LookRotation(velocity, Vec3::Up()));
     } else {
-        isPlayingFootStep = false;
+        if (isPlayingFootStep) {
+            Sound("footstep", false);
+            isPlayingFootStep = false;
+        }
         if (thisAnim) thisAnim->SetFloat("Speed", 0);
     }
     Vec3 angles = Owner().EulerAngles();
@@ -188,6 +214,7 @@ void PlayerController::Teleport(bool isFinished, SceneObject* target) {
 }
 
 void PlayerController::HitByCannon() {
+    RequestHaptic(*this, HapticKind::Failure);
     if (headLight) headLight->SetActive(false);
     if (gameManager) gameManager->ChangeState(GameState::GameOver);
     StartRoutine(HitRoutine());

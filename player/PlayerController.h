@@ -8,6 +8,7 @@
 namespace stepstone {
 
 class Animator;
+class AudioManager;
 class Camera;
 class DataManager;
 class GameManager;
@@ -47,6 +48,7 @@ public:
     bool isPlayingFootStep = false;
     Ref<PlayerCheckGround> playerCheckGround;
     Ref<GameManager> gameManager;
+    Ref<AudioManager> audioManager;
     Ref<DataManager> dataManager;
 
     // --- what the level and its mechanisms call -------------------------------------------------
@@ -78,6 +80,7 @@ private:
     SceneObject* ShowMarker(const TemplateRef& marker, Vec3 at);
     void RemoveMarkers();
     float FreeSpeed() const;
+    void Sound(const char* name, bool play);
     void SetAgentEnabled(bool enabled);
     void SetAnimPos();
     void JumpingBool();

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioManager.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "platform/AudioPlayer.h"
 #include "platform/Colliders.h"
 #include "platform/NavMeshAgent.h"
 #include "platform/NavMeshSurface.h"
 #include "platform/Render.h"
 #include "platform/Rigidbody.h"
+#include "platform/headless/RecordingHaptics.h"
 #include "player/PlayerCheckGround.h"
 #include "player/PlayerController.h"
 #include "tests/GameFixture.h"
@@ -27,6 +30,16 @@ protected:
         World& w = game.world;
         manager = w.CreateObject("GameManager")->AddComponent<GameManager>();
         data = w.CreateObject("DataManager")->AddComponent<DataManager>();
+        audio = w.CreateObject("AudioManager")->AddComponent<AudioManager>();
+        for (const char* name : {"footstep", "bridge"}) {
+            SoundSO sound;
+            sound.clipName = name;
+            sound.clip = std::string(name) + ".ogg";
+            audio->sounds.push_back({"Player", {sound}});
+        }
+        auto recording = std::make_unique<RecordingHaptics>();
+        haptics = recording.get();
+        w.haptics = std::move(recording);
         SceneObject* eye = w.CreateObject("Main Camera");
         eye->tag = "MainCamera";
         eye->localPosition = {0, 20, 0};
@@ -72,10 +85,13 @@ protected:
         input.SetPointerOverUI(false);
     }
     NavMeshAgent& Agent() { return *controller->agent; }
+    bool Playing(const char* sound) { return audio->Find(sound)->audioSource->IsPlaying(); }
 
     GameWorld game;
     GameManager* manager = nullptr;
     DataManager* data = nullptr;
+    AudioManager* audio = nullptr;
+    RecordingHaptics* haptics = nullptr;
     Camera* camera = nullptr;
     SceneObject* player = nullptr;
     PlayerController* controller = nullptr;
@@ -189,6 +205,27 @@ TEST_F(PlayerTest, JumpLaunchesOntoItsTargetOnEitherSide) {
     EXPECT_FLOAT_EQ(controller->rb->mass, 2);
 }
 
+TEST_F(PlayerTest, FootstepsFollowTheWalkAndGiveWayToTheBridge) {
+    ASSERT_TRUE(controller->agent->SetDestination({3, 0, 0}));
+    Frames(5);
+    EXPECT_TRUE(Playing("footstep"));
+    EXPECT_TRUE(controller->isPlayingFootStep);
+    manager->gameState = GameState::Paused;
+    Frames(1);
+    EXPECT_FALSE(Playing("footstep")) << "pausing stops the footsteps";
+    manager->gameState = GameState::Playing;
+    Frames(1);
+    EXPECT_TRUE(Playing("footstep"));
+
+    Block("Bridge", nullptr, {1.5f, 0, 0}, {1, 0.2f, 2}, "Bridge", true);
+    Frames(25);  // onto the bridge
+    EXPECT_TRUE(Playing("bridge"));
+    EXPECT_FALSE(Playing("footstep"));
+    Frames(120);  // arrived beyond it
+    EXPECT_FALSE(Playing("bridge"));
+    EXPECT_FALSE(Playing("footstep"));
+}
+
 TEST_F(PlayerTest, ChainLadderAndHitSwitchTheAgent) {
     controller->PlayerGrabChain();
     EXPECT_TRUE(controller->rb->isKinematic);
@@ -209,6 +246,7 @@ TEST_F(PlayerTest, ChainLadderAndHitSwitchTheAgent) {
 
     controller->headLight->SetActive(true);
     controller->HitByCannon();
+    EXPECT_EQ(haptics->played, std::vector<HapticKind>{HapticKind::Failure});
     EXPECT_EQ(manager->gameState, GameState::GameOver);
     EXPECT_FALSE(controller->headLight->ActiveSelf());
     EXPECT_FALSE(Agent().IsEnabled());
