@@ -99,6 +99,13 @@ TEST_F(PhysicsTest, BothSidesHearTheTriggerAndSolidContactFollowsTheSwitch) {
     SceneObject* visitor = Ball("Visitor", {0, 0, 0}, 1, true);
     auto* visitorLog = visitor->AddComponent<ContactLog>();
     Frames(3);
+    // A body switching between kinematic and dynamic stays in the same contact.
+    auto* body = visitor->GetComponent<Rigidbody>();
+    body->useGravity = false;
+    body->isKinematic = false;
+    Frames(3);
+    body->isKinematic = true;
+    Frames(3);
     volume->GetComponent<Collider>()->isTrigger = false;
     Frames(3);
     EXPECT_EQ(visitorLog->lines, (std::vector<std::string>{"TriggerEnter:Volume", "TriggerExit:Volume",
