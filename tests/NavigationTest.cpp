@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/Colliders.h"
@@ -137,6 +138,27 @@ TEST_F(NavigationTest, AgentWalksToItsDestinationAtItsSpeed) {
     world.time.timeScale = 1;
     Frames(120);
     EXPECT_NEAR(walker->Position().x, 4.8f, 0.15f);
+}
+
+// A quad wound clockwise seen from above, as the runtime's meshes face their front.
+TEST(NavigationMeshColliderTest, MeshFloorIsWalkableFromItsFront) {
+    World world(WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")});
+    SceneObject* level = world.CreateObject("Level");
+    SceneObject* floor = world.CreateObject("Floor", level);
+    auto* mesh = floor->AddComponent<MeshCollider>();
+    mesh->vertices = {{-3, 0, -3}, {-3, 0, 3}, {3, 0, 3}, {3, 0, -3}};
+    mesh->triangles = {0, 1, 2, 0, 2, 3};
+    auto* surface = level->AddComponent<NavMeshSurface>();
+    surface->buildOnStart = false;
+    ASSERT_TRUE(surface->BuildNavMesh());
+    NavMeshHit hit;
+    ASSERT_TRUE(world.navigation.SamplePosition({1, 0.2f, 1}, hit, 0.5f));
+    EXPECT_NEAR(hit.position.y, 0, 0.06f);
+
+    // Seen from below it faces away: nothing to walk on.
+    mesh->triangles = {0, 2, 1, 0, 3, 2};
+    EXPECT_FALSE(surface->BuildNavMesh());
+    EXPECT_FALSE(world.navigation.HasMesh());
 }
 
 }  // namespace

@@ -67,7 +67,10 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitPerContact) {
         std::function<void(World&, SceneObject& volume, SceneObject& visitor)> leave;
     };
     const std::vector<Case> cases{
-        {"visitor moves out", [](World&, SceneObject&, SceneObject& v) { v.localPosition = {0, 0, 10}; }},
+        {"visitor moves out",
+         [](World&, SceneObject&, SceneObject& v) {
+             v.localPosition = {0, 0, 10};
+         }},
         {"visitor deactivated inside", [](World&, SceneObject&, SceneObject& v) { v.SetActive(false); }},
         {"visitor destroyed inside", [](World& w, SceneObject&, SceneObject& v) { w.Destroy(&v); }},
         {"collider disabled inside",
@@ -217,6 +220,22 @@ TEST_F(PhysicsTest, StepsAtAFixedRateThatFollowsTheTimeScale) {
         EXPECT_NEAR(-ball->Position().y, c.expectedDrop, 0.25f)
             << "time scale " << c.timeScale << ", " << c.frames;
     }
+}
+
+TEST_F(PhysicsTest, MeshFloorStopsRaysAndBodies) {
+    SceneObject* floor = world.CreateObject("Floor");
+    floor->localPosition = {0, -1, 0};
+    floor->localScale = {2, 1, 2};
+    auto* mesh = floor->AddComponent<MeshCollider>();
+    mesh->vertices = {{-3, 0, -3}, {-3, 0, 3}, {3, 0, 3}, {3, 0, -3}};
+    mesh->triangles = {0, 1, 2, 0, 2, 3};
+    RaycastHit hit;
+    ASSERT_TRUE(world.physics.Raycast({{5, 4, 5}, {0, -1, 0}}, hit));  // inside the scaled quad only
+    EXPECT_NEAR(hit.distance, 5, 1e-3f);
+    EXPECT_FALSE(world.physics.Raycast({{7, 4, 0}, {0, -1, 0}}, hit));
+    SceneObject* ball = Ball("Ball", {0, 1, 0});
+    Frames(90);
+    EXPECT_NEAR(ball->Position().y, -0.5f, 0.05f);
 }
 
 TEST_F(PhysicsTest, BodiesHonourKinematicConstraintsAndImpulses) {
