@@ -67,10 +67,9 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitPerContact) {
         std::function<void(World&, SceneObject& volume, SceneObject& visitor)> leave;
     };
     const std::vector<Case> cases{
-        {"visitor moves out",
-         [](World&, SceneObject&, SceneObject& v) {
-             v.localPosition = {0, 0, 10};
-         }},
+        // clang-format off
+        {"visitor moves out", [](World&, SceneObject&, SceneObject& v) { v.localPosition = {0, 0, 10}; }},
+        // clang-format on
         {"visitor deactivated inside", [](World&, SceneObject&, SceneObject& v) { v.SetActive(false); }},
         {"visitor destroyed inside", [](World& w, SceneObject&, SceneObject& v) { w.Destroy(&v); }},
         {"collider disabled inside",
