@@ -113,23 +113,4 @@ bool SphereCollider::Raycast(const Ray& worldRay, float maxDistance, float& hitD
     return true;
 }
 
-SceneObject* RaycastColliders(World& world, const Ray& ray, float maxDistance, uint32_t layerMask,
-                              bool includeTriggers, float* hitDistance) {
-    SceneObject* nearest = nullptr;
-    float nearestDistance = maxDistance;
-    for (const Collider* collider : world.FindObjectsOfType<Collider>()) {
-        if (!collider->IsEnabled() || (collider->isTrigger && !includeTriggers)) continue;
-        const int layer = collider->Owner().layer;
-        if (layer < 0 || layer >= 32 || (layerMask & (1u << layer)) == 0) continue;
-        float distance = 0;
-        // Strictly nearer only: on a tie the collider created first wins.
-        if (collider->Raycast(ray, nearestDistance, distance) && (!nearest || distance < nearestDistance)) {
-            nearest = &collider->Owner();
-            nearestDistance = distance;
-        }
-    }
-    if (nearest && hitDistance) *hitDistance = nearestDistance;
-    return nearest;
-}
-
 }  // namespace stepstone

@@ -88,9 +88,4 @@ public:
     bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const override;
 };
 
-// The object of the nearest collider the ray hits within maxDistance, or nullptr. Only enabled
-// colliders on active objects whose layer is in `layerMask` take part; triggers only when asked.
-SceneObject* RaycastColliders(World& world, const Ray& ray, float maxDistance, uint32_t layerMask,
-                              bool includeTriggers, float* hitDistance = nullptr);
-
 }  // namespace stepstone
