@@ -8,9 +8,10 @@
 // components of both objects. A contact that ends because a collider goes away (disabled, deactivated,
 // destroyed) reports its exit at once to whichever side is still active.
 //
-// Contacts are reported only when at least one side carries a Rigidbody (dynamic or kinematic). A pair
-// counts as a trigger contact while either collider is a trigger; a collider that stops being a trigger
-// ends its trigger contacts (one exit) and may begin solid ones.
+// Trigger contacts are reported when at least one side carries a Rigidbody (dynamic or kinematic), solid
+// ones when at least one side is a dynamic body. A pair counts as a trigger contact while either collider
+// is a trigger; a collider that stops being a trigger ends its trigger contacts (one exit) and may begin
+// solid ones.
 //
 // Queries see every collider at its object's current placement: they bring moved objects up to date first.
 

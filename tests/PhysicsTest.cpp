@@ -108,10 +108,14 @@ TEST_F(PhysicsTest, BothSidesHearTheTriggerAndSolidContactFollowsTheSwitch) {
     Frames(3);
     body->isKinematic = true;
     Frames(3);
+    EXPECT_EQ(visitorLog->lines, std::vector<std::string>{"TriggerEnter:Volume"});
+    // Solid, the volume touches a kinematic body without a collision; a dynamic one collides.
     volume->GetComponent<Collider>()->isTrigger = false;
     Frames(3);
-    EXPECT_EQ(visitorLog->lines, (std::vector<std::string>{"TriggerEnter:Volume", "TriggerExit:Volume",
-                                                           "CollisionEnter:Volume"}));
+    EXPECT_EQ(visitorLog->lines, (std::vector<std::string>{"TriggerEnter:Volume", "TriggerExit:Volume"}));
+    body->isKinematic = false;
+    Frames(2);
+    EXPECT_EQ(visitorLog->lines.back(), "CollisionEnter:Volume");
 }
 
 TEST_F(PhysicsTest, CollisionCarriesTheImpulseOfTheImpact) {

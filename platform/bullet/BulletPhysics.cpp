@@ -417,6 +417,9 @@ struct Physics::Impl {
             PhysicsBody* a = BodyOf(m->getBody0());
             PhysicsBody* b = BodyOf(m->getBody1());
             if (!a || !b || (!a->Moves() && !b->Moves())) continue;
+            // Solid contacts count only where the simulation pushes something: a dynamic body.
+            const bool trigger = a->key.trigger || b->key.trigger;
+            if (!trigger && a->key.role != Role::Dynamic && b->key.role != Role::Dynamic) continue;
             bool touching = false;
             Vec3 impulse, point, normal;
             for (int p = 0; p < m->getNumContacts(); ++p) {
@@ -435,7 +438,7 @@ struct Physics::Impl {
             if (swap) std::swap(a, b);
             const float sign = swap ? -1.0f : 1.0f;
             ContactEvent e;
-            e.key = {a->id, b->id, a->key.trigger || b->key.trigger};
+            e.key = {a->id, b->id, trigger};
             e.first = &a->collider->Owner();
             e.second = &b->collider->Owner();
             const Vec3 relative = VelocityOf(*a) - VelocityOf(*b);
