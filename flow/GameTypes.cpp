@@ -13,6 +13,13 @@
 #include "mechanics/Door.h"
 #include "platform/Game.h"
 #include "platform/Reflection.h"
+#include "player/CameraController.h"
+#include "player/CameraFeatures.h"
+#include "player/CameraShake.h"
+#include "player/PlayerCheckGround.h"
+#include "player/PlayerController.h"
+#include "player/PlayerHealth.h"
+#include "player/TutorialManager.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/FirebaseEvents.h"
 #include "services/GoogleFormProgress.h"
@@ -37,6 +44,13 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<LevelManager>();
     types.Add<LevelAnimations>();
     types.Add<Door>();
+    types.Add<PlayerController>();
+    types.Add<PlayerCheckGround>();
+    types.Add<PlayerHealth>();
+    types.Add<CameraController>();
+    types.Add<CameraShake>();
+    types.Add<CameraFeatures>();
+    types.Add<TutorialManager>();
     types.Add<DemoNarrator>();
     types.Add<DemoCrate>();
     types.Add<AudioManager>();

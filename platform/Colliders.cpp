@@ -11,6 +11,9 @@ namespace stepstone {
 
 void Collider::Reflect(ClassBuilder<Collider>& c) { c.Field("isTrigger", &Collider::isTrigger); }
 
+void Collider::OnEnable() { GetWorld().physics.AddCollider(*this); }
+void Collider::OnDisable() { GetWorld().physics.RemoveCollider(*this); }
+
 void BoxCollider::Reflect(ClassBuilder<BoxCollider>& c) {
     c.Inherit<Collider>();
     c.Field("center", &BoxCollider::center);
@@ -21,6 +24,29 @@ void SphereCollider::Reflect(ClassBuilder<SphereCollider>& c) {
     c.Inherit<Collider>();
     c.Field("center", &SphereCollider::center);
     c.Field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::Reflect(ClassBuilder<CapsuleCollider>& c) {
+    c.Inherit<Collider>();
+    c.Field("center", &CapsuleCollider::center);
+    c.Field("radius", &CapsuleCollider::radius);
+    c.Field("height", &CapsuleCollider::height);
+    c.Field("direction", &CapsuleCollider::direction);
+}
+
+void MeshCollider::Reflect(ClassBuilder<MeshCollider>& c) {
+    c.Inherit<Collider>();
+    c.Field("vertices", &MeshCollider::vertices);
+    c.Field("triangles", &MeshCollider::triangles);
+    c.Field("convex", &MeshCollider::convex);
+}
+
+bool CapsuleCollider::Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const {
+    return GetWorld().physics.RaycastCollider(*this, worldRay, maxDistance, hitDistance);
+}
+
+bool MeshCollider::Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const {
+    return GetWorld().physics.RaycastCollider(*this, worldRay, maxDistance, hitDistance);
 }
 
 namespace {
@@ -85,25 +111,6 @@ bool SphereCollider::Raycast(const Ray& worldRay, float maxDistance, float& hitD
     if (t > maxDistance) return false;
     hitDistance = t;
     return true;
-}
-
-SceneObject* RaycastColliders(World& world, const Ray& ray, float maxDistance, uint32_t layerMask,
-                              bool includeTriggers, float* hitDistance) {
-    SceneObject* nearest = nullptr;
-    float nearestDistance = maxDistance;
-    for (const Collider* collider : world.FindObjectsOfType<Collider>()) {
-        if (!collider->IsEnabled() || (collider->isTrigger && !includeTriggers)) continue;
-        const int layer = collider->Owner().layer;
-        if (layer < 0 || layer >= 32 || (layerMask & (1u << layer)) == 0) continue;
-        float distance = 0;
-        // Strictly nearer only: on a tie the collider created first wins.
-        if (collider->Raycast(ray, nearestDistance, distance) && (!nearest || distance < nearestDistance)) {
-            nearest = &collider->Owner();
-            nearestDistance = distance;
-        }
-    }
-    if (nearest && hitDistance) *hitDistance = nearestDistance;
-    return nearest;
 }
 
 }  // namespace stepstone

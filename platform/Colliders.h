@@ -1,8 +1,9 @@
 #pragma once
-// Collision shapes. The physics backend simulates them; until it is present they already answer
-// ray queries, which the world uses for pointer picking.
+// Collision shapes. The physics world (Physics.h) simulates them while they are enabled on active
+// objects; boxes and spheres also answer ray queries on their own, in closed form.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -24,6 +25,9 @@ public:
     // The ray is in world space; the distance is along it in world units, whatever the length of its
     // direction. A ray starting inside the shape hits at distance 0.
     virtual bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // A box around `center` in the object's local space, turned and scaled (also non-uniformly) with it.
@@ -52,9 +56,36 @@ public:
     bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const override;
 };
 
-// The object of the nearest collider the ray hits within maxDistance, or nullptr. Only enabled
-// colliders on active objects whose layer is in `layerMask` take part; triggers only when asked.
-SceneObject* RaycastColliders(World& world, const Ray& ray, float maxDistance, uint32_t layerMask,
-                              bool includeTriggers, float* hitDistance = nullptr);
+// A capsule along its local axis `direction` (0 = x, 1 = y, 2 = z); `height` includes both caps. Its
+// radius grows with the larger scale across the axis, its height with the scale along it.
+class CapsuleCollider : public Collider {
+    STEPSTONE_COMPONENT(CapsuleCollider)
+
+public:
+    static void Reflect(ClassBuilder<CapsuleCollider>& c);
+
+    Vec3 center;
+    float radius = 0.5f;
+    float height = 2;
+    int direction = 1;
+
+    bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const override;
+};
+
+// Triangles in the object's local space, three vertex indices each, front faces wound clockwise as seen
+// from the front. A body that moves (a dynamic Rigidbody) uses the convex hull of the vertices; `convex`
+// asks for the hull everywhere.
+class MeshCollider : public Collider {
+    STEPSTONE_COMPONENT(MeshCollider)
+
+public:
+    static void Reflect(ClassBuilder<MeshCollider>& c);
+
+    std::vector<Vec3> vertices;
+    std::vector<int> triangles;
+    bool convex = false;
+
+    bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const override;
+};
 
 }  // namespace stepstone

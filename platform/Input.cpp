@@ -72,4 +72,42 @@ void Input::KeyUp(std::string_view key) {
     keysUp_.emplace_back(key);
 }
 
+// The fingers stay a few pixels apart so that they never cross.
+void Input::PlacePinch(float gap, bool moved) {
+    const Vec2 half{std::max(gap, 10.0f) * 0.5f, 0};
+    if (moved) {
+        PointerMove(kPinchFingerA, pinchCenter_ - half);
+        PointerMove(kPinchFingerB, pinchCenter_ + half);
+    } else {
+        PointerDown(kPinchFingerA, pinchCenter_ - half);
+        PointerDown(kPinchFingerB, pinchCenter_ + half);
+    }
+}
+
+void Input::WheelPinch(Vec2 pointer, float steps) {
+    if (pinchHeld_ || steps == 0) return;
+    pinchCenter_ = pointer;
+    PlacePinch(kPinchStartGap, false);
+    PlacePinch(kPinchStartGap + steps * kPinchPixelsPerStep, true);
+    PinchDragEnd();
+}
+
+void Input::PinchDragBegin(Vec2 pointer) {
+    if (pinchHeld_) return;
+    pinchHeld_ = true;
+    pinchCenter_ = pointer;
+    pinchStartY_ = pointer.y;
+    PlacePinch(kPinchStartGap, false);
+}
+
+void Input::PinchDragMove(Vec2 pointer) {
+    if (pinchHeld_) PlacePinch(kPinchStartGap + (pointer.y - pinchStartY_), true);
+}
+
+void Input::PinchDragEnd() {
+    pinchHeld_ = false;
+    for (int id : {kPinchFingerA, kPinchFingerB})
+        if (Touch* t = FindTouch(id)) PointerUp(id, t->position);
+}
+
 }  // namespace stepstone

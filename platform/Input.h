@@ -4,6 +4,10 @@
 //
 // Pointer 0 is the primary pointer: the mouse on desktop, the first finger on a phone. It also drives
 // mouse button 0. Screen positions are pixels with the origin at the bottom-left.
+//
+// Desktop has no second finger, so the window backend turns the mouse wheel and right-button drags into
+// a two-finger pinch (fingers kPinchFingerA and kPinchFingerB, side by side around the mouse): wheel up or
+// dragging up spreads them, which narrows the view like spreading two fingers on a phone.
 
 #include <span>
 #include <string>
@@ -39,7 +43,8 @@ public:
     bool GetKey(std::string_view key) const;
     bool GetKeyUp(std::string_view key) const;
 
-    // Set by the UI layer while the primary pointer is over one of its controls.
+    // Set by the UI backend every frame, before the world steps, while the primary pointer (the first
+    // touch) is over one of its controls.
     bool IsPointerOverUI() const { return pointerOverUI_; }
     void SetPointerOverUI(bool over) { pointerOverUI_ = over; }
 
@@ -52,8 +57,20 @@ public:
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
 
+    // --- desktop pinch (window backend) ------------------------------------------------------------
+    static constexpr int kPinchFingerA = 100, kPinchFingerB = 101;
+    static constexpr float kPinchStartGap = 200;    // pixels between the two fingers when a pinch begins
+    static constexpr float kPinchPixelsPerStep = 20; // finger spread per wheel step
+    // A pinch that begins, spreads by `steps` wheel steps and ends within this frame.
+    void WheelPinch(Vec2 pointer, float steps);
+    // A pinch held while the right button is: each pixel of upward movement spreads the fingers by a pixel.
+    void PinchDragBegin(Vec2 pointer);
+    void PinchDragMove(Vec2 pointer);
+    void PinchDragEnd();
+
 private:
     Touch* FindTouch(int id);
+    void PlacePinch(float gap, bool moved);
     static bool Contains(const std::vector<std::string>& keys, std::string_view key);
 
     std::vector<Touch> touches_;
@@ -61,6 +78,9 @@ private:
     Vec2 primaryPosition_;
     std::vector<std::string> keysHeld_, keysDown_, keysUp_;
     bool pointerOverUI_ = false;
+    bool pinchHeld_ = false;
+    Vec2 pinchCenter_;
+    float pinchStartY_ = 0;
 };
 
 }  // namespace stepstone

@@ -4,7 +4,10 @@
 #include "platform/AudioPlayer.h"
 #include "platform/Colliders.h"
 #include "platform/Reflection.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/NavMeshSurface.h"
 #include "platform/Render.h"
+#include "platform/Rigidbody.h"
 
 namespace stepstone {
 
@@ -18,6 +21,11 @@ void RegisterRuntimeTypes(TypeRegistry& types) {
     types.Add<AudioPlayer>();
     types.Add<BoxCollider>();
     types.Add<SphereCollider>();
+    types.Add<CapsuleCollider>();
+    types.Add<MeshCollider>();
+    types.Add<Rigidbody>();
+    types.Add<NavMeshSurface>();
+    types.Add<NavMeshAgent>();
     types.Add<Animator>();
 }
 

@@ -44,7 +44,6 @@ struct World::DelayedDestroy {
 World::World(WorldConfig config)
     : prefs(config.dataFolder / "preferences.json"), resources(config.assetsFolder), config_(std::move(config)) {
     screen = {config_.screenWidth, config_.screenHeight};
-    pointerPicker = [this](const Ray& ray) { return DefaultPick(ray); };
     logSink = [](LogLevel level, std::string_view line) {
         std::FILE* out = level == LogLevel::Error ? stderr : stdout;
         std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -128,6 +127,7 @@ void World::Step(float unscaledDelta) {
     online.Pump();
 
     RunStarts();
+    physics.Simulate(time.deltaTime);
     ProcessPointer();
     // Components created during this frame wait for their Start at the next one.
     const std::size_t count = components_.size();
@@ -443,11 +443,6 @@ Camera* World::MainCamera() const {
 
 // --- pointer events over colliders --------------------------------------------------------------------------
 
-SceneObject* World::DefaultPick(const Ray& ray) const {
-    const uint32_t mask = ~GetMask({"Ignore Raycast"});
-    return RaycastColliders(const_cast<World&>(*this), ray, std::numeric_limits<float>::max(), mask, false);
-}
-
 void World::ProcessPointer() {
     auto send = [this](SceneObject* target, void (Component::*event)()) {
         if (!target || target->destroyPending_ || !target->activeInHierarchy_) return;
@@ -459,8 +454,11 @@ void World::ProcessPointer() {
     if (input.GetMouseButtonDown(0)) {
         pressedObject_.Reset();
         Camera* camera = MainCamera();
-        if (camera && !input.IsPointerOverUI() && pointerPicker) {
-            pressedObject_ = pointerPicker(camera->ScreenPointToRay(input.MousePosition()));
+        RaycastHit hit;
+        if (camera && !input.IsPointerOverUI() &&
+            physics.Raycast(camera->ScreenPointToRay(input.MousePosition()), hit, Physics::kNoLimit,
+                            {~GetMask({"Ignore Raycast"})})) {
+            pressedObject_ = hit.object;
             send(pressedObject_.Get(), &Component::OnPointerDown);
         }
     } else if (input.GetMouseButton(0)) {

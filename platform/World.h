@@ -16,7 +16,9 @@
 #include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
+#include "platform/Navigation.h"
 #include "platform/Online.h"
+#include "platform/Physics.h"
 #include "platform/Preferences.h"
 #include "platform/Reflection.h"
 #include "platform/Resources.h"
@@ -68,9 +70,9 @@ public:
     Resources resources;
     TypeRegistry types;
     Online online;  // online-service clients; their completions run at the start of each frame
+    Physics physics{*this};
+    Navigation navigation;
 
-    // Finds what the pointer is over; the physics backend replaces the built-in collider test.
-    std::function<SceneObject*(const Ray&)> pointerPicker;
     // Receives every log line; the default writes to standard output / standard error.
     std::function<void(LogLevel, std::string_view)> logSink;
     // Sound and haptics backends; empty ones mean silence and no vibration (tests install recording ones).
@@ -163,7 +165,6 @@ private:
     void RunTimedCalls();
     void RunRoutines();
     void RunAnimators();
-    SceneObject* DefaultPick(const Ray& ray) const;
     void LoadProjectSettings();
     bool Dead(const Component& c) const;
 

@@ -135,13 +135,15 @@ TEST_F(ColliderTest, PickingReturnsTheNearestHit) {
     AddBox(*world, "Middle", {0, 0, 15});
 
     const Ray ahead{{0, 0, 0}, {0, 0, 1}};
-    float distance = -1;
-    EXPECT_EQ(RaycastColliders(*world, ahead, kNoLimit, kAllLayers, false, &distance), sphere);
-    EXPECT_NEAR(distance, 9.5f, 1e-4f);
-    EXPECT_EQ(RaycastColliders(*world, ahead, 9, kAllLayers, false), nullptr);
-    EXPECT_EQ(RaycastColliders(*world, {{0, 0, 30}, {0, 0, -1}}, kNoLimit, kAllLayers, false, &distance), far);
-    EXPECT_NEAR(distance, 9.5f, 1e-4f);
-    EXPECT_EQ(RaycastColliders(*world, {{0, 0, 0}, {1, 0, 0}}, kNoLimit, kAllLayers, false), nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(world->physics.Raycast(ahead, hit));
+    EXPECT_EQ(hit.object, sphere);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+    EXPECT_FALSE(world->physics.Raycast(ahead, hit, 9));
+    ASSERT_TRUE(world->physics.Raycast({{0, 0, 30}, {0, 0, -1}}, hit));
+    EXPECT_EQ(hit.object, far);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+    EXPECT_FALSE(world->physics.Raycast({{0, 0, 0}, {1, 0, 0}}, hit));
 }
 
 // A front box at z = 10 hides a back box at z = 20 unless it is left out of the query.
@@ -177,9 +179,9 @@ TEST_F(ColliderTest, PickingSkipsWhatTheQueryExcludes) {
         SceneObject* front = AddBox(*w, "Front", {0, 0, 10});
         SceneObject* back = AddBox(*w, "Back", {0, 0, 20});
         c.setup(*front);
-        EXPECT_EQ(RaycastColliders(*w, {{0, 0, 0}, {0, 0, 1}}, kNoLimit, c.layerMask, c.includeTriggers),
-                  c.frontPicked ? front : back)
-            << c.name;
+        RaycastHit hit;
+        ASSERT_TRUE(w->physics.Raycast({{0, 0, 0}, {0, 0, 1}}, hit, kNoLimit, {c.layerMask}, c.includeTriggers));
+        EXPECT_EQ(hit.object, c.frontPicked ? front : back) << c.name;
     }
 }
 

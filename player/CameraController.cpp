@@ -1,0 +1,158 @@
+#include "player/CameraController.h"
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "platform/Render.h"
+#include "platform/World.h"
+
+namespace stepstone {
+
+void CameraController::Reflect(ClassBuilder<CameraController>& c) {
+    c.Field("maxFOV", &CameraController::maxFOV);
+    c.Field("zoomSpeed", &CameraController::zoomSpeed);
+    c.Field("distance", &CameraController::distance);
+    c.Field("currentX", &CameraController::currentX);
+    c.Field("currentY", &CameraController::currentY);
+    c.Field("sensitivity", &CameraController::sensitivity);
+    // Scene data sets it to the starting elevation, or the first frame of play counts as camera handling.
+    c.Field("lastRotY", &CameraController::lastRotY);
+    c.Field("fingerDistanceThreshold", &CameraController::fingerDistanceThreshold);
+    c.Operation("ChangePerspective", &CameraController::ChangePerspective);
+    c.Operation("UpdateValues", &CameraController::UpdateValues);
+}
+
+Quat CameraController::Pose(float elevation, float azimuth) {
+    return Quat::Euler(elevation, azimuth, 0);
+}
+
+void CameraController::Awake() {
+    Claim(Instance, InstanceRule::AlwaysClaim);
+    cam = Owner().GetComponent<Camera>();
+    thisTransform = &Owner();
+}
+
+void CameraController::Start() {
+    gameManager = GameManager::Instance;
+    dataManager = DataManager::Instance;
+    UpdateValues();
+}
+
+void CameraController::UpdateValues() {
+    const DataManager* data = DataManager::Instance.Get();
+    if (!data) return;
+    maxFOV = data->orientation != 0 ? 80.0f : 110.0f;
+    zoomSpeed = data->cameraZoomSpeed;
+    sensitivity = data->cameraRotationSensivity;
+}
+
+// A press that begins over the HUD belongs to the HUD until it is released.
+void CameraController::Update() {
+    const Input& input = GetWorld().input;
+    if (input.GetMouseButtonDown(0)) isPointerOver = input.IsPointerOverUI();
+    if (input.GetMouseButtonUp(0)) isPointerOver = false;
+}
+
+bool CameraController::StateAllowsInput() const {
+    return gameManager && (gameManager->gameState == GameState::CameraRotation ||
+                           gameManager->gameState == GameState::Playing);
+}
+
+void CameraController::SetState(GameState state) {
+    if (gameManager) gameManager->ChangeState(state);
+}
+
+void CameraController::AimAtTarget(Quat& orientation, Vec3& place) const {
+    orientation = Pose(currentY, currentX);
+    place = target->Position() + orientation * Vec3{0, 0, -distance};
+}
+
+// Runs after all other per-frame work, so that it sees where the character and the level ended up.
+void CameraController::LateUpdate() {
+    if (!target || changingTarget || isPointerOver || !StateAllowsInput()) return;
+    // Only a change of elevation counts as handling the camera; a sideways turn leaves play as it is.
+    if (currentY != lastRotY) SetState(GameState::CameraRotation);
+    HandleTouches();
+    AimAtTarget(rotation, position);
+    Owner().SetRotation(rotation);
+    Owner().SetPosition(position);
+    if (GetWorld().input.GetMouseButtonUp(0) && gameManager->gameState == GameState::CameraRotation) {
+        canMoveCamera = false;
+        lastRotY = currentY;
+        SetState(GameState::Playing);
+    }
+}
+
+void CameraController::HandleTouches() {
+    const Input& input = GetWorld().input;
+    if (input.TouchCount() == 2) {
+        SetState(GameState::CameraRotation);
+        Pinch();
+        return;
+    }
+    if (input.TouchCount() != 1) return;
+    const Touch& touch = input.GetTouch(0);
+    if (touch.phase == TouchPhase::Began) fingerStartPosition = touch.position;
+    if (touch.phase != TouchPhase::Moved) return;
+    if ((touch.position - fingerStartPosition).Length() > static_cast<float>(fingerDistanceThreshold))
+        canMoveCamera = true;
+    if (!canMoveCamera) return;
+    currentX += touch.deltaPosition.x * sensitivity;
+    currentY = Clamp(currentY - touch.deltaPosition.y * sensitivity, MinElevation, MaxElevation);
+}
+
+// Fingers moving together widen the view, apart narrow it.
+void CameraController::Pinch() {
+    if (!cam) return;
+    const Input& input = GetWorld().input;
+    const Touch& a = input.GetTouch(0);
+    const Touch& b = input.GetTouch(1);
+    const float before = ((a.position - a.deltaPosition) - (b.position - b.deltaPosition)).Length();
+    const float now = (a.position - b.position).Length();
+    const float lowest = target == player && player ? MinFovAroundPlayer : MinFovAroundLevel;
+    cam->fieldOfView = Clamp(cam->fieldOfView + (before - now) * zoomSpeed, lowest, maxFOV);
+}
+
+void CameraController::UpdateLevelTarget(SceneObject* _target) {
+    levelTarget = _target;
+    target = _target;
+    if (!target) return;
+    AimAtTarget(targetRotation, targetPosition);
+    Owner().SetRotation(targetRotation);
+    Owner().SetPosition(targetPosition);
+}
+
+void CameraController::ChangePerspective() {
+    if (!player) player = GetWorld().FindWithTag("Player");
+    const bool toPlayer = target == levelTarget;
+    SceneObject* next = toPlayer ? player.Get() : levelTarget.Get();
+    if (!next) return;  // nothing to switch to: before the level is built, or without a character
+    changingTarget = true;
+    target = next;
+    distance = toPlayer ? PlayerDistance : LevelDistance;
+    AimAtTarget(targetRotation, targetPosition);
+    StopRoutine(glide_);
+    glide_ = StartRoutine(Glide());
+}
+
+Routine CameraController::Glide() {
+    changingTarget = true;
+    while (Distance(Owner().Position(), targetPosition) > 0.5f) {
+        const float step = GetWorld().time.deltaTime * 10;
+        Quat now = Owner().Rotation();
+        // Normalised linear blend along the shorter way round.
+        const float sign = Dot(now, targetRotation) < 0 ? -1.0f : 1.0f;
+        const float t = std::min(step, 1.0f);
+        now =
+            Quat{now.x + (targetRotation.x * sign - now.x) * t, now.y + (targetRotation.y * sign - now.y) * t,
+                 now.z + (targetRotation.z * sign - now.z) * t, now.w + (targetRotation.w * sign - now.w) * t}
+                .Normalized();
+        Owner().SetRotation(now);
+        Owner().SetPosition(Lerp(Owner().Position(), targetPosition, step));
+        co_await NextFrame{};
+    }
+    Owner().SetPosition(targetPosition);
+    Owner().SetRotation(targetRotation);
+    changingTarget = false;
+}
+
+}  // namespace stepstone

@@ -1,0 +1,321 @@
+#include "player/PlayerController.h"
+
+#include <cmath>
+
+#include "audio/AudioManager.h"
+#include "audio/HapticFeedback.h"
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/Render.h"
+#include "platform/Rigidbody.h"
+#include "platform/World.h"
+#include "player/PlayerCheckGround.h"
+
+namespace stepstone {
+
+void PlayerController::Reflect(ClassBuilder<PlayerController>& c) {
+    c.Field("headLight", &PlayerController::headLight);
+    c.Field("groundLayer", &PlayerController::groundLayer);
+    c.Field("playerSpeed", &PlayerController::playerSpeed);
+    c.Field("thisAnim", &PlayerController::thisAnim);
+    c.Field("pathParticleEffect", &PlayerController::pathParticleEffect);
+    c.Field("errorParticleEffect", &PlayerController::errorParticleEffect);
+    c.Field("rightHandPos", &PlayerController::rightHandPos);
+    c.Field("jumpAngle", &PlayerController::jumpAngle);
+    c.Operation("UseLadder", &PlayerController::UseLadder);
+    c.Operation("HitByCannon", &PlayerController::HitByCannon);
+    c.Operation("PlayerGrabChain", &PlayerController::PlayerGrabChain);
+    c.Operation("PlayerUnGrabChain", &PlayerController::PlayerUnGrabChain);
+    c.Operation("SetAnimPos", &PlayerController::SetAnimPos);
+    c.Operation("JumpingBool", &PlayerController::JumpingBool);
+    c.Operation("EnableAgentAfterChain", &PlayerController::EnableAgentAfterChain);
+}
+
+// --- lifecycle ---------------------------------------------------------------------------------------
+
+void PlayerController::Awake() {
+    if (!Claim(Instance, InstanceRule::ClaimOrYield)) return;
+    rb = Owner().GetComponent<Rigidbody>();
+    if (thisAnim) thisAnim->SetFloat("Speed", 0);
+    agent = Owner().GetComponent<NavMeshAgent>();
+    thisTransform = &Owner();
+    mainCamera = GetWorld().MainCamera();
+    playerGrabPos = GetWorld().Find("PlayerGrabPos");
+    // The animated model drifts; putting it back twice a second is enough.
+    InvokeRepeating("SetAnimPos", 0, 0.5f);
+}
+
+void PlayerController::Start() {
+    playerCheckGround = PlayerCheckGround::Instance;
+    gameManager = GameManager::Instance;
+    audioManager = AudioManager::Instance;
+    dataManager = DataManager::Instance;
+}
+
+void PlayerController::Update() {
+    Grounded();
+    BridgeWalk();
+    WallWalk();
+    RotatePlayer();
+    if (gameManager && gameManager->gameState == GameState::Playing) MovePlayer();
+}
+
+// --- per frame ------------------------------------------------------------------------------------------
+
+float PlayerController::FreeSpeed() const {
+    return isHoldingObject ? CarrySpeed : playerSpeed;
+}
+
+void PlayerController::Sound(const char* name, bool play) {
+    if (!audioManager) return;
+    if (play)
+        audioManager->Play(name);
+    else
+        audioManager->Stop(name);
+}
+
+void PlayerController::SetAgentEnabled(bool enabled) {
+    if (agent) agent->SetEnabled(enabled);
+}
+
+void PlayerController::Grounded() {
+    if (!isJumping || !playerCheckGround || !playerCheckGround->IsGrounded()) return;
+    if (thisAnim) thisAnim->SetBool("IsGrounded", true);
+    isJumping = false;
+    SetAgentEnabled(true);
+    if (rb) {
+        rb->mass = 2;
+        // Free to turn about the vertical only, so the character cannot topple.
+        rb->constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
+    }
+}
+
+void PlayerController::BridgeWalk() {
+    if (!playerCheckGround || !agent) return;
+    if (playerCheckGround->IsOnBridge()) {
+        if (agent->Velocity().SqrMagnitude() < 1e-10f) {
+            Sound("bridge", false);
+            isPlayingBridgeSound = false;
+        } else if (!isPlayingBridgeSound) {
+            Sound("bridge", true);
+            isPlayingBridgeSound = true;
+        }
+        agent->speed = BridgeSpeed;
+    } else {
+        if (isPlayingBridgeSound) {
+            Sound("bridge", false);
+            isPlayingBridgeSound = false;
+        }
+        agent->speed = FreeSpeed();
+    }
+}
+
+// Chapter 4's walls slow the character; the rule follows the progress chapter, not the level on show.
+void PlayerController::WallWalk() {
+    if (!dataManager || dataManager->chapterCount != 4 || !playerCheckGround || !agent) return;
+    agent->speed = playerCheckGround->IsOnWall() ? WallSpeed : FreeSpeed();
+}
+
+void PlayerController::RotatePlayer() {
+    if (!agent) return;
+    const bool paused = gameManager && gameManager->gameState == GameState::Paused;
+    const Vec3 velocity = agent->Velocity();
+    if (velocity.Length() > 0.1f) {
+        if (!isPlayingFootStep && !isPlayingBridgeSound && !paused) {
+            Sound("footstep", true);
+            isPlayingFootStep = true;
+        }
+        if (isPlayingBridgeSound || paused) {
+            Sound("footstep", false);
+            isPlayingFootStep = false;
+        }
+        if (thisAnim) thisAnim->SetFloat("Speed", agent->speed);
+        Owner().SetRotation(Quat::LookRotation(velocity, Vec3::Up()));
+    } else {
+        if (isPlayingFootStep) {
+            Sound("footstep", false);
+            isPlayingFootStep = false;
+        }
+        if (thisAnim) thisAnim->SetFloat("Speed", 0);
+    }
+    Vec3 angles = Owner().EulerAngles();
+    angles.x = 0;
+    Owner().SetEulerAngles(angles);
+}
+
+// --- tap to walk --------------------------------------------------------------------------------------
+
+void PlayerController::MovePlayer() {
+    World& world = GetWorld();
+    const Input& input = world.input;
+    // A camera that woke after the character is picked up here.
+    if (!mainCamera) mainCamera = world.MainCamera();
+    if (!input.GetMouseButtonUp(0) || input.IsPointerOverUI() || !agent || !agent->IsEnabled() || !mainCamera)
+        return;
+    RaycastHit hit;
+    if (!world.physics.Raycast(mainCamera->ScreenPointToRay(input.MousePosition()), hit, Physics::kNoLimit,
+                               groundLayer))
+        return;
+    Vec3 point;
+    NavMeshPath path;
+    RemoveMarkers();
+    if (CalculatePathToNearestValidPoint(hit.point, point) && agent->CalculatePath(point, path) &&
+        path.status == NavMeshPathStatus::PathComplete) {
+        agent->SetDestination(point);
+        agent->updateRotation = false;  // facing follows the velocity, see RotatePlayer
+        tempParticle = ShowMarker(pathParticleEffect, hit.point);
+    } else {
+        errorTempParticle = ShowMarker(errorParticleEffect, hit.point);
+    }
+}
+
+bool PlayerController::CalculatePathToNearestValidPoint(Vec3 hitPoint, Vec3& validPoint) const {
+    NavMeshHit nearest;
+    if (!GetWorld().navigation.SamplePosition(hitPoint, nearest, NearestPointRadius)) return false;
+    NavMeshPath path;
+    if (!agent->CalculatePath(nearest.position, path) || path.status != NavMeshPathStatus::PathComplete)
+        return false;
+    validPoint = nearest.position;
+    return true;
+}
+
+// The marker stands on the tapped spot, raised by a third of its own height, turned as its template is.
+SceneObject* PlayerController::ShowMarker(const TemplateRef& marker, Vec3 at) {
+    if (!marker) return nullptr;
+    SceneObject* shown = GetWorld().Instantiate(*marker.resource);
+    if (shown) shown->SetPosition(at + Vec3::Up() * (shown->localScale.y / 3));
+    return shown;
+}
+
+void PlayerController::RemoveMarkers() {
+    GetWorld().Destroy(tempParticle.Get());
+    GetWorld().Destroy(errorTempParticle.Get());
+    tempParticle.Reset();
+    errorTempParticle.Reset();
+}
+
+// --- actions for the mechanisms ---------------------------------------------------------------------------
+
+void PlayerController::SetPosition(SceneObject* target) {
+    if (target) Owner().SetPosition(target->Position());
+}
+
+void PlayerController::UseLadder(bool isUsing) {
+    if (rb) rb->isKinematic = isUsing;
+    SetAgentEnabled(!isUsing);
+    if (thisAnim) thisAnim->SetBool("Ladder", isUsing);
+}
+
+void PlayerController::Teleport(bool isFinished, SceneObject* target) {
+    SetAgentEnabled(isFinished);
+    SetPosition(target);
+}
+
+void PlayerController::HitByCannon() {
+    RequestHaptic(*this, HapticKind::Failure);
+    if (headLight) headLight->SetActive(false);
+    if (gameManager) gameManager->ChangeState(GameState::GameOver);
+    StartRoutine(HitRoutine());
+}
+
+Routine PlayerController::HitRoutine() {
+    SetAgentEnabled(false);
+    co_await WaitSeconds{3};
+    if (GameManager* game = GameManager::Instance.Get()) game->ChangeLevel("PlayScene");
+}
+
+void PlayerController::PlayerGrabChain() {
+    if (rb) rb->isKinematic = true;
+    if (agent) agent->speed = 0;
+    SetAgentEnabled(false);
+    if (thisAnim) {
+        thisAnim->SetBool("Grab", true);
+        thisAnim->Owner().SetLocalEulerAngles({0, 0, 0});
+    }
+    Owner().SetLocalEulerAngles({-90, 0, 0});
+}
+
+void PlayerController::PlayerUnGrabChain() {
+    if (rb) rb->isKinematic = false;
+    if (agent) agent->speed = playerSpeed;
+    Owner().SetParent(nullptr, true);
+    if (thisAnim) {
+        thisAnim->SetBool("Grab", false);
+        thisAnim->Owner().SetRotation(Quat::Identity());
+    }
+    Invoke("EnableAgentAfterChain", 0.2f);
+}
+
+void PlayerController::EnableAgentAfterChain() {
+    SetAgentEnabled(true);
+}
+
+bool PlayerController::JumpVelocity(Vec3 from, Vec3 to, float gravity, float angleDegrees, Vec3& velocity) {
+    const float theta = angleDegrees * kDegToRad;
+    const Vec3 offset{to.x - from.x, 0, to.z - from.z};
+    const float d = offset.Length();
+    const float h = from.y - to.y;
+    const float line = d * std::tan(theta) + h;
+    if (!(line > 0)) return false;
+    const float v = (1 / std::cos(theta)) * std::sqrt((0.5f * gravity * d * d) / line);
+    const Vec3 launch{0, v * std::sin(theta), v * std::cos(theta)};
+    // Turned about the vertical only, so that forward points at the target on either side.
+    if (d < 1e-15f)
+        velocity = launch;
+    else
+        velocity = Quat::AngleAxis(std::atan2(offset.x, offset.z) * kRadToDeg, Vec3::Up()) * launch;
+    return true;
+}
+
+// A target above the launch line has no ballistic solution; the character then stays where it is
+// instead of being thrown with an undefined velocity.
+void PlayerController::PlayerJump(SceneObject* target) {
+    Vec3 velocity;
+    if (!target || !JumpVelocity(Owner().Position(), target->Position(), GetWorld().physics.gravity.Length(),
+                                 jumpAngle, velocity))
+        return;
+    if (thisAnim) thisAnim->SetBool("IsGrounded", false);
+    SetAgentEnabled(false);
+    if (thisAnim) thisAnim->SetTrigger("Jump");
+    if (rb) {
+        rb->mass = 1;
+        rb->SetFreezeRotation(true);
+        rb->SetVelocity(velocity);
+    }
+    Invoke("JumpingBool", 1);
+}
+
+void PlayerController::JumpingBool() {
+    isJumping = true;
+    SetAgentEnabled(true);
+}
+
+void PlayerController::PlayerHoldObject(SceneObject* objectToHold) {
+    if (!objectToHold) return;
+    if (agent) agent->speed = CarrySpeed;
+    if (rightHandPos) {
+        objectToHold->SetParent(rightHandPos.Get());
+        objectToHold->SetPosition(rightHandPos->Position());
+    }
+    isHoldingObject = true;
+}
+
+void PlayerController::PlayerDropObject(SceneObject* objectToHold, Vec3 pos) {
+    if (agent) agent->speed = playerSpeed;
+    if (objectToHold) {
+        objectToHold->SetParent(nullptr);
+        objectToHold->SetPosition(pos);
+    }
+    isHoldingObject = false;
+}
+
+void PlayerController::SetAnimPos() {
+    if (!thisAnim) return;
+    SceneObject& model = thisAnim->Owner();
+    model.SetPosition(Owner().Position());
+    model.SetRotation(Owner().Rotation());
+}
+
+}  // namespace stepstone

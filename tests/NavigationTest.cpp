@@ -1,0 +1,165 @@
+// The navigation mesh: building from colliders, path status, nearest points, rebuilds and agents.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/Colliders.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/NavMeshSurface.h"
+#include "tests/RuntimeFixture.h"
+
+namespace stepstone::test {
+namespace {
+
+// A 10 x 10 floor with its top at y = 0 around the origin, and a 2 x 2 island at x = 20 out of reach.
+class NavigationTest : public RuntimeTest {
+protected:
+    NavigationTest() {
+        level = world.CreateObject("Level");
+        surface = level->AddComponent<NavMeshSurface>();
+        Block("Floor", {0, -0.5f, 0}, {10, 1, 10});
+        Block("Island", {20, -0.5f, 0}, {2, 1, 2});
+        Frames(1);  // the surface builds on its first frame
+    }
+    SceneObject* Block(const char* name, Vec3 position, Vec3 size) {
+        SceneObject* o = world.CreateObject(name, level);
+        o->localPosition = position;
+        o->AddComponent<BoxCollider>()->size = size;
+        return o;
+    }
+    const char* Status(Vec3 from, Vec3 to) {
+        NavMeshPath path;
+        world.navigation.CalculatePath(from, to, path);
+        switch (path.status) {
+            case NavMeshPathStatus::PathComplete:
+                return "complete";
+            case NavMeshPathStatus::PathPartial:
+                return "partial";
+            case NavMeshPathStatus::PathInvalid:
+                return "invalid";
+        }
+        return "?";
+    }
+
+    SceneObject* level = nullptr;
+    NavMeshSurface* surface = nullptr;
+};
+
+TEST_F(NavigationTest, PathStatusTellsCompletePartialAndInvalid) {
+    ASSERT_TRUE(world.navigation.HasMesh());
+    struct Case {
+        Vec3 from, to;
+        const char* status;
+    };
+    const std::vector<Case> cases{
+        {{-3, 0, -3}, {3, 0, 3}, "complete"},
+        {{-3, 0, -3}, {20, 0, 0}, "partial"},  // the island is its own piece of mesh
+        {{-3, 0, -3}, {50, 0, 0}, "invalid"},  // nothing near the end
+        {{-3, 10, -3}, {3, 0, 3}, "invalid"},  // nothing near the start
+    };
+    for (const Case& c : cases) EXPECT_STREQ(Status(c.from, c.to), c.status) << c.to.x << " " << c.from.y;
+
+    NavMeshPath partial;
+    world.navigation.CalculatePath({-3, 0, -3}, {20, 0, 0}, partial);
+    ASSERT_FALSE(partial.corners.empty());
+    EXPECT_NEAR(partial.corners.back().x, 4.8f, 0.15f);  // the floor's edge, less the agent radius
+}
+
+TEST_F(NavigationTest, NearestPointIsFoundOnlyWithinTheRadius) {
+    struct Case {
+        Vec3 source;
+        float radius;
+        bool found;
+        float distance;
+    };
+    // The walkable edge lies at x = 4.8: the floor's edge less the agent radius.
+    const std::vector<Case> cases{
+        {{2, 0.5f, 1}, 1.3f, true, 0.5f}, {{5.8f, 0, 1}, 1.3f, true, 1.0f}, {{6.3f, 0, 1}, 1.3f, false, 0},
+        {{6.3f, 0, 1}, 1.6f, true, 1.5f}, {{2, 3, 1}, 1.3f, false, 0},
+    };
+    for (const Case& c : cases) {
+        NavMeshHit hit;
+        EXPECT_EQ(world.navigation.SamplePosition(c.source, hit, c.radius), c.found)
+            << c.source.x << " r " << c.radius;
+        if (c.found) {
+            EXPECT_NEAR(hit.distance, c.distance, 0.15f) << c.source.x;
+            EXPECT_NEAR(Distance(hit.position, c.source), hit.distance, 1e-4f);
+        }
+    }
+}
+
+TEST_F(NavigationTest, RebuildFollowsMovedGeometryAndRepeatsExactly) {
+    SceneObject* bridge = Block("Bridge", {12, 5, 0}, {16, 1, 2});
+    surface->BuildNavMesh();
+    EXPECT_STREQ(Status({-3, 0, 0}, {20, 0, 0}), "partial");
+
+    bridge->localPosition = {12, -0.5f, 0};
+    surface->BuildNavMesh();
+    NavMeshPath first;
+    ASSERT_TRUE(world.navigation.CalculatePath({-3, 0, 0}, {20, 0, 0}, first));
+    EXPECT_EQ(first.status, NavMeshPathStatus::PathComplete);
+
+    // The same geometry gives the same mesh, and the same query the same corners.
+    surface->BuildNavMesh();
+    NavMeshPath second;
+    world.navigation.CalculatePath({-3, 0, 0}, {20, 0, 0}, second);
+    ASSERT_EQ(first.corners.size(), second.corners.size());
+    for (std::size_t i = 0; i < first.corners.size(); ++i) EXPECT_TRUE(first.corners[i] == second.corners[i]);
+
+    // A surface going away takes its mesh with it.
+    level->SetActive(false);
+    EXPECT_FALSE(world.navigation.HasMesh());
+}
+
+TEST_F(NavigationTest, AgentWalksToItsDestinationAtItsSpeed) {
+    SceneObject* walker = world.CreateObject("Walker");
+    walker->localPosition = {-4, 0, 0};
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    agent->speed = 2;
+    ASSERT_TRUE(agent->SetDestination({4, 0, 0}));
+    Frames(60);
+    EXPECT_NEAR(walker->Position().x, -2, 0.05f);
+    EXPECT_NEAR(agent->Velocity().x, 2, 0.05f);
+    EXPECT_TRUE(VecNear(walker->Forward(), {1, 0, 0}, 1e-3f));  // it turned to face its way
+
+    Frames(200);
+    EXPECT_TRUE(VecNear(walker->Position(), {4, 0, 0}, 0.1f));
+    EXPECT_FALSE(agent->HasPath());
+    EXPECT_EQ(agent->Velocity(), Vec3::Zero());
+
+    // A destination on the island is walked toward as far as the floor goes.
+    EXPECT_TRUE(agent->SetDestination({20, 0, 0}));
+    EXPECT_EQ(agent->PathStatus(), NavMeshPathStatus::PathPartial);
+    world.time.timeScale = 0;
+    Frames(30);
+    EXPECT_TRUE(VecNear(walker->Position(), {4, 0, 0}, 0.1f));  // nothing moves while time stands still
+    world.time.timeScale = 1;
+    Frames(120);
+    EXPECT_NEAR(walker->Position().x, 4.8f, 0.15f);
+}
+
+// A quad wound clockwise seen from above, as the runtime's meshes face their front.
+TEST(NavigationMeshColliderTest, MeshFloorIsWalkableFromItsFront) {
+    World world(WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")});
+    SceneObject* level = world.CreateObject("Level");
+    SceneObject* floor = world.CreateObject("Floor", level);
+    auto* mesh = floor->AddComponent<MeshCollider>();
+    mesh->vertices = {{-3, 0, -3}, {-3, 0, 3}, {3, 0, 3}, {3, 0, -3}};
+    mesh->triangles = {0, 1, 2, 0, 2, 3};
+    auto* surface = level->AddComponent<NavMeshSurface>();
+    surface->buildOnStart = false;
+    ASSERT_TRUE(surface->BuildNavMesh());
+    NavMeshHit hit;
+    ASSERT_TRUE(world.navigation.SamplePosition({1, 0.2f, 1}, hit, 0.5f));
+    EXPECT_NEAR(hit.position.y, 0, 0.06f);
+
+    // Seen from below it faces away: nothing to walk on.
+    mesh->triangles = {0, 2, 1, 0, 3, 2};
+    EXPECT_FALSE(surface->BuildNavMesh());
+    EXPECT_FALSE(world.navigation.HasMesh());
+}
+
+}  // namespace
+}  // namespace stepstone::test

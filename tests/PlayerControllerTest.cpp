@@ -1,0 +1,268 @@
+// The character from its shipped template: tap-to-walk, speeds per surface, jumps, chains and hits.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/AudioManager.h"
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Colliders.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/NavMeshSurface.h"
+#include "platform/Render.h"
+#include "platform/Rigidbody.h"
+#include "platform/headless/RecordingHaptics.h"
+#include "player/PlayerCheckGround.h"
+#include "player/PlayerController.h"
+#include "tests/GameFixture.h"
+
+namespace stepstone::test {
+namespace {
+
+// A 10 x 10 walkable floor (top at y = 0) inside a wider ground plane that is not part of the mesh, a
+// camera straight above, and the character at the origin.
+class PlayerTest : public ::testing::Test {
+protected:
+    PlayerTest() : game(GameAssets(), FreshFolder("data")) {
+        World& w = game.world;
+        manager = w.CreateObject("GameManager")->AddComponent<GameManager>();
+        data = w.CreateObject("DataManager")->AddComponent<DataManager>();
+        audio = w.CreateObject("AudioManager")->AddComponent<AudioManager>();
+        for (const char* name : {"footstep", "bridge"}) {
+            SoundSO sound;
+            sound.clipName = name;
+            sound.clip = std::string(name) + ".ogg";
+            audio->sounds.push_back({"Player", {sound}});
+        }
+        auto recording = std::make_unique<RecordingHaptics>();
+        haptics = recording.get();
+        w.haptics = std::move(recording);
+        SceneObject* eye = w.CreateObject("Main Camera");
+        eye->tag = "MainCamera";
+        eye->localPosition = {0, 20, 0};
+        eye->localRotation = Quat::Euler(90, 0, 0);
+        camera = eye->AddComponent<Camera>();
+        SceneObject* level = w.CreateObject("Level");
+        level->AddComponent<NavMeshSurface>()->layerMask = {1u << 9};
+        Block("Floor", level, {0, -0.5f, 0}, {10, 1, 10}, "Ground");
+        Block("Backdrop", nullptr, {0, -0.5f, 0}, {30, 1, 30}, "Ground");
+        player = w.Instantiate("Player/Player");
+        controller = player->GetComponent<PlayerController>();
+        Frames(2);
+        manager->gameState = GameState::Playing;
+    }
+
+    SceneObject* Block(const char* name, SceneObject* parent, Vec3 at, Vec3 size, const char* layer,
+                       bool trigger = false) {
+        SceneObject* o = game.world.CreateObject(name, parent);
+        o->localPosition = at;
+        o->layer = game.world.NameToLayer(layer);
+        auto* box = o->AddComponent<BoxCollider>();
+        box->size = size;
+        box->isTrigger = trigger;
+        return o;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            game.world.input.BeginFrame();
+            game.world.Step(1.0f / 60);
+        }
+    }
+    // A press and a release on the spot of the ground seen at `ground`.
+    void Tap(Vec3 ground, bool overUI = false) {
+        const Vec3 screen = camera->WorldToScreenPoint(ground);
+        Input& input = game.world.input;
+        input.BeginFrame();
+        input.SetPointerOverUI(overUI);
+        input.PointerDown(0, {screen.x, screen.y});
+        game.world.Step(1.0f / 60);
+        input.BeginFrame();
+        input.PointerUp(0, {screen.x, screen.y});
+        game.world.Step(1.0f / 60);
+        input.SetPointerOverUI(false);
+    }
+    NavMeshAgent& Agent() { return *controller->agent; }
+    bool Playing(const char* sound) { return audio->Find(sound)->audioSource->IsPlaying(); }
+
+    GameWorld game;
+    GameManager* manager = nullptr;
+    DataManager* data = nullptr;
+    AudioManager* audio = nullptr;
+    RecordingHaptics* haptics = nullptr;
+    Camera* camera = nullptr;
+    SceneObject* player = nullptr;
+    PlayerController* controller = nullptr;
+};
+
+TEST_F(PlayerTest, TapWalksToTheNearestReachablePointWithinReach) {
+    ASSERT_TRUE(controller && controller->agent && controller->rb);
+    ASSERT_TRUE(game.errors.empty()) << game.errors.front();
+    const float raise = 0.3f / 3;  // a third of the marker template's own height
+
+    Tap({3, 0, 2});
+    ASSERT_TRUE(controller->tempParticle);
+    EXPECT_EQ(controller->tempParticle->name, "PathMarker");
+    EXPECT_TRUE(VecNear(controller->tempParticle->Position(), {3, raise, 2}, 1e-3f));
+    EXPECT_TRUE(VecNear(Agent().Destination(), {3, 0, 2}, 0.06f));
+    EXPECT_FALSE(Agent().updateRotation);
+
+    // 1.5 units beyond the walkable edge (x = 4.8): out of reach. The old marker goes, the walk goes on.
+    const Ref<SceneObject> previous = controller->tempParticle;
+    Tap({6.3f, 0, 1});
+    EXPECT_FALSE(previous);
+    EXPECT_FALSE(controller->tempParticle);
+    ASSERT_TRUE(controller->errorTempParticle);
+    EXPECT_EQ(controller->errorTempParticle->name, "ErrorMarker");
+    EXPECT_TRUE(VecNear(Agent().Destination(), {3, 0, 2}, 0.06f));
+
+    // 1.0 unit beyond it: the character walks to the edge, the marker stands where the tap landed.
+    Tap({5.8f, 0, 1});
+    EXPECT_FALSE(controller->errorTempParticle);
+    ASSERT_TRUE(controller->tempParticle);
+    EXPECT_TRUE(VecNear(controller->tempParticle->Position(), {5.8f, raise, 1}, 1e-3f));
+    EXPECT_NEAR(Agent().Destination().x, 4.8f, 0.15f);
+    Frames(180);
+    EXPECT_NEAR(player->Position().x, 4.8f, 0.15f);
+    EXPECT_NEAR(player->Position().z, 1, 0.1f);
+    EXPECT_NEAR(player->Position().y, 0, 0.1f);
+}
+
+TEST_F(PlayerTest, TapsWalkOnlyWhilePlayingAndNotOverTheHud) {
+    struct Case {
+        const char* name;
+        GameState state;
+        bool overUI;
+    };
+    const std::vector<Case> cases{
+        {"turning the camera", GameState::CameraRotation, false},
+        {"paused", GameState::Paused, false},
+        {"building up", GameState::Intro, false},
+        {"over a HUD button", GameState::Playing, true},
+    };
+    for (const Case& c : cases) {
+        manager->gameState = c.state;
+        Tap({3, 0, 2}, c.overUI);
+        EXPECT_FALSE(Agent().HasPath()) << c.name;
+        EXPECT_FALSE(controller->tempParticle) << c.name;
+    }
+}
+
+TEST_F(PlayerTest, SpeedFollowsTheSurfaceUnderfoot) {
+    SceneObject* bridge = Block("Bridge", nullptr, {0, 0, 0}, {2, 0.2f, 2}, "Bridge", true);
+    SceneObject* wall = Block("Wall", nullptr, {0, 0, 0}, {2, 0.2f, 2}, "Wall", true);
+    struct Case {
+        int chapter;
+        bool onBridge, onWall, carrying;
+        float speed;
+    };
+    const std::vector<Case> cases{
+        {1, true, false, false, 1.8f}, {1, true, false, true, 1.8f},  {1, false, false, true, 3},
+        {1, false, false, false, 4},   {4, false, true, false, 1.5f}, {4, true, false, false, 4},
+        {4, false, false, true, 3},    {5, false, true, false, 4},
+    };
+    for (const Case& c : cases) {
+        data->chapterCount = c.chapter;
+        bridge->SetActive(c.onBridge);
+        wall->SetActive(c.onWall);
+        controller->isHoldingObject = c.carrying;
+        Frames(1);
+        EXPECT_FLOAT_EQ(Agent().speed, c.speed) << "chapter " << c.chapter << " bridge " << c.onBridge
+                                                << " wall " << c.onWall << " carrying " << c.carrying;
+    }
+}
+
+TEST_F(PlayerTest, JumpLaunchesOntoItsTargetOnEitherSide) {
+    struct Case {
+        Vec3 to;
+        Vec3 direction;  // of the horizontal launch
+    };
+    const std::vector<Case> cases{
+        {{4, 0, 0}, {1, 0, 0}}, {{-4, 0, 0}, {-1, 0, 0}}, {{0, 0, -4}, {0, 0, -1}}, {{0, 0, 4}, {0, 0, 1}}};
+    for (const Case& c : cases) {
+        Vec3 v;
+        ASSERT_TRUE(PlayerController::JumpVelocity({0, 0, 0}, c.to, 9.81f, 60, v));
+        EXPECT_NEAR(v.Length(), 6.73f, 0.01f);
+        EXPECT_TRUE(VecNear(Vec3{v.x, 0, v.z}.Normalized(), c.direction, 1e-4f));
+        EXPECT_NEAR(v.y, v.Length() * std::sin(60 * kDegToRad), 1e-3f);
+    }
+    Vec3 unused;
+    EXPECT_FALSE(PlayerController::JumpVelocity({0, 0, 0}, {1, 5, 0}, 9.81f, 60, unused));
+
+    SceneObject* landing = game.world.CreateObject("Landing");
+    landing->localPosition = {-3, 0, 0};
+    controller->PlayerJump(landing);
+    EXPECT_FALSE(Agent().IsEnabled());
+    Frames(30);
+    EXPECT_GT(player->Position().y, 0.5f);  // in the air
+    Frames(90);
+    EXPECT_FALSE(controller->isJumping);  // landed
+    EXPECT_TRUE(Agent().IsEnabled());
+    EXPECT_NEAR(player->Position().x, -3, 0.4f);
+    EXPECT_NEAR(player->Position().y, 0, 0.1f);
+    EXPECT_FLOAT_EQ(controller->rb->mass, 2);
+}
+
+TEST_F(PlayerTest, FootstepsFollowTheWalkAndGiveWayToTheBridge) {
+    ASSERT_TRUE(controller->agent->SetDestination({3, 0, 0}));
+    Frames(5);
+    EXPECT_TRUE(Playing("footstep"));
+    EXPECT_TRUE(controller->isPlayingFootStep);
+    manager->gameState = GameState::Paused;
+    Frames(1);
+    EXPECT_FALSE(Playing("footstep")) << "pausing stops the footsteps";
+    manager->gameState = GameState::Playing;
+    Frames(1);
+    EXPECT_TRUE(Playing("footstep"));
+
+    Block("Bridge", nullptr, {1.5f, 0, 0}, {1, 0.2f, 2}, "Bridge", true);
+    Frames(25);  // onto the bridge
+    EXPECT_TRUE(Playing("bridge"));
+    EXPECT_FALSE(Playing("footstep"));
+    Frames(120);  // arrived beyond it
+    EXPECT_FALSE(Playing("bridge"));
+    EXPECT_FALSE(Playing("footstep"));
+}
+
+TEST_F(PlayerTest, ChainLadderAndHitSwitchTheAgent) {
+    controller->PlayerGrabChain();
+    EXPECT_TRUE(controller->rb->isKinematic);
+    EXPECT_FALSE(Agent().IsEnabled());
+    controller->PlayerUnGrabChain();
+    EXPECT_FALSE(controller->rb->isKinematic);
+    EXPECT_FLOAT_EQ(Agent().speed, controller->playerSpeed);
+    Frames(6);  // 0.1 s
+    EXPECT_FALSE(Agent().IsEnabled()) << "the character cannot walk for 0.2 s after letting go";
+    Frames(8);
+    EXPECT_TRUE(Agent().IsEnabled());
+
+    controller->UseLadder(true);
+    EXPECT_TRUE(controller->rb->isKinematic);
+    EXPECT_FALSE(Agent().IsEnabled());
+    controller->UseLadder(false);
+    EXPECT_TRUE(Agent().IsEnabled());
+
+    controller->headLight->SetActive(true);
+    controller->HitByCannon();
+    EXPECT_EQ(haptics->played, std::vector<HapticKind>{HapticKind::Failure});
+    EXPECT_EQ(manager->gameState, GameState::GameOver);
+    EXPECT_FALSE(controller->headLight->ActiveSelf());
+    EXPECT_FALSE(Agent().IsEnabled());
+}
+
+TEST_F(PlayerTest, CarriedObjectsRideInTheHand) {
+    SceneObject* stone = game.world.CreateObject("Stone");
+    controller->PlayerHoldObject(stone);
+    EXPECT_TRUE(controller->isHoldingObject);
+    EXPECT_EQ(stone->Parent(), controller->rightHandPos.Get());
+    EXPECT_TRUE(VecNear(stone->Position(), controller->rightHandPos->Position()));
+    controller->PlayerDropObject(stone, {2, 0.5f, 2});
+    EXPECT_FALSE(controller->isHoldingObject);
+    EXPECT_EQ(stone->Parent(), nullptr);
+    EXPECT_TRUE(VecNear(stone->Position(), {2, 0.5f, 2}));
+}
+
+}  // namespace
+}  // namespace stepstone::test
