@@ -7,6 +7,7 @@
 #include "flow/OnLevelChangedManager.h"
 #include "flow/SaveSystem.h"
 #include "platform/World.h"
+#include "player/CameraController.h"
 #include "services/FirebaseEvents.h"
 #include "services/GoogleFormProgress.h"
 #include "services/PlayAchievements.h"
@@ -101,6 +102,11 @@ void DataManager::SaveLevelData() {
 
 void DataManager::SaveSettingsData() {
     if (saveSystem) saveSystem->SaveSettingsData();
+    if (CameraController* camera = CameraController::Instance.Get()) {
+        camera->maxFOV = orientation != 0 ? 80.0f : 110.0f;
+        camera->zoomSpeed = cameraZoomSpeed;
+        camera->sensitivity = cameraRotationSensivity;
+    }
 }
 
 void DataManager::CheckSession() {

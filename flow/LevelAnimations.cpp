@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "flow/GameManager.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/NavMeshSurface.h"
 #include "platform/World.h"
+#include "player/PlayerController.h"
 
 namespace stepstone {
 namespace {
@@ -104,6 +107,8 @@ Routine LevelAnimations::SmoothMove(Ref<SceneObject> _obj, Vec3 _target, float _
 
 void LevelAnimations::StartGame() {
     if (player) player->SetActive(true);
+    // The walkable surface is only complete now that every piece has landed.
+    if (NavMeshSurface* surface = GetWorld().FindObjectOfType<NavMeshSurface>()) surface->BuildNavMesh();
     StartRoutine(ResetPlayerAgent());
     if (GameManager* game = GameManager::Instance.Get()) {
         game->SpeedUpLevelBuild(false);
@@ -111,8 +116,13 @@ void LevelAnimations::StartGame() {
     }
 }
 
+// The agent is switched off for a second so that it settles on the finished mesh instead of the
+// position it had while the level was still flying in.
 Routine LevelAnimations::ResetPlayerAgent() {
+    auto agent = [] { return PlayerController::Instance ? PlayerController::Instance->agent.Get() : nullptr; };
+    if (NavMeshAgent* a = agent()) a->SetEnabled(false);
     co_await WaitSeconds{1};
+    if (NavMeshAgent* a = agent()) a->SetEnabled(true);
 }
 
 }  // namespace stepstone

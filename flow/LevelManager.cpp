@@ -6,6 +6,8 @@
 #include "mechanics/Door.h"
 #include "platform/Render.h"
 #include "platform/World.h"
+#include "player/CameraController.h"
+#include "player/PlayerController.h"
 
 namespace stepstone {
 namespace {
@@ -63,6 +65,8 @@ void LevelManager::GenerateLevel() {
     if (!FindObjects(path)) return;
     keysInLevel = keysParent->ChildCount();
 
+    if (CameraController* camera = CameraController::Instance.Get()) camera->UpdateLevelTarget(cameraTarget.Get());
+    if (PlayerController* player = PlayerController::Instance.Get()) player->SetPosition(playerTarget.Get());
     if (LevelAnimations* build = LevelAnimations::Instance.Get())
         build->AnimateGround(groundContent.Get(), environment.Get(), features.Get());
 }
