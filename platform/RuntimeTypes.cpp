@@ -5,6 +5,7 @@
 #include "platform/Colliders.h"
 #include "platform/Reflection.h"
 #include "platform/Render.h"
+#include "platform/UI.h"
 
 namespace stepstone {
 
@@ -19,6 +20,15 @@ void RegisterRuntimeTypes(TypeRegistry& types) {
     types.Add<BoxCollider>();
     types.Add<SphereCollider>();
     types.Add<Animator>();
+    types.Add<UIRect>();
+    types.Add<Button>();
+    types.Add<Slider>();
+    types.Add<Toggle>();
+    types.Add<Dropdown>();
+    types.Add<Text>();
+    types.Add<InputField>();
+    types.Add<Image>();
+    types.Add<Panel>();
 }
 
 }  // namespace stepstone

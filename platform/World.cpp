@@ -127,6 +127,7 @@ void World::Step(float unscaledDelta) {
     time.time += time.deltaTime;
 
     RunStarts();
+    if (interfacePass) interfacePass();
     ProcessPointer();
     // Components created during this frame wait for their Start at the next one.
     const std::size_t count = components_.size();

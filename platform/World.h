@@ -15,6 +15,7 @@
 #include "platform/Input.h"
 #include "platform/Math.h"
 #include "platform/Preferences.h"
+#include "platform/Quality.h"
 #include "platform/Reflection.h"
 #include "platform/Resources.h"
 #include "platform/Routine.h"
@@ -46,6 +47,8 @@ struct Screen {
 struct RenderSettings {
     float ambientIntensity = 1;
     Color ambientColor{0.4f, 0.4f, 0.45f, 1};
+    int qualityLevel = 4;  // the quality level game code last chose (1, 2 or 4 in this game)
+    RenderPipeline pipeline;
 };
 
 enum class LogLevel { Info, Error };
@@ -65,6 +68,9 @@ public:
     Resources resources;
     TypeRegistry types;
 
+    // Runs the UI controls for this frame (their input, layout and presses) before pointer events reach
+    // colliders, so a press on a control is known to be over the UI; empty when nothing draws them.
+    std::function<void()> interfacePass;
     // Finds what the pointer is over; the physics backend replaces the built-in collider test.
     std::function<SceneObject*(const Ray&)> pointerPicker;
     // Receives every log line; the default writes to standard output / standard error.
