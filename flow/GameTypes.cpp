@@ -1,5 +1,15 @@
 // Every component class of the game, registered once per world.
 
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/Initialize.h"
+#include "flow/ItemsManager.h"
+#include "flow/LevelAnimations.h"
+#include "flow/LevelManager.h"
+#include "flow/OnLevelChangedManager.h"
+#include "flow/RewardManager.h"
+#include "flow/SaveSystem.h"
+#include "mechanics/Door.h"
 #include "platform/Game.h"
 #include "platform/Reflection.h"
 #include "tools/demo/DemoBehaviours.h"
@@ -7,6 +17,16 @@
 namespace stepstone {
 
 void RegisterGameTypes(TypeRegistry& types) {
+    types.Add<GameManager>();
+    types.Add<OnLevelChangedManager>();
+    types.Add<Initialize>();
+    types.Add<DataManager>();
+    types.Add<SaveSystem>();
+    types.Add<ItemsManager>();
+    types.Add<RewardManager>();
+    types.Add<LevelManager>();
+    types.Add<LevelAnimations>();
+    types.Add<Door>();
     types.Add<DemoNarrator>();
     types.Add<DemoCrate>();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Reads and writes the save files: one `Saver` record each, in the .NET binary serialization format.
 
+#include <optional>
 #include <string>
 
+#include "flow/Saver.h"
 #include "platform/Reflection.h"
 
 namespace stepstone {
@@ -35,6 +37,8 @@ public:
 
 private:
     void SetPaths(const char* rewardFileName);
+    bool Write(const std::string& path, const Saver& saver);
+    std::optional<Saver> Read(const std::string& path);
 };
 
 }  // namespace stepstone

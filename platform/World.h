@@ -124,6 +124,8 @@ public:
     Camera* MainCamera() const;
 
     // --- application -------------------------------------------------------------------------------
+    // The per-user folder kept across launches and updates (saves, preferences).
+    const std::filesystem::path& PersistentDataPath() const { return config_.dataFolder; }
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 

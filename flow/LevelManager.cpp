@@ -1,0 +1,120 @@
+#include "flow/LevelManager.h"
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelAnimations.h"
+#include "mechanics/Door.h"
+#include "platform/Render.h"
+#include "platform/World.h"
+
+namespace stepstone {
+namespace {
+
+struct ChapterLighting {
+    float sun;
+    float ambient;
+    bool headLight;
+};
+
+// Day, night, day, night: the night chapters light the character's way with its head light.
+constexpr ChapterLighting Lighting[] = {{0.8f, 2, false}, {0.1f, 2, true}, {0.7f, 2, false}, {0.1f, 1, true}};
+
+}  // namespace
+
+void LevelManager::Reflect(ClassBuilder<LevelManager>& c) {
+    c.Field("playerHeadLight", &LevelManager::playerHeadLight);
+    c.Field("directionalLight", &LevelManager::directionalLight);
+    c.Operation("CheckKeys", &LevelManager::CheckKeys);
+}
+
+std::string LevelManager::LevelPath(int chapter, int level) {
+    return "Levels/Chapter_" + std::to_string(chapter) + "/Level_" + std::to_string(level);
+}
+
+void LevelManager::Awake() { Claim(Instance, InstanceRule::ClaimOrYield); }
+
+void LevelManager::Start() {
+    if (const DataManager* data = DataManager::Instance.Get()) {
+        chapterCount = data->isPlayingAgain ? data->chapterCountAgain : data->chapterCount;
+        levelCount = data->isPlayingAgain ? data->levelCountAgain : data->levelCount;
+    }
+    if (chapterCount == 0) chapterCount = 1;
+    if (levelCount == 0) levelCount = 1;
+    ApplyChapterLighting();
+    GenerateLevel();
+}
+
+void LevelManager::ApplyChapterLighting() {
+    if (chapterCount < 1 || chapterCount > 4) return;
+    const ChapterLighting& l = Lighting[chapterCount - 1];
+    if (directionalLight) directionalLight->intensity = l.sun;
+    GetWorld().renderSettings.ambientIntensity = l.ambient;
+    if (playerHeadLight) playerHeadLight->SetActive(l.headLight);
+}
+
+void LevelManager::GenerateLevel() {
+    if (GameManager::Instance) GameManager::Instance->gameState = GameState::Intro;
+    const std::string path = LevelPath(chapterCount, levelCount);
+    currentLevel = GetWorld().Instantiate(path, &Owner());
+    if (!currentLevel) {
+        GetWorld().LogError("level '" + path + "' could not be built; see the error above");
+        return;
+    }
+    if (!FindObjects(path)) return;
+    keysInLevel = keysParent->ChildCount();
+
+    if (LevelAnimations* build = LevelAnimations::Instance.Get())
+        build->AnimateGround(groundContent.Get(), environment.Get(), features.Get());
+}
+
+// Looks up the parts every level template must have; a missing one is reported with the template's
+// path and the part's name, and the level is not started.
+bool LevelManager::FindObjects(const std::string& path) {
+    SceneObject& level = *currentLevel;
+    std::string missing;
+    auto note = [&](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
+    auto child = [&](SceneObject& parent, const char* name) -> SceneObject* {
+        for (SceneObject* c : parent.Children())
+            if (c->name == name) return c;
+        note("child '" + std::string(name) + "'");
+        return nullptr;
+    };
+
+    SceneObject* doorObject = child(level, "Door");
+    cameraTarget = child(level, "CameraTarget");
+    playerTarget = child(level, "PlayerPosition");
+    groundContent = child(level, "BaseGround");
+    environment = child(level, "Environment");
+    features = child(level, "Features");
+
+    World& world = GetWorld();
+    moveableBlock = world.FindWithTag("MoveableGround");
+    levelContainsMoveableBlock = bool(moveableBlock);
+    detonator = world.FindWithTag("Detonator");
+    levelContainsDetonator = bool(detonator);
+
+    if (features) keysParent = child(*features, "Keys");
+    if (doorObject) {
+        door = doorObject->GetComponent<Door>();
+        if (!door) note("a Door on 'Door'");
+    }
+    if (groundContent && groundContent->ChildCount() == 0)
+        note("a ground block under 'BaseGround'");
+
+    SceneObject* plane = world.FindWithTag("PlaneGround");
+    planeGround = plane ? plane->GetComponent<MeshRenderer>() : nullptr;
+    if (!planeGround)
+        note("an object tagged 'PlaneGround' with a MeshRenderer");
+    else if (Camera* camera = world.MainCamera()) camera->backgroundColor = planeGround->color;
+
+    if (missing.empty()) return true;
+    world.LogError("level '" + path + "': object '" + level.name + "': missing " + missing);
+    return false;
+}
+
+void LevelManager::CheckKeys() {
+    collectedKeys += 1;
+    if (collectedKeys >= keysInLevel && door) door->isUnlocked = true;
+}
+
+}  // namespace stepstone

@@ -1,0 +1,54 @@
+#pragma once
+// Builds the level being played from its template, lights it for its chapter, wires the camera, the
+// character and the HUD to it, counts its keys and unlocks its door.
+
+#include <string>
+
+#include "platform/Reflection.h"
+
+namespace stepstone {
+
+class Door;
+class Light;
+class MeshRenderer;
+
+class LevelManager final : public Behaviour {
+    STEPSTONE_COMPONENT(LevelManager)
+public:
+    static inline Ref<LevelManager> Instance;
+    static void Reflect(ClassBuilder<LevelManager>& c);
+
+    int levelCount = 1;
+    int chapterCount = 1;
+    Ref<MeshRenderer> planeGround;
+    Ref<SceneObject> features;
+    Ref<SceneObject> environment;
+    Ref<SceneObject> currentLevel;
+    Ref<SceneObject> groundContent;
+    Ref<SceneObject> cameraTarget;
+    Ref<SceneObject> playerTarget;
+    Ref<SceneObject> playerHeadLight;
+    Ref<SceneObject> keysParent;
+    Ref<Door> door;
+    Ref<Light> directionalLight;
+    int keysInLevel = 0;
+    int collectedKeys = 0;
+    bool levelContainsMoveableBlock = false;
+    bool levelContainsDetonator = false;
+    Ref<SceneObject> moveableBlock;
+    Ref<SceneObject> detonator;
+
+    static std::string LevelPath(int chapter, int level);
+
+    void GenerateLevel();
+    void CheckKeys();
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    void ApplyChapterLighting();
+    bool FindObjects(const std::string& path);
+};
+
+}  // namespace stepstone

@@ -1,0 +1,202 @@
+// The progress model: first frame, level advancement, play-time saving, and the save files behind it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/Saver.h"
+#include "flow/SaveSystem.h"
+#include "platform/Files.h"
+#include "tests/GameFixture.h"
+
+namespace stepstone::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgressTest : public GameTest {
+protected:
+    // The surviving progress object as the boot scene holds it, then `scene` loaded and started.
+    DataManager& Launch(GameWorld& run, const char* scene = "MenuScene") {
+        SceneObject* holder = run.world.CreateObject("DataManager");
+        auto* data = holder->AddComponent<DataManager>();
+        holder->AddComponent<SaveSystem>();
+        EXPECT_TRUE(run.world.LoadSceneNow(scene));
+        run.Frames(1);
+        return *data;
+    }
+    std::optional<Saver> File(const char* name) const {
+        const std::optional<std::string> bytes = ReadFile(dataFolder / name);
+        if (!bytes) return std::nullopt;
+        return DeserializeSaver({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+    }
+    void WriteRaw(const char* name, std::string_view bytes) { ASSERT_TRUE(WriteFileAtomic(dataFolder / name, bytes)); }
+    void WriteSaver(const char* name, const Saver& s) {
+        const std::vector<uint8_t> bytes = SerializeSaver(s);
+        WriteRaw(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    }
+};
+
+TEST_F(ProgressTest, LevelAdvancementTable) {
+    struct Case {
+        int chapter, level;
+        bool replay;
+        int newChapter, newLevel;
+        const char* nextScene;
+    } cases[] = {
+        {1, 1, false, 1, 2, "PlayScene"},  {1, 9, false, 1, 10, "PlayScene"}, {2, 5, false, 2, 6, "PlayScene"},
+        {1, 10, false, 2, 1, "MenuScene"}, {2, 10, false, 3, 1, "MenuScene"}, {3, 10, false, 4, 1, "OutroScene"},
+        {4, 10, false, 5, 1, "OutroScene2"}, {2, 4, true, 2, 4, "MenuScene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chapter " << c.chapter << " level " << c.level << (c.replay ? " replay" : ""));
+        fs::remove_all(dataFolder);
+        GameWorld run(FlowAssets(), dataFolder);
+        DataManager& data = Launch(run);
+        data.chapterCount = c.chapter;
+        data.levelCount = c.level;
+        data.totalLevels = 7;
+        data.isPlayingAgain = c.replay;
+        data.SaveLevelData();
+
+        EXPECT_EQ(data.chapterCount, c.newChapter);
+        EXPECT_EQ(data.levelCount, c.newLevel);
+        EXPECT_EQ(data.totalLevels, 8);
+        EXPECT_FALSE(data.isPlayingAgain);
+        const std::optional<Saver> file = File("LDPTEST.holt");
+        if (c.replay) {
+            EXPECT_FALSE(file) << "a replay writes no level file";
+            EXPECT_TRUE(data.subject.empty()) << "and sends no progress report";
+        } else {
+            ASSERT_TRUE(file);
+            Saver expected;
+            expected._levelCount = c.newLevel;
+            expected._chapterCount = c.newChapter;
+            expected._totalLevels = 8;
+            EXPECT_EQ(*file, expected) << "the level file holds only its own members";
+        }
+        EXPECT_EQ(GameManager::Instance->gameState, GameState::GameOver);
+        run.Seconds(2.05f);
+        EXPECT_EQ(run.world.ActiveSceneName(), c.nextScene);
+    }
+}
+
+TEST_F(ProgressTest, ProgressSubjectNamesThePlayerByIdBeforeTheLevelAdvances) {
+    world().prefs.SetInt("ID", 4242);
+    DataManager& data = Launch(game);
+    data.chapterCount = 2;
+    data.levelCount = 3;
+    data.SaveLevelData();
+    EXPECT_EQ(data.subject, "4242 3 / 2");
+    EXPECT_EQ(data.continuesLevels, 0) << "not counted while no achievement reporter exists";
+}
+
+TEST_F(ProgressTest, FirstLaunchKeepsTheDefaultsAndLaterLaunchesLoadTheFiles) {
+    {
+        GameWorld first(FlowAssets(), dataFolder);
+        DataManager& data = Launch(first);
+        EXPECT_EQ(data.levelCount, 1);
+        EXPECT_EQ(data.chapterCount, 1);
+        EXPECT_TRUE(data.musicVolume && data.soundSFXVolume && data.vibration);
+        EXPECT_FLOAT_EQ(data.cameraRotationSensivity, 0.4f);
+        EXPECT_FLOAT_EQ(data.cameraZoomSpeed, 0.3f);
+        EXPECT_EQ(first.world.screen.orientation, ScreenOrientation::Portrait);
+        EXPECT_TRUE(fs::is_empty(dataFolder)) << "loading creates no files";
+
+        data.orientation = 1;
+        data.cameraRotationSensivity = 0.123456789f;
+        data.cameraZoomSpeed = 0.987654321f;
+        data.musicVolume = false;
+        data.vibration = false;
+        data.SaveSettingsData();
+    }
+    Saver level;
+    level._levelCount = 0;  // a stored 0 becomes 1
+    level._chapterCount = 3;
+    level._totalLevels = 21;
+    WriteSaver("LDPTEST.holt", level);
+
+    GameWorld next(FlowAssets(), dataFolder);
+    DataManager& data = Launch(next);
+    EXPECT_EQ(data.levelCount, 1);
+    EXPECT_EQ(data.chapterCount, 3);
+    EXPECT_EQ(data.totalLevels, 21);
+    EXPECT_EQ(data.orientation, 1);
+    EXPECT_EQ(next.world.screen.orientation, ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(data.cameraRotationSensivity, 0.123456789f) << "32-bit floats come back exactly";
+    EXPECT_EQ(data.cameraZoomSpeed, 0.987654321f);
+    EXPECT_FALSE(data.musicVolume);
+    EXPECT_TRUE(data.soundSFXVolume);
+    EXPECT_FALSE(data.vibration);
+}
+
+TEST_F(ProgressTest, PlayTimeIsSavedEveryFiveScaledSeconds) {
+    DataManager& data = Launch(game);
+    game.Seconds(4.9f);
+    EXPECT_FALSE(File("TDPTEST.holt"));
+    game.Seconds(0.2f);
+    ASSERT_TRUE(File("TDPTEST.holt"));
+    EXPECT_NEAR(File("TDPTEST.holt")->_timePlayed, 5.0f, 0.02f);
+
+    world().time.timeScale = 0;
+    const float before = data.timePlayed;
+    game.Seconds(20);
+    EXPECT_EQ(data.timePlayed, before) << "nothing counts while paused";
+    EXPECT_NEAR(File("TDPTEST.holt")->_timePlayed, 5.0f, 0.02f);
+
+    world().time.timeScale = 10;
+    game.Seconds(0.55f);
+    EXPECT_NEAR(File("TDPTEST.holt")->_timePlayed, 10.0f, 0.2f) << "time scale 10 saves ten times as often";
+}
+
+TEST_F(ProgressTest, DamagedFilesAreIgnoredAndReplacedByTheNextSave) {
+    Saver settings;
+    settings._orientation = 1;
+    settings._rotateCameraSensivity = 9;
+    std::vector<uint8_t> truncated = SerializeSaver(settings);
+    truncated.resize(truncated.size() - 5);
+    WriteRaw("LDPTEST.holt", "this is not a save file at all");
+    WriteRaw("SDPTEST.holt", {reinterpret_cast<const char*>(truncated.data()), truncated.size()});
+    WriteRaw("TDPTEST.holt", "");
+
+    DataManager& data = Launch(game);
+    EXPECT_EQ(data.levelCount, 1);
+    EXPECT_EQ(data.orientation, 0) << "no member of a damaged file reaches the live values";
+    EXPECT_FLOAT_EQ(data.cameraRotationSensivity, 0.4f);
+    EXPECT_LT(data.timePlayed, 0.1f);
+    ASSERT_EQ(game.errors.size(), 3u);
+    EXPECT_NE(game.errors[0].find("LDPTEST.holt"), std::string::npos) << game.errors[0];
+    EXPECT_NE(game.errors[1].find("SDPTEST.holt"), std::string::npos) << game.errors[1];
+
+    data.SaveLevelData();
+    ASSERT_TRUE(File("LDPTEST.holt"));
+    EXPECT_EQ(File("LDPTEST.holt")->_levelCount, 2);
+}
+
+TEST_F(ProgressTest, DeleteDataRemovesTheFilesAndPreferencesButNotTheLiveValues) {
+    DataManager& data = Launch(game);
+    SaveSystem& saves = *SaveSystem::Instance;
+    saves.DeleteDATA();  // nothing to delete yet
+    EXPECT_TRUE(game.Logged("Data Deleted"));
+
+    world().prefs.SetInt("Plays", 4);
+    data.levelCount = 6;
+    data.SaveLevelData();
+    data.SaveSettingsData();
+    saves.SaveTimerData();
+    ASSERT_TRUE(File("LDPTEST.holt") && File("SDPTEST.holt") && File("TDPTEST.holt"));
+
+    saves.DeleteDATA();
+    EXPECT_FALSE(fs::exists(dataFolder / "LDPTEST.holt"));
+    EXPECT_FALSE(fs::exists(dataFolder / "SDPTEST.holt"));
+    EXPECT_FALSE(fs::exists(dataFolder / "TDPTEST.holt"));
+    EXPECT_EQ(world().prefs.GetInt("Plays"), 0);
+    EXPECT_EQ(data.levelCount, 7) << "the live progress stays until the next launch";
+    EXPECT_EQ(saves.rewardDataPath, (dataFolder / "CDPTEST.holt").string());
+}
+
+}  // namespace
+}  // namespace stepstone::test

@@ -1,0 +1,51 @@
+// The game's own scenes and levels: boot through to the menu, and every shipped level building up.
+
+#include <gtest/gtest.h>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "tests/GameFixture.h"
+
+namespace stepstone::test {
+namespace {
+
+class ShippedGameTest : public ::testing::Test {
+protected:
+    ShippedGameTest() : game(GameAssets(), FreshFolder("data")) {}
+    GameWorld game;
+};
+
+TEST_F(ShippedGameTest, FirstLaunchBootsThroughTheIntroToTheMenu) {
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Seconds(1.1f);
+    EXPECT_EQ(game.world.ActiveSceneName(), "IntroScene");
+    ASSERT_TRUE(DataManager::Instance) << "the progress model survives the boot scene";
+    game.Seconds(7);
+    EXPECT_EQ(game.world.ActiveSceneName(), "MenuScene");
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+TEST_F(ShippedGameTest, EveryShippedLevelBuildsUpIntoPlay) {
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager& data = *DataManager::Instance;
+    int level = 1;
+    for (; std::filesystem::exists(GameAssets() / "resources" / (LevelManager::LevelPath(1, level) + ".json")); ++level) {
+        SCOPED_TRACE(LevelManager::LevelPath(1, level));
+        data.chapterCount = 1;
+        data.levelCount = level;
+        ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+        game.Frames(1);
+        EXPECT_EQ(LevelManager::Instance->levelCount, level);
+        int frames = 0;
+        while (GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60) game.Frames(1), ++frames;
+        EXPECT_EQ(GameManager::Instance->gameState, GameState::Playing);
+        EXPECT_GE(LevelManager::Instance->keysInLevel, 1) << "every level so far has a key for its door";
+        EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+    }
+    EXPECT_GE(level - 1, 3) << "chapter 1 ships at least its first three levels";
+}
+
+}  // namespace
+}  // namespace stepstone::test
