@@ -13,6 +13,12 @@
 #include "platform/Game.h"
 #include "platform/Reflection.h"
 #include "tools/demo/DemoBehaviours.h"
+#include "ui/FPSManager.h"
+#include "ui/GameplayUI.h"
+#include "ui/MenuUI.h"
+#include "ui/PreviewColorChange.h"
+#include "ui/SettingsUI.h"
+#include "ui/UILookAtCamera.h"
 
 namespace stepstone {
 
@@ -27,6 +33,12 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<LevelManager>();
     types.Add<LevelAnimations>();
     types.Add<Door>();
+    types.Add<GameplayUI>();
+    types.Add<MenuUI>();
+    types.Add<SettingsUI>();
+    types.Add<FPSManager>();
+    types.Add<PreviewColorChange>();
+    types.Add<UILookAtCamera>();
     types.Add<DemoNarrator>();
     types.Add<DemoCrate>();
 }
