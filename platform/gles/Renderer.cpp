@@ -109,13 +109,14 @@ struct ParticleState {
 };
 
 struct Target {
-    GLuint framebuffer = 0, color = 0, depth = 0;
+    GLuint framebuffer = 0, color = 0, colorBuffer = 0, depth = 0;  // colour as a texture or a renderbuffer
     int width = 0, height = 0;
 };
 
 void DeleteTarget(Target& t) {
     glDeleteFramebuffers(1, &t.framebuffer);
     glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.colorBuffer);
     glDeleteRenderbuffers(1, &t.depth);
     t = {};
 }
@@ -138,13 +139,10 @@ void EnsureTarget(Target& t, int width, int height, bool texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     } else {
-        GLuint colour = 0;
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glGenRenderbuffers(1, &t.colorBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.colorBuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        // The framebuffer keeps the storage alive; `color` stays 0 so only textures are deleted as such.
-        glDeleteRenderbuffers(1, &colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorBuffer);
     }
     glGenRenderbuffers(1, &t.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
@@ -723,18 +721,23 @@ void Renderer::Render(int width, int height, ImDrawData* ui) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool Renderer::SaveScreenshot(const std::filesystem::path& file, int width, int height, std::string* error) const {
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+std::vector<unsigned char> Renderer::ReadPixels(int width, int height) const {
+    const std::size_t stride = static_cast<std::size_t>(std::max(width, 0)) * 4;
+    const std::size_t rowCount = static_cast<std::size_t>(std::max(height, 0));
+    std::vector<unsigned char> pixels(stride * rowCount), rows(pixels.size());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // The framebuffer's first row is the bottom one; the file's is the top.
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    std::vector<unsigned char> rows(pixels.size());
-    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y)
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(height) - 1 - y) * stride),
-                    stride, rows.begin() + static_cast<std::ptrdiff_t>(y * stride));
-    if (!stbi_write_png(file.string().c_str(), width, height, 4, rows.data(), static_cast<int>(stride))) {
+    // The framebuffer's first row is the bottom one.
+    for (std::size_t y = 0; y < rowCount; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((rowCount - 1 - y) * stride), stride,
+                    rows.begin() + static_cast<std::ptrdiff_t>(y * stride));
+    return rows;
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& file, int width, int height, std::string* error) const {
+    const std::vector<unsigned char> rows = ReadPixels(width, height);
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, rows.data(), width * 4)) {
         if (error) *error = "cannot write the screenshot " + file.string();
         return false;
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ImDrawData;
 
@@ -45,6 +46,8 @@ public:
     // The texture a camera with this render target draws into; 0 before it has drawn.
     std::uintptr_t TextureFor(std::string_view renderTarget) const;
 
+    // What the last Render drew, RGBA rows from the top.
+    std::vector<unsigned char> ReadPixels(int width, int height) const;
     // Writes what the last Render drew as a PNG file.
     bool SaveScreenshot(const std::filesystem::path& file, int width, int height, std::string* error) const;
 

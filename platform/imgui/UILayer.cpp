@@ -163,9 +163,9 @@ void UILayer::RunFrame() {
     for (SceneObject* root : world_.RootObjects()) DrawTree(*root, frame);
     ImGui::End();
 
+    // This frame's hover only: a finger that lifts off one control lands elsewhere the next frame.
     const ImGuiWindow* hovered = GImGui->HoveredWindow;
-    const bool overUI = ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive() ||
-                        (hovered && hovered != screenWindow);
+    const bool overUI = GImGui->HoveredId != 0 || ImGui::IsAnyItemActive() || (hovered && hovered != screenWindow);
     ImGui::Render();
     world_.input.SetPointerOverUI(overUI);
     for (const auto& change : frame.changes) change();

@@ -225,11 +225,13 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui, std::opt
 
 long GameWindow::FramesRun() const { return state_->frames; }
 
+const Renderer& GameWindow::GetRenderer() const { return *state_->renderer; }
+
 bool GameWindow::Run(const WindowRun& run) {
     State& s = *state_;
     World& world = s.world;
     uint64_t last = SDL_GetPerformanceCounter();
-    while (!world.QuitRequested() && (!run.frames || s.frames < *run.frames)) {
+    for (long ran = 0; !world.QuitRequested() && (!run.frames || ran < *run.frames); ++ran) {
         const uint64_t start = SDL_GetPerformanceCounter();
         world.input.BeginFrame();
         if (run.script) ApplyInputEvents(world.input, run.script->EventsAt(static_cast<int>(world.time.frameCount + 1)));
@@ -241,7 +243,8 @@ bool GameWindow::Run(const WindowRun& run) {
         world.Step(run.fixedFrameTime.value_or(std::clamp(real, 1e-4f, kLongestFrame)));
         s.renderer->Render(world.screen.width, world.screen.height, s.ui.DrawData());
         ++s.frames;
-        const bool lastFrame = run.frames && s.frames == *run.frames;
+        const bool lastFrame = run.frames && ran + 1 == *run.frames;
+        if (lastFrame && run.onLastFrame) run.onLastFrame(*s.renderer, world.screen.width, world.screen.height);
         if (lastFrame && run.screenshot) {
             const FrameStats& stats = s.renderer->Stats();
             world.Log("renderer: " + std::to_string(stats.DrawCalls()) + " draw calls (" +

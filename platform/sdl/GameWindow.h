@@ -5,6 +5,7 @@
 // F11 toggles full screen. While minimised the loop sleeps in the event queue instead of drawing.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ namespace stepstone {
 
 class World;
 class UILayer;
+class Renderer;
 struct InputScript;
 
 struct WindowRun {
@@ -21,6 +23,8 @@ struct WindowRun {
     std::optional<float> fixedFrameTime;     // step by this instead of the real frame time
     std::optional<std::filesystem::path> screenshot;  // written after the last frame
     const InputScript* script = nullptr;     // scripted input played on top of the real one
+    // Sees the last frame before it goes to the screen (the back buffer is gone after the swap).
+    std::function<void(const Renderer&, int width, int height)> onLastFrame;
 };
 
 class GameWindow {
@@ -32,10 +36,11 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // Runs until the world quits, the window closes or the frame count is reached; false when the
+    // Runs until the world quits, the window closes or this run's frame count is reached; false when the
     // screenshot could not be written.
     bool Run(const WindowRun& run);
-    long FramesRun() const;
+    long FramesRun() const;  // over every Run
+    const Renderer& GetRenderer() const;
 
 private:
     struct State;

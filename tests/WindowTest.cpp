@@ -1,0 +1,137 @@
+// Pictures from the window's renderer. They need a display: ctest runs them under xvfb-run, and without
+// one they are skipped.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "platform/gles/Renderer.h"
+#include "platform/imgui/UILayer.h"
+#include "platform/sdl/GameWindow.h"
+#include "tests/GameFixture.h"
+
+namespace stepstone::test {
+namespace {
+
+constexpr int kWidth = 360, kHeight = 640;
+
+struct Picture {
+    std::vector<unsigned char> rgba;
+    FrameStats stats;
+
+    double MeanBrightness() const {
+        double sum = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+        return sum / (3.0 * static_cast<double>(rgba.size() / 4));
+    }
+    // Share of pixels whose colour differs by more than a few levels.
+    double ShareDifferentFrom(const Picture& other) const {
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i + 3 < rgba.size() && i + 3 < other.rgba.size(); i += 4) {
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d += std::abs(int(rgba[i + k]) - int(other.rgba[i + k]));
+            if (d > 12) ++differ;
+        }
+        return static_cast<double>(differ) / static_cast<double>(rgba.size() / 4);
+    }
+};
+
+// The game in a window over the picture test data: a small level, identical in chapters 1 and 2.
+class WindowedGame {
+public:
+    explicit WindowedGame(int chapter, std::filesystem::path assets = std::filesystem::path(STEPSTONE_TEST_DATA) / "window")
+        : game(std::move(assets), FreshFolder("data" + std::to_string(chapter))),
+          ui(game.world) {
+        DataManager* data = game.world.CreateObject("DataManager")->AddComponent<DataManager>();
+        data->chapterCount = chapter;
+        data->levelCount = 1;
+        ui.Install();
+        window = GameWindow::Open(game.world, ui, std::pair(kWidth, kHeight), &whyNot);
+    }
+
+    // Runs the level's build-up at speed until play begins, then takes the picture.
+    Picture PlayAndLook() {
+        EXPECT_TRUE(game.world.LoadSceneNow("PlayScene")) << game.world.LastError();
+        Run(1);
+        GameManager::Instance->SpeedUpLevelBuild(true);
+        for (int i = 0; i < 40 && GameManager::Instance->gameState != GameState::Playing; ++i) Run(1);
+        EXPECT_EQ(GameManager::Instance->gameState, GameState::Playing);
+        return Look();
+    }
+    Picture Look() {
+        Picture picture;
+        WindowRun run;
+        run.frames = 1;
+        run.fixedFrameTime = 1.0f / 30;
+        run.onLastFrame = [&](const Renderer& renderer, int width, int height) {
+            picture.rgba = renderer.ReadPixels(width, height);
+            picture.stats = renderer.Stats();
+        };
+        window->Run(run);
+        return picture;
+    }
+    void Run(long frames) {
+        WindowRun run;
+        run.frames = frames;
+        run.fixedFrameTime = 0.1f;
+        window->Run(run);
+    }
+
+    GameWorld game;
+    UILayer ui;
+    std::unique_ptr<GameWindow> window;
+    std::string whyNot;
+};
+
+#define SKIP_WITHOUT_DISPLAY(windowed) \
+    if (!(windowed).window) GTEST_SKIP() << (windowed).whyNot << "; ctest runs this test under xvfb-run"
+
+TEST(WindowTest, ChapterLightingChangesThePicture) {
+    Picture day, night;
+    {
+        WindowedGame chapter1(1);
+        SKIP_WITHOUT_DISPLAY(chapter1);
+        day = chapter1.PlayAndLook();
+        // Blocks of one shape go out in one instanced call, whatever their number.
+        EXPECT_GE(day.stats.meshInstances, 20);
+        EXPECT_LE(day.stats.sceneDrawCalls, 10);
+        std::printf("a level frame: %d draw calls (%d scene, %d UI) for %d meshes\n", day.stats.DrawCalls(),
+                    day.stats.sceneDrawCalls, day.stats.uiDrawCalls, day.stats.meshInstances);
+
+        RenderPipeline low;
+        low.resolutionScale = 0.5f;
+        low.shadows = false;
+        chapter1.game.world.renderSettings.pipeline = low;
+        const Picture lowQuality = chapter1.Look();
+        EXPECT_GT(lowQuality.ShareDifferentFrom(day), 0.005) << "lower quality draws a different picture";
+        EXPECT_LT(lowQuality.stats.sceneDrawCalls, day.stats.sceneDrawCalls) << "no shadow pass";
+    }
+    {
+        WindowedGame chapter2(2);
+        SKIP_WITHOUT_DISPLAY(chapter2);
+        night = chapter2.PlayAndLook();
+    }
+    ASSERT_EQ(day.rgba.size(), night.rgba.size());
+    EXPECT_GT(night.ShareDifferentFrom(day), 0.1) << "the night chapter looks different";
+    EXPECT_LT(night.MeanBrightness(), day.MeanBrightness() - 5) << "and darker";
+}
+
+TEST(WindowTest, MenuDrawsItsControls) {
+    WindowedGame menu(1, GameAssets());
+    SKIP_WITHOUT_DISPLAY(menu);
+    ASSERT_TRUE(menu.game.world.LoadSceneNow("MenuScene"));
+    menu.Run(2);
+    const Picture withMenu = menu.Look();
+    EXPECT_GT(withMenu.stats.uiDrawCalls, 0);
+    menu.game.world.Find("MenuUI")->SetActive(false);
+    const Picture without = menu.Look();
+    EXPECT_EQ(without.stats.uiDrawCalls, 0);
+    EXPECT_GT(withMenu.ShareDifferentFrom(without), 0.1) << "the info screen covers the view";
+}
+
+}  // namespace
+}  // namespace stepstone::test
