@@ -1,5 +1,6 @@
 // Every component class of the game, registered once per world.
 
+#include "audio/AudioManager.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/Initialize.h"
@@ -41,6 +42,7 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<UILookAtCamera>();
     types.Add<DemoNarrator>();
     types.Add<DemoCrate>();
+    types.Add<AudioManager>();
 }
 
 }  // namespace stepstone

@@ -48,9 +48,10 @@ void AudioPlayer::OnEnable() {
 void AudioPlayer::OnDisable() { Stop(); }
 
 // Real time, not game time: pausing the game (time scale 0) does not freeze sounds already playing.
+// The clip runs through at its pitch, as the device plays it.
 void AudioPlayer::Update() {
     if (!IsPlaying()) return;
-    time_ += GetWorld().time.unscaledDeltaTime;
+    time_ += GetWorld().time.unscaledDeltaTime * std::fabs(pitch);
     if (clipLength <= 0 || time_ < clipLength) return;
     if (loop) time_ = std::fmod(time_, clipLength);
     else Stop();

@@ -65,6 +65,11 @@ int main(int argc, char** argv) {
             if (level == LogLevel::Error) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         };
     RegisterGameTypes(world.types);
+    if (!options.headless) {
+        const auto log = [&world](std::string_view line) { world.Log(line); };
+        world.audio = OpenAudioOutput(config.assetsFolder / "sounds", log);
+        world.haptics = OpenDeviceHaptics(log);
+    }
 
     UILayer ui(world);
     ui.Install();

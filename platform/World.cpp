@@ -147,6 +147,7 @@ void World::Step(float unscaledDelta) {
         const std::string name = *std::exchange(pendingScene_, std::nullopt);
         LoadSceneNow(name);
     }
+    if (audio) audio->Update(*this);
 }
 
 void World::RunStarts() {

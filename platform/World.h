@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Audio.h"
+#include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
 #include "platform/Preferences.h"
@@ -75,6 +77,10 @@ public:
     std::function<SceneObject*(const Ray&)> pointerPicker;
     // Receives every log line; the default writes to standard output / standard error.
     std::function<void(LogLevel, std::string_view)> logSink;
+    // Sound and haptics backends; empty ones mean silence and no vibration (tests install recording ones).
+    // The audio output follows the players at the end of every frame.
+    std::unique_ptr<AudioOutput> audio;
+    std::unique_ptr<Haptics> haptics;
 
     // --- the frame ----------------------------------------------------------------------------
     // Runs one frame of `unscaledDelta` real seconds (see Component.h for the order of calls).

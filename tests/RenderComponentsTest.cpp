@@ -219,8 +219,11 @@ TEST_F(RenderComponentsTest, AudioPlayerEndsOnlyKnownNonLoopingClips) {
         int steps;  // of a quarter second
         bool playing;
         float time;
+        float pitch = 1;
     };
     for (Case c : std::vector<Case>{{"unknown length plays on", false, 0, 12, true, 3},
+                                    {"a higher pitch runs through sooner", false, 1, 3, true, 0.5f, 2.0f / 3},
+                                    {"... and ends sooner", false, 1, 2, false, 0, 2},
                                     {"short of the end", false, 1, 3, true, 0.75f},
                                     {"reaching the end stops", false, 1, 4, false, 0},
                                     {"looping wraps around", true, 1, 5, true, 0.25f},
@@ -228,6 +231,7 @@ TEST_F(RenderComponentsTest, AudioPlayerEndsOnlyKnownNonLoopingClips) {
         AudioPlayer* player = world->CreateObject(c.name)->AddComponent<AudioPlayer>();
         player->loop = c.loop;
         player->clipLength = c.clipLength;
+        player->pitch = c.pitch;
         player->Play();
         Steps(c.steps, 0.25f);
         EXPECT_EQ(player->IsPlaying(), c.playing) << c.name;

@@ -10,7 +10,7 @@ PACKAGES="
   clang libclang-rt-14-dev
   libsqlite3-dev libcurl4-openssl-dev
   libbullet-dev librecast-dev
-  libopenal-dev libstb-dev
+  libopenal-dev libstb-dev libvorbis-dev
   libsdl2-dev libgles-dev libegl-dev libimgui-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
 "
