@@ -8,6 +8,7 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/Animator.h"
+#include "platform/headless/RecordingHaptics.h"
 #include "platform/UI.h"
 #include "tests/GameFixture.h"
 #include "ui/GameplayUI.h"
@@ -192,6 +193,22 @@ TEST_F(GameplayUITest, ContextButtonsCallTheLastBoundMechanism) {
 
 // After a pull the lever's button stays pressable only once 5.5 s of game time have passed, even if the
 // character walks off and back on meanwhile.
+// Showing or hiding a context button through the HUD gives the click feedback; pressing it does not (the
+// mechanism's own hide does, or the mechanism hides it directly without feedback).
+TEST_F(GameplayUITest, ClickFeedbackComesWithEveryShowAndHide) {
+    auto* haptics = new RecordingHaptics;
+    world().haptics.reset(haptics);
+    FakeMechanism* ladder = Mechanism("Ladder");
+    Hud().ClimbLadderButton(&ladder->Owner(), true);
+    ASSERT_TRUE(Press(std::string(kPlayPanel) + "ContextButtons/ClimbLadderButton"));
+    Hud().ClimbLadderButton(&ladder->Owner(), false);
+    Hud().UpdateKey(3, 1);  // the key counter: a haptic without a sound
+    EXPECT_EQ(haptics->played.size(), 3u);
+    dataManager->vibration = false;
+    Hud().ClimbLadderButton(&ladder->Owner(), true);
+    EXPECT_EQ(haptics->played.size(), 3u) << "no haptic while vibration is off";
+}
+
 TEST_F(GameplayUITest, SpikeLeverLocksOutForFiveAndAHalfGameSeconds) {
     const std::string path = std::string(kPlayPanel) + "ContextButtons/SpikesButton";
     FakeMechanism* lever = Mechanism("Lever");

@@ -11,6 +11,7 @@
 #include "platform/Animator.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "platform/headless/RecordingHaptics.h"
 #include "tests/GameFixture.h"
 #include "ui/MenuUI.h"
 #include "ui/SettingsUI.h"
@@ -138,6 +139,25 @@ TEST_F(MenuUITest, SaveStoresAndAppliesThePendingSettings) {
     EXPECT_FALSE(data->vibration);
     EXPECT_EQ(data->orientation, 1);
     EXPECT_FLOAT_EQ(data->cameraRotationSensivity, 0.7f);
+}
+
+// The screen's own feedback follows the stored vibration switch, not the pending one.
+TEST_F(MenuUITest, FeedbackFollowsTheStoredVibrationSetting) {
+    Launch();
+    auto* haptics = new RecordingHaptics;
+    world().haptics.reset(haptics);
+    OpenMenu();
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
+    game->Frames(1);
+    ASSERT_TRUE(Press(std::string(kSettings) + "Rows/Vibration/Switch"));
+    ASSERT_TRUE(Press(std::string(kSettings) + "Reset"));  // feedback twice: the reset and its portrait choice
+    ASSERT_TRUE(Press(std::string(kSettings) + "Rows/Vibration/Switch"));
+    EXPECT_EQ(haptics->played.size(), 5u);
+    ASSERT_TRUE(Press(std::string(kSettings) + "Save"));
+    EXPECT_EQ(haptics->played.size(), 6u) << "the save itself still vibrates";
+    EXPECT_FALSE(data->vibration);
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/InfoButton"));
+    EXPECT_EQ(haptics->played.size(), 6u) << "later presses do not";
 }
 
 TEST_F(MenuUITest, ResetPicksTheDefaultsWithoutSaving) {

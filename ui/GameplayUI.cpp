@@ -3,13 +3,15 @@
 #include <array>
 #include <charconv>
 
+#include "audio/AudioManager.h"
+#include "audio/ClickFeedback.h"
+#include "audio/HapticFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/Animator.h"
 #include "platform/UI.h"
 #include "platform/World.h"
 #include "ui/CallByName.h"
-#include "ui/ClickSound.h"
 #include "ui/SettingsUI.h"
 
 namespace stepstone {
@@ -93,7 +95,7 @@ void GameplayUI::AddButtonListeners() {
         });
 }
 
-void GameplayUI::ClickSound() { ClickFeedback(GetWorld()); }
+void GameplayUI::ClickSound() { ClickFeedback(*this); }
 
 // --- build-up and play ------------------------------------------------------------------------------
 
@@ -248,7 +250,7 @@ void GameplayUI::AssignLaserReflectObject(SceneObject* obj, bool isSliderActive)
 }
 
 void GameplayUI::LaserReflect(float value) {
-    PlayUISound(GetWorld(), "laseui");
+    if (AudioManager::Instance) AudioManager::Instance->Play("laseui");
     if (!laserReflectSlider) return;
     // Snapping reports a change of its own, which runs this once more on the snapped value.
     laserReflectSlider->SetValue(RoundHalfEven(value / MirrorStep) * MirrorStep);
@@ -261,7 +263,7 @@ void GameplayUI::LaserReflect(float value) {
 }
 
 void GameplayUI::UpdateKey(int totalKeys, int collectedKeys) {
-    MediumHaptic(GetWorld());
+    RequestHaptic(*this, HapticKind::MediumImpact);
     if (keyImageAnim) keyImageAnim->SetTrigger("KEY");
     if (keyText) keyText->text = std::to_string(collectedKeys) + " / " + std::to_string(totalKeys);
 }

@@ -1,5 +1,6 @@
 #include "ui/MenuUI.h"
 
+#include "audio/ClickFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/Browser.h"
@@ -7,7 +8,6 @@
 #include "platform/UI.h"
 #include "platform/World.h"
 #include "ui/CallByName.h"
-#include "ui/ClickSound.h"
 #include "ui/SettingsUI.h"
 
 namespace stepstone {
@@ -95,7 +95,7 @@ int MenuUI::StoredOrientation() const {
     return DataManager::Instance ? DataManager::Instance->orientation : 0;
 }
 
-void MenuUI::ClickSound() { ClickFeedback(GetWorld()); }
+void MenuUI::ClickSound() { ClickFeedback(*this); }
 
 void MenuUI::PlayClick() {
     ClickSound();

@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "audio/AudioManager.h"
+#include "audio/ClickFeedback.h"
 #include "flow/DataManager.h"
 #include "platform/Animator.h"
 #include "platform/UI.h"
 #include "platform/World.h"
-#include "ui/ClickSound.h"
 #include "ui/FPSManager.h"
 #include "ui/GameplayUI.h"
 #include "ui/MenuUI.h"
@@ -100,7 +101,7 @@ void SettingsUI::Start() {
     Tint(orientation != 0 ? portraitImage : landscapeImage, OtherMark);
 }
 
-void SettingsUI::ClickSound() { ClickFeedback(GetWorld()); }
+void SettingsUI::ClickSound() { ClickFeedback(*this); }
 
 void SettingsUI::UpdateMusicAnimations() {
     SetOn(musicAnimator, musicVolume);
@@ -175,7 +176,7 @@ void SettingsUI::SaveClick() {
         MenuUI::Instance->UpdateCamera(orientation);
     }
     if (GameplayUI::Instance) GameplayUI::Instance->UIVisibility(true);
-    CheckMusic(world);
+    if (AudioManager::Instance) AudioManager::Instance->CheckMusic();
     Owner().SetActive(false);
 }
 
