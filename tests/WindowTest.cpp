@@ -9,6 +9,8 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
 #include "platform/gles/Renderer.h"
 #include "platform/imgui/UILayer.h"
 #include "platform/sdl/GameWindow.h"
@@ -27,6 +29,18 @@ struct Picture {
         double sum = 0;
         for (std::size_t i = 0; i < rgba.size(); i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
         return sum / (3.0 * static_cast<double>(rgba.size() / 4));
+    }
+    // The pixel at a screen position (origin bottom-left).
+    Color At(Vec3 screen) const {
+        const int x = static_cast<int>(screen.x), y = kHeight - 1 - static_cast<int>(screen.y);
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1};
+    }
+    int CountWhere(bool (*test)(Color)) const {
+        int n = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            n += test({rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1});
+        return n;
     }
     // Share of pixels whose colour differs by more than a few levels.
     double ShareDifferentFrom(const Picture& other) const {
@@ -118,6 +132,57 @@ TEST(WindowTest, ChapterLightingChangesThePicture) {
     ASSERT_EQ(day.rgba.size(), night.rgba.size());
     EXPECT_GT(night.ShareDifferentFrom(day), 0.1) << "the night chapter looks different";
     EXPECT_LT(night.MeanBrightness(), day.MeanBrightness() - 5) << "and darker";
+}
+
+TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {
+    WindowedGame scene(1);
+    SKIP_WITHOUT_DISPLAY(scene);
+    World& world = scene.game.world;
+    SceneObject* eye = world.CreateObject("Camera");
+    eye->tag = "MainCamera";
+    eye->localPosition = {0, 0, -10};
+    Camera* camera = eye->AddComponent<Camera>();
+    LineRenderer* line = world.CreateObject("Beam")->AddComponent<LineRenderer>();
+    line->positions = {{-3, 2, 0}, {3, 2, 0}};
+    line->width = 0.5f;
+    line->color = {1, 0, 0, 1};
+    SceneObject* sparks = world.CreateObject("Sparks");
+    sparks->SetActive(false);
+    sparks->localPosition = {-2, -3, 0};
+    ParticleEffect* effect = sparks->AddComponent<ParticleEffect>();
+    effect->startColor = {0, 1, 0, 1};
+    effect->rate = 300, effect->lifetime = 1, effect->startSize = 0.3f;
+    sparks->SetActive(true);
+    SceneObject* card = world.CreateObject("Card");
+    card->localPosition = {3, -2, 0};
+    Sprite* sprite = card->AddComponent<Sprite>();
+    sprite->color = {0, 0, 1, 1};
+    sprite->size = {2, 2};
+    // A second camera draws into a texture that a HUD image shows in the bottom-left corner.
+    Camera* preview = world.CreateObject("PreviewCamera")->AddComponent<Camera>();
+    preview->renderTarget = "Preview";
+    preview->backgroundColor = Color::White();
+    SceneObject* frame = world.CreateObject("Preview");
+    UIRect* rect = frame->AddComponent<UIRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->size = {200, 200};
+    frame->AddComponent<Image>()->texture = "Preview";
+
+    scene.Run(5);
+    const Picture shown = scene.Look();
+    const Color beam = shown.At(camera->WorldToScreenPoint({0, 2, 0}));
+    EXPECT_GT(beam.r, 0.8f);
+    EXPECT_LT(beam.g, 0.2f);
+    const Color square = shown.At(camera->WorldToScreenPoint({3, -2, 0}));
+    EXPECT_GT(square.b, 0.8f);
+    EXPECT_LT(square.r, 0.2f);
+    const Color corner = shown.At({40, 40, 0});
+    EXPECT_GT(corner.r + corner.g + corner.b, 2.7f) << "the preview camera's white";
+    auto green = [](Color c) { return c.g > 0.3f && c.r < 0.2f && c.b < 0.2f; };
+    EXPECT_GT(shown.CountWhere(green), 50) << "particles are drawn while the effect plays";
+    effect->Stop();
+    scene.Run(12);  // longer than a particle lives
+    EXPECT_EQ(scene.Look().CountWhere(green), 0);
 }
 
 TEST(WindowTest, MenuDrawsItsControls) {
