@@ -8,10 +8,10 @@ template <class T>
 class ClassBuilder;
 
 struct RenderPipeline {
-    float resolutionScale = 1;   // share of the window's pixels (per side) the 3D scene is drawn at
-    bool shadows = true;         // shadows of the directional light
-    int shadowResolution = 2048; // side of the shadow map in texels
-    float particleScale = 1;     // share of each particle effect's emission that is drawn
+    float resolutionScale = 1;    // share of the window's pixels (per side) the 3D scene is drawn at
+    bool shadows = true;          // shadows of the directional light
+    int shadowResolution = 2048;  // side of the shadow map in texels
+    float particleScale = 1;      // share of each particle effect's emission that is drawn
 
     static void Reflect(ClassBuilder<RenderPipeline>& c);
 };

@@ -54,7 +54,9 @@ void Button::Reflect(ClassBuilder<Button>& c) {
     c.Operation("Press", [](Button& b) { b.Press(); });
 }
 
-bool Button::CanPress() const { return interactable && IsActiveAndEnabled() && !Owner().IsDestroyPending(); }
+bool Button::CanPress() const {
+    return interactable && IsActiveAndEnabled() && !Owner().IsDestroyPending();
+}
 
 bool Button::Press() {
     if (!CanPress()) return false;
@@ -88,7 +90,9 @@ void Slider::SetValue(float v) {
     onValueChanged.Invoke(value);
 }
 
-void Slider::SetValueWithoutNotify(float v) { value = Constrain(v); }
+void Slider::SetValueWithoutNotify(float v) {
+    value = Constrain(v);
+}
 
 // --- Toggle -------------------------------------------------------------------------------------------
 
@@ -165,6 +169,7 @@ void InputField::SetText(const std::string& newText) {
 void Image::Reflect(ClassBuilder<Image>& c) {
     c.Field("color", &Image::color);
     c.Field("fillAmount", &Image::fillAmount);
+    c.Field("cornerRadius", &Image::cornerRadius);
     c.Field("texture", &Image::texture);
 }
 

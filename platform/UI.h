@@ -35,14 +35,14 @@ float UIScale(const Screen& screen);
 
 class UIRect final : public Component {
     STEPSTONE_COMPONENT(UIRect)
-public:
+  public:
     static void Reflect(ClassBuilder<UIRect>& c);
 
     Vec2 anchorMin{0.5f, 0.5f};  // corner anchors as fractions of the parent rectangle
     Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};      // the point of this rectangle that `position` places
-    Vec2 position;               // offset of the pivot from the anchors, reference pixels (y up)
-    Vec2 size{100, 100};         // added to the span of the anchors, reference pixels
+    Vec2 pivot{0.5f, 0.5f};  // the point of this rectangle that `position` places
+    Vec2 position;           // offset of the pivot from the anchors, reference pixels (y up)
+    Vec2 size{100, 100};     // added to the span of the anchors, reference pixels
 };
 
 // The object's rectangle on the current screen.
@@ -51,7 +51,7 @@ ScreenRect ScreenRectOf(const SceneObject& object);
 // Listeners added in code (they survive until removed) beside the actions set in scene data.
 template <class... A>
 class UIEvent {
-public:
+  public:
     void AddListener(std::function<void(A...)> listener) { listeners_.push_back(std::move(listener)); }
     void RemoveAllListeners() { listeners_.clear(); }
     // A listener may add or remove listeners; the ones present when the call began all run.
@@ -60,13 +60,13 @@ public:
         for (const auto& listener : listeners) listener(args...);
     }
 
-private:
+  private:
     std::vector<std::function<void(A...)>> listeners_;
 };
 
 class Button final : public Component {
     STEPSTONE_COMPONENT(Button)
-public:
+  public:
     static void Reflect(ClassBuilder<Button>& c);
 
     std::string label;
@@ -84,7 +84,7 @@ public:
 
 class Slider final : public Component {
     STEPSTONE_COMPONENT(Slider)
-public:
+  public:
     static void Reflect(ClassBuilder<Slider>& c);
 
     float minValue = 0;
@@ -100,13 +100,13 @@ public:
     void SetValue(float v);
     void SetValueWithoutNotify(float v);
 
-private:
+  private:
     float Constrain(float v) const;
 };
 
 class Toggle final : public Component {
     STEPSTONE_COMPONENT(Toggle)
-public:
+  public:
     static void Reflect(ClassBuilder<Toggle>& c);
 
     bool isOn = false;
@@ -121,7 +121,7 @@ public:
 
 class Dropdown final : public Component {
     STEPSTONE_COMPONENT(Dropdown)
-public:
+  public:
     static void Reflect(ClassBuilder<Dropdown>& c);
 
     std::vector<std::string> options;
@@ -140,7 +140,7 @@ enum class TextAlignment { Left, Center, Right };
 
 class Text final : public Component {
     STEPSTONE_COMPONENT(Text)
-public:
+  public:
     static void Reflect(ClassBuilder<Text>& c);
 
     std::string text;  // UTF-8; "\n" breaks lines
@@ -151,7 +151,7 @@ public:
 
 class InputField final : public Component {
     STEPSTONE_COMPONENT(InputField)
-public:
+  public:
     static void Reflect(ClassBuilder<InputField>& c);
 
     std::string text;
@@ -167,11 +167,12 @@ public:
 
 class Image final : public Component {
     STEPSTONE_COMPONENT(Image)
-public:
+  public:
     static void Reflect(ClassBuilder<Image>& c);
 
     Color color = Color::White();
-    float fillAmount = 1;  // share of the rectangle drawn, from the left
+    float fillAmount = 1;    // share of the rectangle drawn, from the left
+    float cornerRadius = 0;  // reference pixels
     // The off-screen picture of a camera with this `renderTarget`; empty for a plain colour.
     std::string texture;
 };
@@ -179,7 +180,7 @@ public:
 // A background that also stops taps from reaching what lies under it (other controls, the 3D scene).
 class Panel final : public Component {
     STEPSTONE_COMPONENT(Panel)
-public:
+  public:
     static void Reflect(ClassBuilder<Panel>& c);
 
     Color color{0.08f, 0.1f, 0.16f, 0.85f};

@@ -20,7 +20,7 @@ constexpr float kSlow = 1.0f / 30;  // 30 frames per second: low
 constexpr float kFast = 1.0f / 120;
 
 class FPSManagerTest : public ::testing::Test {
-protected:
+  protected:
     FPSManagerTest() : folder(FreshFolder("data")) { Launch(); }
 
     void Launch() {

@@ -8,8 +8,8 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/Animator.h"
-#include "platform/headless/RecordingHaptics.h"
 #include "platform/UI.h"
+#include "platform/headless/RecordingHaptics.h"
 #include "tests/GameFixture.h"
 #include "ui/GameplayUI.h"
 
@@ -19,9 +19,10 @@ namespace {
 // Stands in for the mechanisms the context buttons serve; remembers which actions were called.
 class FakeMechanism : public Behaviour {
     STEPSTONE_COMPONENT(FakeMechanism)
-public:
+  public:
     static void Reflect(ClassBuilder<FakeMechanism>& c) {
-        for (const char* action : {"UseLadder", "TeleportPlayer", "TriggerSpike", "Detonate", "GrabObject", "ReleaseObject"})
+        for (const char* action :
+             {"UseLadder", "TeleportPlayer", "TriggerSpike", "Detonate", "GrabObject", "ReleaseObject"})
             c.Operation(action, [action](FakeMechanism& m) { m.calls.emplace_back(action); });
     }
     std::vector<std::string> calls;
@@ -129,7 +130,8 @@ TEST(GameplayUIExitTest, RetryAndMenuLeaveThroughTheFadedSceneChange) {
         ASSERT_TRUE(fresh.Press(std::string(kPlayPanel) + "PauseButton"));
         ASSERT_TRUE(fresh.Press(std::string(kPauseBox) + c.button));
         EXPECT_EQ(fresh.dataManager->isPlayingAgain, c.replayAfter) << c.button;
-        const GameState right = c.replayAfter ? GameState::GameOver : GameState::Paused;  // Retry ends the game at once
+        const GameState right =
+            c.replayAfter ? GameState::GameOver : GameState::Paused;  // Retry ends the game at once
         EXPECT_EQ(fresh.gameManager->gameState, right) << c.button;
         fresh.game.Seconds(0.5f);
         EXPECT_EQ(fresh.world().time.timeScale, 1) << c.button;

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kSettings = "MenuUI/SettingsPortrait/";
 
 class MenuUITest : public ::testing::Test {
-protected:
+  protected:
     MenuUITest() : folder(FreshFolder("data")) {}
 
     // A run of the game over the test's data folder, with the progress manager of the boot scene.
@@ -150,7 +150,8 @@ TEST_F(MenuUITest, FeedbackFollowsTheStoredVibrationSetting) {
     ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
     game->Frames(1);
     ASSERT_TRUE(Press(std::string(kSettings) + "Rows/Vibration/Switch"));
-    ASSERT_TRUE(Press(std::string(kSettings) + "Reset"));  // feedback twice: the reset and its portrait choice
+    ASSERT_TRUE(
+        Press(std::string(kSettings) + "Reset"));  // feedback twice: the reset and its portrait choice
     ASSERT_TRUE(Press(std::string(kSettings) + "Rows/Vibration/Switch"));
     EXPECT_EQ(haptics->played.size(), 5u);
     ASSERT_TRUE(Press(std::string(kSettings) + "Save"));

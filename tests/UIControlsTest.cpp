@@ -16,14 +16,15 @@ namespace stepstone {
 namespace {
 
 class UIControlsTest : public test::RuntimeTest {
-protected:
+  protected:
     template <class T>
     T* Control(const char* name, SceneObject* parent = nullptr) {
         return world.CreateObject(name, parent)->AddComponent<T>();
     }
     static void Place(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
         UIRect* r = o.GetComponent<UIRect>() ? o.GetComponent<UIRect>() : o.AddComponent<UIRect>();
-        r->anchorMin = anchorMin, r->anchorMax = anchorMax, r->pivot = pivot, r->position = position, r->size = size;
+        r->anchorMin = anchorMin, r->anchorMax = anchorMax, r->pivot = pivot, r->position = position,
+        r->size = size;
     }
 };
 
@@ -37,8 +38,8 @@ TEST_F(UIControlsTest, AnchorsFollowTheScreenInBothOrientations) {
         int width, height;
         ScreenRect panel, corner;
     } cases[] = {
-        {720, 1280, {40, 40, 640, 1200}, {570, 1180, 100, 50}},  // portrait, scale 1
-        {1280, 720, {40, 40, 1200, 640}, {1130, 620, 100, 50}},  // landscape, scale 1
+        {720, 1280, {40, 40, 640, 1200}, {570, 1180, 100, 50}},            // portrait, scale 1
+        {1280, 720, {40, 40, 1200, 640}, {1130, 620, 100, 50}},            // landscape, scale 1
         {450, 800, {25, 25, 400, 750}, {356.25f, 737.5f, 62.5f, 31.25f}},  // smaller portrait, scale 0.625
     };
     for (const Case& c : cases) {
@@ -48,7 +49,8 @@ TEST_F(UIControlsTest, AnchorsFollowTheScreenInBothOrientations) {
             EXPECT_FLOAT_EQ(r.x, expected.x) << object->name << " at " << c.width << "x" << c.height;
             EXPECT_FLOAT_EQ(r.y, expected.y) << object->name << " at " << c.width << "x" << c.height;
             EXPECT_FLOAT_EQ(r.width, expected.width) << object->name << " at " << c.width << "x" << c.height;
-            EXPECT_FLOAT_EQ(r.height, expected.height) << object->name << " at " << c.width << "x" << c.height;
+            EXPECT_FLOAT_EQ(r.height, expected.height)
+                << object->name << " at " << c.width << "x" << c.height;
         }
     }
 }
@@ -117,14 +119,14 @@ TEST_F(UIControlsTest, ValuesAreKeptInRangeAndReportedOnChange) {
 // Records the presses that reach the scene.
 class PressCounter : public Component {
     STEPSTONE_COMPONENT(PressCounter)
-public:
+  public:
     int downs = 0;
     void OnPointerDown() override { ++downs; }
 };
 
 // The layer runs inside the frame, fed by the world's own input, exactly as under the window.
 class UILayerTest : public UIControlsTest {
-protected:
+  protected:
     UILayerTest() : layer(world) { layer.Install(); }
 
     void Tap(Vec2 at) {

@@ -56,10 +56,11 @@ struct Picture {
 
 // The game in a window over the picture test data: a small level, identical in chapters 1 and 2.
 class WindowedGame {
-public:
-    explicit WindowedGame(int chapter, std::filesystem::path assets = std::filesystem::path(STEPSTONE_TEST_DATA) / "window")
-        : game(std::move(assets), FreshFolder("data" + std::to_string(chapter))),
-          ui(game.world) {
+  public:
+    explicit WindowedGame(int chapter,
+                          std::filesystem::path assets = std::filesystem::path(STEPSTONE_TEST_DATA) /
+                                                         "window")
+        : game(std::move(assets), FreshFolder("data" + std::to_string(chapter))), ui(game.world) {
         DataManager* data = game.world.CreateObject("DataManager")->AddComponent<DataManager>();
         data->chapterCount = chapter;
         data->levelCount = 1;

@@ -13,7 +13,7 @@ class Dropdown;
 
 class FPSManager final : public Behaviour {
     STEPSTONE_COMPONENT(FPSManager)
-public:
+  public:
     static inline Ref<FPSManager> Instance;
     static void Reflect(ClassBuilder<FPSManager>& c);
 

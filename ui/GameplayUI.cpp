@@ -95,7 +95,9 @@ void GameplayUI::AddButtonListeners() {
         });
 }
 
-void GameplayUI::ClickSound() { ClickFeedback(*this); }
+void GameplayUI::ClickSound() {
+    ClickFeedback(*this);
+}
 
 // --- build-up and play ------------------------------------------------------------------------------
 
@@ -105,18 +107,26 @@ void GameplayUI::SpeedUpClick() {
     if (GameManager::Instance) GameManager::Instance->SpeedUpLevelBuild(true);
 }
 
-void GameplayUI::EnableSpeedUpButton() { Show(speedUpButton, true); }
+void GameplayUI::EnableSpeedUpButton() {
+    Show(speedUpButton, true);
+}
 
-void GameplayUI::DisableSpeedUpButton() { Show(speedUpButton, false); }
+void GameplayUI::DisableSpeedUpButton() {
+    Show(speedUpButton, false);
+}
 
 void GameplayUI::EnableGameplayCanvas(bool isEnabled) {
     Show(pauseButton, isEnabled);
     Show(cameraButton, isEnabled);
 }
 
-void GameplayUI::UIVisibility(bool _isVisible) { Show(gameplayPanel, _isVisible); }
+void GameplayUI::UIVisibility(bool _isVisible) {
+    Show(gameplayPanel, _isVisible);
+}
 
-void GameplayUI::CameraClick() { CallOnFirstOfType(GetWorld(), "CameraController", "ChangePerspective"); }
+void GameplayUI::CameraClick() {
+    CallOnFirstOfType(GetWorld(), "CameraController", "ChangePerspective");
+}
 
 // --- pause --------------------------------------------------------------------------------------------
 
@@ -194,10 +204,11 @@ void GameplayUI::BindContextButton(const Ref<Button>& button, SceneObject* obj, 
     if (!button) return;
     button->onPress.RemoveAllListeners();
     Show(button, isButtonActive);
-    button->onPress.AddListener([self = Ref<GameplayUI>(this), mechanism = Ref<SceneObject>(obj), action, afterPress] {
-        if (mechanism) CallOperation(*mechanism, action);
-        if (self && afterPress) afterPress(*self);
-    });
+    button->onPress.AddListener(
+        [self = Ref<GameplayUI>(this), mechanism = Ref<SceneObject>(obj), action, afterPress] {
+            if (mechanism) CallOperation(*mechanism, action);
+            if (self && afterPress) afterPress(*self);
+        });
 }
 
 void GameplayUI::ClimbLadderButton(SceneObject* obj, bool isButtonActive) {
@@ -240,7 +251,8 @@ void GameplayUI::EnableSpikesButton() {
     if (spikesButton) spikesButton->interactable = true;
 }
 
-// --- mirror slider, key counter, held object ----------------------------------------------------------------
+// --- mirror slider, key counter, held object
+// ----------------------------------------------------------------
 
 void GameplayUI::AssignLaserReflectObject(SceneObject* obj, bool isSliderActive) {
     ClickSound();

@@ -17,13 +17,13 @@ class Text;
 
 class GameplayUI final : public Behaviour {
     STEPSTONE_COMPONENT(GameplayUI)
-public:
+  public:
     static inline Ref<GameplayUI> Instance;
     static void Reflect(ClassBuilder<GameplayUI>& c);
 
-    static constexpr float SpeedUpDelay = 2;      // game seconds after creation
-    static constexpr float SpikeLockOut = 5.5f;   // game seconds
-    static constexpr float MirrorStep = 5;        // degrees
+    static constexpr float SpeedUpDelay = 2;     // game seconds after creation
+    static constexpr float SpikeLockOut = 5.5f;  // game seconds
+    static constexpr float MirrorStep = 5;       // degrees
 
     Ref<Button> pauseButton;
     Ref<Button> speedUpButton;
@@ -69,7 +69,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     void AddButtonListeners();
     void SettingsClick();
     void PauseClick();
@@ -86,8 +86,8 @@ private:
     void LeavePausePanel();
     Routine ResumeRoutine(std::string _type);
     // The shared shape of the seven context buttons; `afterPress` runs on the HUD after the action.
-    void BindContextButton(const Ref<Button>& button, SceneObject* obj, bool isButtonActive, const char* action,
-                           void (*afterPress)(GameplayUI&));
+    void BindContextButton(const Ref<Button>& button, SceneObject* obj, bool isButtonActive,
+                           const char* action, void (*afterPress)(GameplayUI&));
 };
 
 }  // namespace stepstone

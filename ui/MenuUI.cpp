@@ -95,7 +95,9 @@ int MenuUI::StoredOrientation() const {
     return DataManager::Instance ? DataManager::Instance->orientation : 0;
 }
 
-void MenuUI::ClickSound() { ClickFeedback(*this); }
+void MenuUI::ClickSound() {
+    ClickFeedback(*this);
+}
 
 void MenuUI::PlayClick() {
     ClickSound();
@@ -105,7 +107,9 @@ void MenuUI::PlayClick() {
     if (GameManager::Instance) GameManager::Instance->ChangeLevel("PlayScene");
 }
 
-void MenuUI::UIVisibility(bool _isVisible) { Show(menuUIPanel, _isVisible); }
+void MenuUI::UIVisibility(bool _isVisible) {
+    Show(menuUIPanel, _isVisible);
+}
 
 void MenuUI::SettingsClick() {
     ClickSound();
@@ -127,7 +131,8 @@ void MenuUI::InfoClick(bool isActive) {
 
 void MenuUI::PrivacyClick() {
     std::string error;
-    if (!OpenAddress(privacyPolicyAddress, &error)) GetWorld().LogError("MenuUI.privacyPolicyAddress: " + error);
+    if (!OpenAddress(privacyPolicyAddress, &error))
+        GetWorld().LogError("MenuUI.privacyPolicyAddress: " + error);
 }
 
 void MenuUI::PrivacyBackClick() {

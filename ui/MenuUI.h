@@ -14,7 +14,7 @@ class DataManager;
 
 class MenuUI final : public Behaviour {
     STEPSTONE_COMPONENT(MenuUI)
-public:
+  public:
     static inline Ref<MenuUI> Instance;
     static void Reflect(ClassBuilder<MenuUI>& c);
 
@@ -52,7 +52,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     void SettingsClick();
     void PrivacyClick();
     void PrivacyBackClick();

@@ -16,8 +16,8 @@ void PreviewColorChange::Start() {
     if (!data || !image) return;
     const int chapter = data->isPlayingAgain ? data->chapterCountAgain : data->chapterCount;
     if (chapter < 0 || chapter >= static_cast<int>(journeyColors.size())) {
-        GetWorld().LogError("PreviewColorChange on '" + Owner().name + "': field 'journeyColors' has no entry " +
-                            std::to_string(chapter));
+        GetWorld().LogError("PreviewColorChange on '" + Owner().name +
+                            "': field 'journeyColors' has no entry " + std::to_string(chapter));
         return;
     }
     image->color = journeyColors[static_cast<std::size_t>(chapter)];

@@ -9,7 +9,7 @@ namespace stepstone {
 
 class PreviewColorChange final : public Behaviour {
     STEPSTONE_COMPONENT(PreviewColorChange)
-public:
+  public:
     static void Reflect(ClassBuilder<PreviewColorChange>& c);
 
     std::vector<Color> journeyColors;  // by chapter number 1 to 4; entry 0 is not read

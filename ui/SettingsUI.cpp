@@ -54,7 +54,9 @@ void SettingsUI::Reflect(ClassBuilder<SettingsUI>& c) {
     c.Operation("ChangeQualityLevel", &SettingsUI::ChangeQualityLevel);
 }
 
-void SettingsUI::Awake() { AssignButtons(); }
+void SettingsUI::Awake() {
+    AssignButtons();
+}
 
 void SettingsUI::AssignButtons() {
     if (qualityDropDown) qualityDropDown->SetValue(2);
@@ -87,21 +89,23 @@ void SettingsUI::AssignButtons() {
 
 void SettingsUI::Start() {
     dataManager = DataManager::Instance;
-    DataManager* stored = dataManager.Get();
-    if (!stored) return;
-    musicVolume = stored->musicVolume;
-    soundSFXVolume = stored->soundSFXVolume;
-    if (cameraRotationSlider) cameraRotationSlider->SetValue(stored->cameraRotationSensivity);
-    if (cameraZoomSlider) cameraZoomSlider->SetValue(stored->cameraZoomSpeed);
+    if (DataManager* stored = dataManager.Get()) {
+        musicVolume = stored->musicVolume;
+        soundSFXVolume = stored->soundSFXVolume;
+        if (cameraRotationSlider) cameraRotationSlider->SetValue(stored->cameraRotationSensivity);
+        if (cameraZoomSlider) cameraZoomSlider->SetValue(stored->cameraZoomSpeed);
+        orientation = stored->orientation;
+        vibration = stored->vibration;
+    }
     UpdateText(0);  // also when the sliders already held the stored values
-    orientation = stored->orientation;
-    vibration = stored->vibration;
     UpdateMusicAnimations();
     Tint(orientation != 0 ? landscapeImage : portraitImage, ChosenMark);
     Tint(orientation != 0 ? portraitImage : landscapeImage, OtherMark);
 }
 
-void SettingsUI::ClickSound() { ClickFeedback(*this); }
+void SettingsUI::ClickSound() {
+    ClickFeedback(*this);
+}
 
 void SettingsUI::UpdateMusicAnimations() {
     SetOn(musicAnimator, musicVolume);
@@ -141,7 +145,8 @@ void SettingsUI::ChangeOrientation(int value) {
 
 // Both texts follow both sliders, whichever moved.
 void SettingsUI::UpdateText(float) {
-    if (cameraRotationText && cameraRotationSlider) cameraRotationText->text = OneDecimal(cameraRotationSlider->value);
+    if (cameraRotationText && cameraRotationSlider)
+        cameraRotationText->text = OneDecimal(cameraRotationSlider->value);
     if (cameraZoomText && cameraZoomSlider) cameraZoomText->text = OneDecimal(cameraZoomSlider->value);
 }
 
@@ -168,7 +173,8 @@ void SettingsUI::SaveClick() {
         stored->orientation = orientation;
         stored->vibration = vibration;
     }
-    world.screen.orientation = orientation != 0 ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    world.screen.orientation =
+        orientation != 0 ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
     UpdateText(0);
     if (DataManager::Instance) DataManager::Instance->SaveSettingsData();
     if (MenuUI::Instance) {

@@ -18,7 +18,7 @@ class Text;
 
 class SettingsUI final : public Behaviour {
     STEPSTONE_COMPONENT(SettingsUI)
-public:
+  public:
     static void Reflect(ClassBuilder<SettingsUI>& c);
 
     static constexpr float DefaultRotationSensitivity = 0.4f;
@@ -27,7 +27,8 @@ public:
     static constexpr Color OtherMark{0.7f, 0.7f, 0.7f, 1};
     static constexpr Color PortraitWhenLandscapeMark{0.4f, 0.4f, 0.4f, 1};
 
-    Ref<Button> saveButton, resetButton, musicButton, soundSFXButton, vibrationButton, portraitButton, landscapeButton;
+    Ref<Button> saveButton, resetButton, musicButton, soundSFXButton, vibrationButton, portraitButton,
+        landscapeButton;
     Ref<Slider> cameraZoomSlider;
     Ref<Slider> cameraRotationSlider;
     Ref<Dropdown> qualityDropDown;
@@ -46,7 +47,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     void AssignButtons();
     void SaveClick();
     void ResetClick();

@@ -9,7 +9,7 @@ class Camera;
 
 class UILookAtCamera final : public Behaviour {
     STEPSTONE_COMPONENT(UILookAtCamera)
-public:
+  public:
     static void Reflect(ClassBuilder<UILookAtCamera>&) {}
 
     Ref<SceneObject> thisTransform;

@@ -14,7 +14,9 @@ void AddVertex(MeshData& mesh, Vec3 p, Vec3 n) {
     mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
 }
 
-uint32_t NextIndex(const MeshData& mesh) { return static_cast<uint32_t>(mesh.VertexCount()); }
+uint32_t NextIndex(const MeshData& mesh) {
+    return static_cast<uint32_t>(mesh.VertexCount());
+}
 
 void AddQuad(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
@@ -46,7 +48,8 @@ void Revolve(MeshData& mesh, const std::vector<Ring>& rings, int segments) {
         for (int s = 0; s <= segments; ++s) {
             const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
             const float c = std::cos(a), sn = std::sin(a);
-            AddVertex(mesh, {ring.radius * c, ring.y, ring.radius * sn}, Vec3{ring.nr * c, ring.ny, ring.nr * sn});
+            AddVertex(mesh, {ring.radius * c, ring.y, ring.radius * sn},
+                      Vec3{ring.nr * c, ring.ny, ring.nr * sn});
         }
     }
     const auto stride = static_cast<uint32_t>(segments + 1);
@@ -170,7 +173,8 @@ std::optional<MeshData> ParseObj(std::string_view text, std::string* error) {
             std::vector<std::array<int, 2>> corners;
             for (std::string corner; words >> corner;) {
                 int p = 0, n = 0;
-                if (!ReadCorner(corner, static_cast<int>(positions.size()), static_cast<int>(normals.size()), p, n))
+                if (!ReadCorner(corner, static_cast<int>(positions.size()), static_cast<int>(normals.size()),
+                                p, n))
                     return fail("face corner '" + corner + "' names no earlier vertex");
                 corners.push_back({p, n});
             }

@@ -68,7 +68,9 @@ GLuint Link(const char* vertex, const char* fragment, std::string* error) {
     return program;
 }
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 // View space looks along +z, as for the perspective cameras; clip depth -1..1.
 Mat4 Orthographic(float halfWidth, float halfHeight, float nearPlane, float farPlane) {
@@ -201,7 +203,8 @@ struct Renderer::State {
 // --- resources ---------------------------------------------------------------------------------------------
 
 const GpuMesh* Renderer::State::Mesh(const std::string& name) {
-    if (auto found = meshes.find(name); found != meshes.end()) return found->second.vao ? &found->second : nullptr;
+    if (auto found = meshes.find(name); found != meshes.end())
+        return found->second.vao ? &found->second : nullptr;
     std::optional<MeshData> data = BuiltInShape(name);
     if (!data) {
         std::string error = "not a built-in shape, and no model file resources/" + name;
@@ -300,7 +303,8 @@ void Renderer::State::BindInstances(std::size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t base = first * sizeof(Instance);
     for (GLuint a = 0; a < 6; ++a)
-        glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), Offset(base + a * 4 * sizeof(float)));
+        glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              Offset(base + a * 4 * sizeof(float)));
 }
 
 void Renderer::State::SimulateParticles(float dt, float share) {
@@ -321,8 +325,10 @@ void Renderer::State::SimulateParticles(float dt, float share) {
             state.owed -= 1;
             // Out along the object's up, spread over a cone of about 25 degrees.
             const float spin = Random01() * 2 * kPi, tilt = Random01() * 0.45f;
-            const Vec3 local{std::sin(tilt) * std::cos(spin), std::cos(tilt), std::sin(tilt) * std::sin(spin)};
-            state.particles.push_back({origin, turn * local * effect->startSpeed, 0, std::max(0.01f, effect->lifetime)});
+            const Vec3 local{std::sin(tilt) * std::cos(spin), std::cos(tilt),
+                             std::sin(tilt) * std::sin(spin)};
+            state.particles.push_back(
+                {origin, turn * local * effect->startSpeed, 0, std::max(0.01f, effect->lifetime)});
         }
         state.owed = std::min(state.owed, 1.0f);
         stats->particles += static_cast<int>(state.particles.size());
@@ -340,7 +346,8 @@ void Renderer::State::ShadowPass(const RenderPipeline& pipeline) {
     lightColor = Color::Black();
     if (!sun) return;
     lightDirection = sun->Owner().Forward().Normalized();
-    lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
+    lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity,
+                  1};
     if (!pipeline.shadows || !sun->castShadows) return;
 
     // The light's box is fitted around every shadow caster, which suits the game's compact levels.
@@ -350,8 +357,8 @@ void Renderer::State::ShadowPass(const RenderPipeline& pipeline) {
         for (const Instance& i : b.casters) {
             const Vec3 p{i.data[12], i.data[13], i.data[14]};
             const float reach = 5 * std::max({Vec3{i.data[0], i.data[1], i.data[2]}.Length(),
-                                               Vec3{i.data[4], i.data[5], i.data[6]}.Length(),
-                                               Vec3{i.data[8], i.data[9], i.data[10]}.Length()});
+                                              Vec3{i.data[4], i.data[5], i.data[6]}.Length(),
+                                              Vec3{i.data[8], i.data[9], i.data[10]}.Length()});
             for (int k = 0; k < 3; ++k) {
                 low[k] = std::min(low[k], p[k] - std::min(reach, 50.0f));
                 high[k] = std::max(high[k], p[k] + std::min(reach, 50.0f));
@@ -362,7 +369,8 @@ void Renderer::State::ShadowPass(const RenderPipeline& pipeline) {
     const Vec3 centre = (low + high) * 0.5f;
     const float radius = std::max(1.0f, std::min((high - low).Length() * 0.5f, 200.0f));
     CameraPose pose;
-    pose.rotation = Quat::LookRotation(lightDirection, std::fabs(lightDirection.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+    pose.rotation = Quat::LookRotation(lightDirection,
+                                       std::fabs(lightDirection.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
     pose.position = centre - lightDirection * (radius * 2);
     lightViewProjection = Orthographic(radius, radius, 0.1f, radius * 4) * ViewMatrix(pose);
 
@@ -370,7 +378,8 @@ void Renderer::State::ShadowPass(const RenderPipeline& pipeline) {
     if (size != shadowSize) {
         if (!shadowMap) glGenTextures(1, &shadowMap);
         glBindTexture(GL_TEXTURE_2D, shadowMap);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -417,7 +426,8 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
     glUseProgram(lit);
     glUniformMatrix4fv(glGetUniformLocation(lit, "uViewProjection"), 1, GL_FALSE, viewProjection.m);
     glUniformMatrix4fv(glGetUniformLocation(lit, "uLightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
-    glUniform3f(glGetUniformLocation(lit, "uLightDirection"), lightDirection.x, lightDirection.y, lightDirection.z);
+    glUniform3f(glGetUniformLocation(lit, "uLightDirection"), lightDirection.x, lightDirection.y,
+                lightDirection.z);
     glUniform3f(glGetUniformLocation(lit, "uLightColor"), lightColor.r, lightColor.g, lightColor.b);
     const RenderSettings& look = world.renderSettings;
     glUniform3f(glGetUniformLocation(lit, "uAmbient"), look.ambientColor.r * look.ambientIntensity,
@@ -443,7 +453,8 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
     glUniform4fv(glGetUniformLocation(lit, "uPointPosition"), kMaxPointLights, positions);
     glUniform3fv(glGetUniformLocation(lit, "uPointColor"), kMaxPointLights, colours);
     glUniform1f(glGetUniformLocation(lit, "uShadows"), shadowsOn ? 1.0f : 0.0f);
-    glUniform1f(glGetUniformLocation(lit, "uShadowTexel"), shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0);
+    glUniform1f(glGetUniformLocation(lit, "uShadowTexel"),
+                shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glUniform1i(glGetUniformLocation(lit, "uShadowMap"), 1);
@@ -520,8 +531,8 @@ void Renderer::State::DrawFlat(const Camera& camera, const Mat4& viewProjection)
     glUniform1i(glGetUniformLocation(flat, "uTexture"), 0);
     glBindVertexArray(flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(float)), flatVertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(float)),
+                 flatVertices.data(), GL_STREAM_DRAW);
     // Neighbouring runs on one texture (sprites of the same picture) go out as one call.
     for (std::size_t i = 0; i < runs.size();) {
         std::size_t j = i + 1, count = runs[i].count;
@@ -545,8 +556,8 @@ void Renderer::State::DrawUI(ImDrawData* data, int width, int height) {
     glUseProgram(ui);
     const float l = data->DisplayPos.x, r = l + data->DisplaySize.x;
     const float t = data->DisplayPos.y, b = t + data->DisplaySize.y;
-    const float projection[16] = {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0,
-                                  (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+    const float projection[16] = {
+        2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r), (t + b) / (b - t), 0, 1};
     glUniformMatrix4fv(glGetUniformLocation(ui, "uProjection"), 1, GL_FALSE, projection);
     glUniform1i(glGetUniformLocation(ui, "uTexture"), 0);
     glBindVertexArray(uiVao);
@@ -558,8 +569,9 @@ void Renderer::State::DrawUI(ImDrawData* data, int width, int height) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
                      list->VtxBuffer.Data, GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
-                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)), list->IdxBuffer.Data,
+                     GL_STREAM_DRAW);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback) continue;
             const float x0 = (cmd.ClipRect.x - l) * sx, y0 = (cmd.ClipRect.y - t) * sy;
@@ -567,7 +579,8 @@ void Renderer::State::DrawUI(ImDrawData* data, int width, int height) {
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(height) - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.GetTexID())));
+            glBindTexture(GL_TEXTURE_2D,
+                          static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.GetTexID())));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                            sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                            Offset(cmd.IdxOffset * sizeof(ImDrawIdx)));
@@ -579,7 +592,9 @@ void Renderer::State::DrawUI(ImDrawData* data, int width, int height) {
 
 // --- the renderer ----------------------------------------------------------------------------------------
 
-Renderer::Renderer(std::unique_ptr<State> state) : state_(std::move(state)) { state_->stats = &stats_; }
+Renderer::Renderer(std::unique_ptr<State> state) : state_(std::move(state)) {
+    state_->stats = &stats_;
+}
 
 Renderer::~Renderer() {
     State& s = *state_;
@@ -640,7 +655,8 @@ std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), Offset(offsetof(ImDrawVert, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), Offset(offsetof(ImDrawVert, col)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          Offset(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
 
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -687,12 +703,15 @@ void Renderer::Render(int width, int height, ImDrawData* ui) {
     std::vector<const Camera*> cameras;
     for (Camera* camera : world.FindObjectsOfType<Camera>())
         if (camera->IsEnabled()) cameras.push_back(camera);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
     const float scale = std::clamp(pipeline.resolutionScale, 0.25f, 1.0f);
     const bool scaled = scale < 0.999f;
-    const int sceneWidth = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))) : width;
-    const int sceneHeight = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))) : height;
+    const int sceneWidth =
+        scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))) : width;
+    const int sceneHeight =
+        scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))) : height;
     if (scaled) EnsureTarget(s.scaled, sceneWidth, sceneHeight, false);
     const GLuint screen = scaled ? s.scaled.framebuffer : 0;
 
@@ -735,7 +754,8 @@ std::vector<unsigned char> Renderer::ReadPixels(int width, int height) const {
     return rows;
 }
 
-bool Renderer::SaveScreenshot(const std::filesystem::path& file, int width, int height, std::string* error) const {
+bool Renderer::SaveScreenshot(const std::filesystem::path& file, int width, int height,
+                              std::string* error) const {
     const std::vector<unsigned char> rows = ReadPixels(width, height);
     if (!stbi_write_png(file.string().c_str(), width, height, 4, rows.data(), width * 4)) {
         if (error) *error = "cannot write the screenshot " + file.string();

@@ -29,7 +29,7 @@ struct FrameStats {
 };
 
 class Renderer {
-public:
+  public:
     // Null with *error set when the context is not OpenGL ES 3 or the shaders do not build.
     static std::unique_ptr<Renderer> Create(World& world, std::string* error);
     ~Renderer();
@@ -51,7 +51,7 @@ public:
     // Writes what the last Render drew as a PNG file.
     bool SaveScreenshot(const std::filesystem::path& file, int width, int height, std::string* error) const;
 
-private:
+  private:
     struct State;
     explicit Renderer(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;

@@ -25,9 +25,15 @@ struct KeyName {
     const char* name;
 };
 constexpr KeyName kKeys[] = {
-    {ImGuiKey_Tab, "Tab"},        {ImGuiKey_LeftArrow, "Left"}, {ImGuiKey_RightArrow, "Right"},
-    {ImGuiKey_Home, "Home"},      {ImGuiKey_End, "End"},        {ImGuiKey_Delete, "Delete"},
-    {ImGuiKey_Backspace, "Backspace"}, {ImGuiKey_Enter, "Return"}, {ImGuiKey_Escape, "Escape"},
+    {ImGuiKey_Tab, "Tab"},
+    {ImGuiKey_LeftArrow, "Left"},
+    {ImGuiKey_RightArrow, "Right"},
+    {ImGuiKey_Home, "Home"},
+    {ImGuiKey_End, "End"},
+    {ImGuiKey_Delete, "Delete"},
+    {ImGuiKey_Backspace, "Backspace"},
+    {ImGuiKey_Enter, "Return"},
+    {ImGuiKey_Escape, "Escape"},
 };
 
 // DejaVu Sans from the system's font folders (the XDG data folders, with their standard default).
@@ -110,7 +116,9 @@ void UILayer::Install() {
     world_.interfacePass = [this] { RunFrame(); };
 }
 
-void UILayer::AddTextInput(std::string_view utf8) { pendingText_.append(utf8); }
+void UILayer::AddTextInput(std::string_view utf8) {
+    pendingText_.append(utf8);
+}
 
 ImDrawData* UILayer::DrawData() const {
     ImGui::SetCurrentContext(context_);
@@ -132,13 +140,15 @@ void UILayer::Feed() {
     ImGuiIO& io = ImGui::GetIO();
     const Screen& screen = world_.screen;
     const Input& input = world_.input;
-    io.DisplaySize = ImVec2(static_cast<float>(std::max(screen.width, 1)), static_cast<float>(std::max(screen.height, 1)));
+    io.DisplaySize =
+        ImVec2(static_cast<float>(std::max(screen.width, 1)), static_cast<float>(std::max(screen.height, 1)));
     io.DeltaTime = std::max(world_.time.unscaledDeltaTime, 1e-4f);
     const Vec2 mouse = input.MousePosition();
     io.MousePos = ImVec2(mouse.x, io.DisplaySize.y - mouse.y);
     // A tap that went down and up between two frames still counts as held for this one.
     io.MouseDown[0] = input.GetMouseButton(0) || input.GetMouseButtonDown(0);
-    for (int i = 0; i < static_cast<int>(std::size(kKeys)); ++i) io.KeysDown[i + 1] = input.GetKey(kKeys[i].name);
+    for (int i = 0; i < static_cast<int>(std::size(kKeys)); ++i)
+        io.KeysDown[i + 1] = input.GetKey(kKeys[i].name);
     if (!pendingText_.empty()) io.AddInputCharactersUTF8(pendingText_.c_str());
     pendingText_.clear();
 }
@@ -165,7 +175,8 @@ void UILayer::RunFrame() {
 
     // This frame's hover only: a finger that lifts off one control lands elsewhere the next frame.
     const ImGuiWindow* hovered = GImGui->HoveredWindow;
-    const bool overUI = GImGui->HoveredId != 0 || ImGui::IsAnyItemActive() || (hovered && hovered != screenWindow);
+    const bool overUI =
+        GImGui->HoveredId != 0 || ImGui::IsAnyItemActive() || (hovered && hovered != screenWindow);
     ImGui::Render();
     world_.input.SetPointerOverUI(overUI);
     for (const auto& change : frame.changes) change();
@@ -229,12 +240,14 @@ void UILayer::DrawControls(SceneObject& object, Frame& frame) {
     if (image && image->IsEnabled()) {
         const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
         const ImVec2 end(min.x + size.x * fill, max.y);
-        const std::uintptr_t texture = image->texture.empty() || !textureLookup ? 0 : textureLookup(image->texture);
+        const std::uintptr_t texture =
+            image->texture.empty() || !textureLookup ? 0 : textureLookup(image->texture);
         if (texture)  // off-screen pictures are stored bottom row first
             draw->AddImage(reinterpret_cast<ImTextureID>(texture), min, end, ImVec2(0, 1), ImVec2(fill, 0),
                            ToImColor(image->color));
         else
-            draw->AddRectFilled(min, end, ToImColor(image->color), object.GetComponent<Button>() ? rounding : 0);
+            draw->AddRectFilled(min, end, ToImColor(image->color),
+                                std::min(image->cornerRadius * scale, std::min(size.x, size.y) / 2));
     }
 
     if (Button* button = object.GetComponent<Button>(); button && button->IsEnabled()) {
@@ -267,7 +280,8 @@ void UILayer::DrawControls(SceneObject& object, Frame& frame) {
         ImGui::PushID(slider);
         ImGui::SetCursorScreenPos(min);
         fontScaleFor(size.y * 0.5f / scale);
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, std::max(0.0f, (size.y - ImGui::GetFontSize()) / 2)));
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                            ImVec2(0, std::max(0.0f, (size.y - ImGui::GetFontSize()) / 2)));
         ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, size.y * 0.8f);
         ImGui::PushStyleColor(ImGuiCol_SliderGrab, ToImColor(slider->color));
         ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, ToImColor(Shade(slider->color, 0.8f)));
@@ -322,8 +336,8 @@ void UILayer::DrawControls(SceneObject& object, Frame& frame) {
         if (ImGui::BeginCombo("##dropdown", shown)) {
             fontScaleFor(dropdown->fontSize);
             for (int i = 0; i < static_cast<int>(dropdown->options.size()); ++i) {
-                if (ImGui::Selectable(dropdown->options[static_cast<std::size_t>(i)].c_str(), i == current,
-                                      0, ImVec2(0, size.y)))
+                if (ImGui::Selectable(dropdown->options[static_cast<std::size_t>(i)].c_str(), i == current, 0,
+                                      ImVec2(0, size.y)))
                     frame.changes.push_back([target = Ref<Dropdown>(dropdown), i] {
                         if (target) target->SetValue(i);
                     });

@@ -21,7 +21,7 @@ class World;
 class SceneObject;
 
 class UILayer {
-public:
+  public:
     explicit UILayer(World& world);
     ~UILayer();
     UILayer(const UILayer&) = delete;
@@ -45,7 +45,7 @@ public:
     // Which font file was found (empty when ImGui's built-in font is used).
     const std::string& FontFile() const { return fontFile_; }
 
-private:
+  private:
     struct Frame;
     void Feed();
     void DrawTree(SceneObject& object, Frame& frame);

@@ -16,7 +16,8 @@
 namespace stepstone {
 namespace {
 
-constexpr int kDefaultFrameRate = 60;  // when the game sets no target and vertical sync does not hold the loop
+constexpr int kDefaultFrameRate =
+    60;  // when the game sets no target and vertical sync does not hold the loop
 constexpr float kLongestFrame = 0.1f;  // a stall (dragging the window, waking up) counts as this much
 
 // SDL's own stand-ins for a display draw nowhere; they count as none unless asked for by name.
@@ -71,28 +72,34 @@ Vec2 GameWindow::State::ToScreen(float windowX, float windowY) const {
 void GameWindow::State::Handle(const SDL_Event& e) {
     Input& input = world.input;
     switch (e.type) {
-        case SDL_QUIT: world.Quit(); break;
+        case SDL_QUIT:
+            world.Quit();
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (e.type == SDL_MOUSEBUTTONDOWN)
-                input.PointerDown(0, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                input.PointerDown(0,
+                                  ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             else
                 input.PointerUp(0, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                input.PointerMove(0, ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                input.PointerMove(0,
+                                  ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int w = 1, h = 1;
             SDL_GetWindowSize(window, &w, &h);
-            const Vec2 at = ToScreen(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+            const Vec2 at =
+                ToScreen(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
             int id = -1;
             for (int i = 0; i < 10; ++i)
-                if (fingerDown[static_cast<std::size_t>(i)] && fingers[static_cast<std::size_t>(i)] == e.tfinger.fingerId)
+                if (fingerDown[static_cast<std::size_t>(i)] &&
+                    fingers[static_cast<std::size_t>(i)] == e.tfinger.fingerId)
                     id = i;
             if (e.type == SDL_FINGERDOWN && id < 0) {
                 // The lowest free number, so the first finger down is the primary pointer.
@@ -118,15 +125,21 @@ void GameWindow::State::Handle(const SDL_Event& e) {
             }
             input.KeyDown(KeyName(e.key.keysym.sym));
             break;
-        case SDL_KEYUP: input.KeyUp(KeyName(e.key.keysym.sym)); break;
-        case SDL_TEXTINPUT: ui.AddTextInput(e.text.text); break;
+        case SDL_KEYUP:
+            input.KeyUp(KeyName(e.key.keysym.sym));
+            break;
+        case SDL_TEXTINPUT:
+            ui.AddTextInput(e.text.text);
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) minimised = true;
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                minimised = true;
             if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
                 minimised = false;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -174,12 +187,13 @@ GameWindow::~GameWindow() {
     SDL_Quit();
 }
 
-std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui, std::optional<std::pair<int, int>> size,
-                                             std::string* why) {
+std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui,
+                                             std::optional<std::pair<int, int>> size, std::string* why) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as fingers only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Without a Wayland session go straight to X11, so a machine with no display at all says so quietly.
-    if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || !RealDisplay()) {
         *why = "no display available";
         SDL_Quit();
@@ -217,15 +231,20 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui, std::opt
         return nullptr;
     }
     s.renderer->ConnectUI(ui);
-    s.shape = width > height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    // The window turns when the game asks for the other orientation later; a size given by hand stands.
+    s.shape = world.screen.orientation;
     SDL_StartTextInput();
     s.FollowScreen();
     return window;
 }
 
-long GameWindow::FramesRun() const { return state_->frames; }
+long GameWindow::FramesRun() const {
+    return state_->frames;
+}
 
-const Renderer& GameWindow::GetRenderer() const { return *state_->renderer; }
+const Renderer& GameWindow::GetRenderer() const {
+    return *state_->renderer;
+}
 
 bool GameWindow::Run(const WindowRun& run) {
     State& s = *state_;
@@ -234,24 +253,28 @@ bool GameWindow::Run(const WindowRun& run) {
     for (long ran = 0; !world.QuitRequested() && (!run.frames || ran < *run.frames); ++ran) {
         const uint64_t start = SDL_GetPerformanceCounter();
         world.input.BeginFrame();
-        if (run.script) ApplyInputEvents(world.input, run.script->EventsAt(static_cast<int>(world.time.frameCount + 1)));
+        if (run.script)
+            ApplyInputEvents(world.input, run.script->EventsAt(static_cast<int>(world.time.frameCount + 1)));
         s.PumpEvents();
         s.FollowScreen();
         const uint64_t now = SDL_GetPerformanceCounter();
-        const float real = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency()));
+        const float real = static_cast<float>(static_cast<double>(now - last) /
+                                              static_cast<double>(SDL_GetPerformanceFrequency()));
         last = now;
         world.Step(run.fixedFrameTime.value_or(std::clamp(real, 1e-4f, kLongestFrame)));
         s.renderer->Render(world.screen.width, world.screen.height, s.ui.DrawData());
         ++s.frames;
         const bool lastFrame = run.frames && ran + 1 == *run.frames;
-        if (lastFrame && run.onLastFrame) run.onLastFrame(*s.renderer, world.screen.width, world.screen.height);
+        if (lastFrame && run.onLastFrame)
+            run.onLastFrame(*s.renderer, world.screen.width, world.screen.height);
         if (lastFrame && run.screenshot) {
             const FrameStats& stats = s.renderer->Stats();
             world.Log("renderer: " + std::to_string(stats.DrawCalls()) + " draw calls (" +
                       std::to_string(stats.sceneDrawCalls) + " scene, " + std::to_string(stats.uiDrawCalls) +
                       " UI) for " + std::to_string(stats.meshInstances) + " meshes");
             std::string error;
-            if (!s.renderer->SaveScreenshot(*run.screenshot, world.screen.width, world.screen.height, &error)) {
+            if (!s.renderer->SaveScreenshot(*run.screenshot, world.screen.width, world.screen.height,
+                                            &error)) {
                 world.LogError("stepstone: " + error);
                 return false;
             }

@@ -19,19 +19,19 @@ class Renderer;
 struct InputScript;
 
 struct WindowRun {
-    std::optional<long> frames;              // stop after this many frames
-    std::optional<float> fixedFrameTime;     // step by this instead of the real frame time
+    std::optional<long> frames;                       // stop after this many frames
+    std::optional<float> fixedFrameTime;              // step by this instead of the real frame time
     std::optional<std::filesystem::path> screenshot;  // written after the last frame
-    const InputScript* script = nullptr;     // scripted input played on top of the real one
+    const InputScript* script = nullptr;              // scripted input played on top of the real one
     // Sees the last frame before it goes to the screen (the back buffer is gone after the swap).
     std::function<void(const Renderer&, int width, int height)> onLastFrame;
 };
 
 class GameWindow {
-public:
+  public:
     // Null, with *why set to one line, when there is no display or no OpenGL ES 3.
-    static std::unique_ptr<GameWindow> Open(World& world, UILayer& ui, std::optional<std::pair<int, int>> size,
-                                            std::string* why);
+    static std::unique_ptr<GameWindow> Open(World& world, UILayer& ui,
+                                            std::optional<std::pair<int, int>> size, std::string* why);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -42,7 +42,7 @@ public:
     long FramesRun() const;  // over every Run
     const Renderer& GetRenderer() const;
 
-private:
+  private:
     struct State;
     explicit GameWindow(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
