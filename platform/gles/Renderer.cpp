@@ -188,7 +188,8 @@ struct Renderer::State {
 
     void CountDraw() { ++stats->sceneDrawCalls; }
 
-    const GpuMesh* Mesh(const std::string& name);
+    // Built or loaded on first use; `user` is named if the mesh cannot be had (reported once per name).
+    const GpuMesh* Mesh(const std::string& name, const SceneObject& user);
     GLuint SpriteTexture(const std::string& image);
     void CollectMeshes();
     void UploadInstances();
@@ -202,7 +203,7 @@ struct Renderer::State {
 
 // --- resources ---------------------------------------------------------------------------------------------
 
-const GpuMesh* Renderer::State::Mesh(const std::string& name) {
+const GpuMesh* Renderer::State::Mesh(const std::string& name, const SceneObject& user) {
     if (auto found = meshes.find(name); found != meshes.end())
         return found->second.vao ? &found->second : nullptr;
     std::optional<MeshData> data = BuiltInShape(name);
@@ -210,7 +211,8 @@ const GpuMesh* Renderer::State::Mesh(const std::string& name) {
         std::string error = "not a built-in shape, and no model file resources/" + name;
         const auto file = world.resources.AssetsFolder() / "resources" / name;
         if (auto text = ReadFile(file)) data = ParseObj(*text, &error);
-        if (!data) world.LogError("MeshRenderer mesh '" + name + "': " + error);
+        if (!data)
+            world.LogError("object '" + user.name + "': field 'MeshRenderer.mesh': '" + name + "': " + error);
     }
     GpuMesh& mesh = meshes[name];
     if (!data) return nullptr;
@@ -270,7 +272,7 @@ void Renderer::State::CollectMeshes() {
     };
     for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
         if (!renderer->IsEnabled() || renderer->Owner().IsDestroyPending()) continue;
-        const GpuMesh* mesh = Mesh(renderer->mesh);
+        const GpuMesh* mesh = Mesh(renderer->mesh, renderer->Owner());
         if (!mesh) continue;
         Instance instance;
         const Mat4 model = renderer->Owner().LocalToWorld();
