@@ -9,6 +9,9 @@
 namespace stepstone {
 
 class GameManager;
+class GoogleFormProgress;
+class PlayAchievements;
+class PlayLeaderboard;
 class SaveSystem;
 
 class DataManager final : public Behaviour {
@@ -44,6 +47,9 @@ public:
 
     Ref<SaveSystem> saveSystem;
     Ref<GameManager> gameManager;
+    Ref<GoogleFormProgress> googleFormProgress;
+    Ref<PlayLeaderboard> playLeaderboard;
+    Ref<PlayAchievements> playAchievements;
     int continuesLevels = 0;    // levels completed (not replays) in this run
 
     void SaveLevelData();

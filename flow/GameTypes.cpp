@@ -13,6 +13,15 @@
 #include "mechanics/Door.h"
 #include "platform/Game.h"
 #include "platform/Reflection.h"
+#include "services/FirebaseAnalyticsManager.h"
+#include "services/FirebaseEvents.h"
+#include "services/GoogleFormProgress.h"
+#include "services/PlayAchievements.h"
+#include "services/PlayLeaderboard.h"
+#include "services/PlaySaveGame.h"
+#include "services/PlayServicesInit.h"
+#include "services/RemoteConfigInit.h"
+#include "services/RemoteConfigSetup.h"
 #include "tools/demo/DemoBehaviours.h"
 #include "ui/FPSManager.h"
 #include "ui/GameplayUI.h"
@@ -43,6 +52,15 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<DemoNarrator>();
     types.Add<DemoCrate>();
     types.Add<AudioManager>();
+    types.Add<GoogleFormProgress>();
+    types.Add<PlayServicesInit>();
+    types.Add<PlayAchievements>();
+    types.Add<PlayLeaderboard>();
+    types.Add<PlaySaveGame>();
+    types.Add<FirebaseEvents>();
+    types.Add<FirebaseAnalyticsManager>();
+    types.Add<RemoteConfigInit>();
+    types.Add<RemoteConfigSetup>();
 }
 
 }  // namespace stepstone

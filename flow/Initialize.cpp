@@ -3,6 +3,8 @@
 #include <random>
 
 #include "platform/World.h"
+#include "services/GoogleFormProgress.h"
+#include "services/PlayServicesInit.h"
 
 namespace stepstone {
 
@@ -24,7 +26,16 @@ void Initialize::Awake() {
 }
 
 void Initialize::Start() {
-    subject = plays == 1 ? "FIRST" : std::to_string(plays);
+    if (plays == 1) {
+        subject = "FIRST";
+        if (PlayServicesInit* services = PlayServicesInit::Instance.Get()) {
+            services->LoadLevelScore();
+            services->LoadTimeScore();
+        }
+    } else {
+        subject = std::to_string(plays);
+    }
+    if (GoogleFormProgress* forms = GoogleFormProgress::Instance.Get()) forms->SubmitForm(FormType::Playing, subject);
     plays += 1;
     GetWorld().prefs.SetInt("Plays", plays);
     Invoke("WaitToLoad", 1.0f);

@@ -8,6 +8,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Game.h"
 #include "platform/InputScript.h"
+#include "platform/Online.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessLoop.h"
 #include "platform/imgui/UILayer.h"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
             if (level == LogLevel::Error) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         };
     RegisterGameTypes(world.types);
+    const OnlineSetup online{ServicesFile(options.servicesFile, config.assetsFolder), config.assetsFolder,
+                             config.dataFolder, STEPSTONE_VERSION};
+    if (!OpenOnline(world.online, online, [&world](std::string_view text) { world.Log(text); }, &error))
+        world.LogError("stepstone: online services are off: " + error);
     if (!options.headless) {
         const auto log = [&world](std::string_view line) { world.Log(line); };
         world.audio = OpenAudioOutput(config.assetsFolder / "sounds", log);

@@ -125,6 +125,7 @@ void World::Step(float unscaledDelta) {
     time.deltaTime = unscaledDelta * time.timeScale;
     time.unscaledTime += unscaledDelta;
     time.time += time.deltaTime;
+    online.Pump();
 
     RunStarts();
     if (interfacePass) interfacePass();

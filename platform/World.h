@@ -16,6 +16,7 @@
 #include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
+#include "platform/Online.h"
 #include "platform/Preferences.h"
 #include "platform/Quality.h"
 #include "platform/Reflection.h"
@@ -69,6 +70,7 @@ public:
     Preferences prefs;
     Resources resources;
     TypeRegistry types;
+    Online online;  // online-service clients; their completions run at the start of each frame
 
     // Runs the UI controls for this frame (their input, layout and presses) before pointer events reach
     // colliders, so a press on a control is known to be over the UI; empty when nothing draws them.

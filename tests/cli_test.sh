@@ -23,4 +23,10 @@ STEPSTONE_DATA_DIR="$data/env" "$exe" --headless --frames 1 --scene DemoScene >/
 [ -d "$data/env" ] || fail "STEPSTONE_DATA_DIR names the data folder"
 
 "$exe" --headless --data-dir "$data" --scene NoSuchScene --frames 1 >/dev/null 2>&1 && fail "a missing scene fails"
+
+echo '{"remoteConfig": "http://example.com/"}' >"$data/bad-services.json"
+out=$("$exe" --headless --data-dir "$data" --services "$data/bad-services.json" --frames 1 --scene DemoScene 2>&1) ||
+    fail "a bad services file still runs: $out"
+echo "$out" | grep -q "online services are off: bad-services.json: field 'remoteConfig'" ||
+    fail "a bad services file is reported: $out"
 echo "cli: ok"

@@ -1,0 +1,48 @@
+#include "platform/Online.h"
+
+#include <cstdlib>
+
+#include "platform/curl/CurlHttp.h"
+#include "platform/desktop/DesktopDevice.h"
+#include "platform/sqlite/LocalGamesService.h"
+
+namespace stepstone {
+
+void Online::Pump() {
+    if (http) http->Pump();
+    if (games) games->Pump();
+    if (remoteConfig) remoteConfig->Pump();
+}
+
+std::filesystem::path ServicesFile(const std::optional<std::string>& commandLineValue,
+                                   const std::filesystem::path& assetsFolder) {
+    if (commandLineValue) return *commandLineValue;
+    if (const char* env = std::getenv("STEPSTONE_SERVICES"); env && *env) return env;
+    return assetsFolder / "services.json";
+}
+
+bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(std::string_view)> log,
+                std::string* error) {
+    ServicesConfig config;
+    GamesCatalog catalog;
+    if (!ReadServicesConfig(setup.servicesFile, config, error) ||
+        !ReadGamesCatalog(setup.assetsFolder / "games-service.json", catalog, error))
+        return false;
+    online.config = std::move(config);
+    online.http = std::make_unique<CurlHttp>(online.config.http);
+    online.device = std::make_unique<DesktopDevice>(setup.appVersion);
+    auto games = std::make_unique<LocalGamesService>(setup.dataFolder / "games-service.sqlite",
+                                                     std::move(catalog), online.config.localPlayerName);
+    games->presenter = [service = games.get(), log = std::move(log)](GamesScreen screen) {
+        if (log)
+            log(screen == GamesScreen::Achievements ? RenderScreenText(service->Achievements())
+                                                    : RenderScreenText(service->Leaderboards()));
+    };
+    online.games = std::move(games);
+    online.analytics = std::make_unique<LocalAnalytics>(setup.dataFolder / "analytics.jsonl",
+                                                        online.http.get(), online.config.analyticsCollector);
+    online.remoteConfig = std::make_unique<HttpRemoteConfig>(online.http.get(), online.config.remoteConfig);
+    return true;
+}
+
+}  // namespace stepstone

@@ -1,0 +1,52 @@
+#pragma once
+// On the screen that carries the update and info panels: fetches the remote values and shows the
+// optional or compulsory update panel and the information notice they ask for.
+
+#include <optional>
+#include <string>
+
+#include "platform/Reflection.h"
+#include "platform/RemoteConfig.h"
+
+namespace stepstone {
+
+class RemoteConfigSetup final : public Behaviour {
+    STEPSTONE_COMPONENT(RemoteConfigSetup)
+  public:
+    static void Reflect(ClassBuilder<RemoteConfigSetup>& c);
+
+    // Sent with every fetch, both empty.
+    struct userAttributes {};
+    struct appAttributes {
+        std::optional<std::string> googlePlayString;
+        int ID = 0;
+    };
+
+    Ref<SceneObject> updatePanel, infoPanel, skipButton;
+    bool update = false, mustUpdate = false, isInfo = false;
+    std::string infoString;
+    // The labels of the two panels. Until the UI draws text, the text each should show is kept in
+    // `updateLabel` / `infoLabel`; an empty `updateLabel` means the panel keeps its designed text.
+    Ref<SceneObject> updateText, infoText;
+    std::string updateString;
+    std::string updateLabel, infoLabel;
+
+    void FetchRemoteConfiguration();
+    void ApplyRemoteSettings(ConfigResponse configResponse);
+    void SkipClick();
+    void UpdateClick();
+    void ContinueClick();
+
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void SignInThenFetch();
+    void ShowPanels();
+    void ShowUpdatePanel(bool skippable);
+    static void SetActive(const Ref<SceneObject>& object, bool active);
+
+    int fetchSubscription = 0;
+};
+
+}  // namespace stepstone

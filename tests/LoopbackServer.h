@@ -1,0 +1,140 @@
+#pragma once
+// A tiny HTTP/1.1 server on 127.0.0.1 for tests of the real client. It serves one connection at a time
+// on its own thread, records what arrives, and answers with the reply the test set. A held reply is sent
+// only after Release(), so a test can keep a request in flight across frames.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace stepstone::test {
+
+class LoopbackServer {
+  public:
+    struct Reply {
+        int status = 200;
+        std::string body = "ok";
+        std::string contentType = "text/plain";
+        bool hold = false;
+    };
+    struct Received {
+        std::string head;  // request line and headers
+        std::string body;
+    };
+
+    LoopbackServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
+        listen(listener_, 8);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~LoopbackServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+        close(listener_);
+    }
+
+    std::string Url(const std::string& path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    void SetReply(Reply reply) {
+        std::lock_guard lock(mutex_);
+        reply_ = std::move(reply);
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+    std::vector<Received> Requests() const {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+
+  private:
+    void Serve() {
+        while (!Stopping()) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (poll(&waiting, 1, 20) <= 0) continue;
+            const int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0) continue;
+            Handle(connection);
+            close(connection);
+        }
+    }
+
+    bool Stopping() {
+        std::lock_guard lock(mutex_);
+        return stop_;
+    }
+
+    // Reads one request (headers, then Content-Length bytes of body) and answers it.
+    void Handle(int connection) {
+        std::string data;
+        std::size_t headEnd = std::string::npos, length = 0;
+        char buffer[4096];
+        while (!Stopping()) {
+            if (headEnd != std::string::npos && data.size() >= headEnd + 4 + length) break;
+            pollfd readable{connection, POLLIN, 0};
+            if (poll(&readable, 1, 20) <= 0) continue;
+            const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0) return;
+            data.append(buffer, static_cast<std::size_t>(got));
+            if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
+                const auto at = data.find("Content-Length: ");
+                if (at != std::string::npos && at < headEnd)
+                    length = std::strtoul(data.c_str() + at + 16, nullptr, 10);
+            }
+        }
+        Reply reply;
+        {
+            std::unique_lock lock(mutex_);
+            received_.push_back({data.substr(0, headEnd), data.substr(headEnd + 4)});
+            reply = reply_;
+            if (reply.hold) changed_.wait(lock, [this] { return released_ || stop_; });
+            if (stop_) return;
+        }
+        const std::string answer = "HTTP/1.1 " + std::to_string(reply.status) +
+                                   " X\r\nContent-Type: " + reply.contentType +
+                                   "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                                   "\r\nConnection: close\r\n\r\n" + reply.body;
+        for (std::size_t sent = 0; sent < answer.size();) {
+            const ssize_t n = send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    Reply reply_;
+    std::vector<Received> received_;
+    bool released_ = false;
+    bool stop_ = false;
+};
+
+}  // namespace stepstone::test
