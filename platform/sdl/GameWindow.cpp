@@ -184,7 +184,7 @@ GameWindow::~GameWindow() {
     state_->renderer.reset();  // its GL objects go while the context still exists
     if (state_->context) SDL_GL_DeleteContext(state_->context);
     if (state_->window) SDL_DestroyWindow(state_->window);
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // only what the window took: haptics keep theirs
 }
 
 std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui,
@@ -194,9 +194,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui,
     // Without a Wayland session go straight to X11, so a machine with no display at all says so quietly.
     if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !RealDisplay()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !RealDisplay()) {
         *why = "no display available";
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
