@@ -186,6 +186,22 @@ TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {
     EXPECT_EQ(scene.Look().CountWhere(green), 0);
 }
 
+TEST(WindowTest, TheWindowTurnsWhenTheGameAsksForTheOtherOrientation) {
+    WindowedGame game(1, GameAssets());
+    SKIP_WITHOUT_DISPLAY(game);
+    World& world = game.game.world;
+    game.Run(1);  // the progress model applies its stored orientation on its first frame
+    EXPECT_EQ(world.screen.width, kWidth);
+    EXPECT_EQ(world.screen.height, kHeight);
+    world.screen.orientation = ScreenOrientation::LandscapeLeft;
+    game.Run(2);
+    EXPECT_EQ(world.screen.width, kHeight);
+    EXPECT_EQ(world.screen.height, kWidth);
+    world.screen.orientation = ScreenOrientation::Portrait;
+    game.Run(2);
+    EXPECT_EQ(world.screen.width, kWidth);
+}
+
 TEST(WindowTest, MenuDrawsItsControls) {
     WindowedGame menu(1, GameAssets());
     SKIP_WITHOUT_DISPLAY(menu);
