@@ -176,6 +176,18 @@ TEST_F(UILayerTest, TapsPressButtonsAndPanelsKeepThemFromTheScene) {
     button->interactable = false;
     Tap({360, 160});
     EXPECT_EQ(presses, 1);
+
+    // Controls with sizes no screen can show are drawn as nothing, not as a failure.
+    for (float fontSize : {0.0f, -5.0f, 1e6f}) {
+        SceneObject* odd = world.CreateObject("Odd");
+        Place(*odd, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {-50, 0});
+        odd->AddComponent<Text>()->text = "odd", odd->GetComponent<Text>()->fontSize = fontSize;
+        odd->AddComponent<Slider>();
+        odd->AddComponent<Dropdown>()->options = {"a"};
+        odd->AddComponent<InputField>()->fontSize = fontSize;
+        world.Step(1.0f / 60);
+        world.Destroy(odd);
+    }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

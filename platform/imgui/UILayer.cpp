@@ -216,10 +216,13 @@ void UILayer::DrawControls(SceneObject& object, Frame& frame) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImFont* font = ImGui::GetFont();
     const float scale = frame.scale;
-    auto fontScaleFor = [&](float fontSize) { ImGui::SetWindowFontScale(fontSize * scale / kFontPixels); };
+    // Text sizes come from data; below a pixel ImGui has nothing sensible to lay out.
+    auto fontScaleFor = [&](float fontSize) {
+        ImGui::SetWindowFontScale(std::max(1.0f, fontSize * scale) / kFontPixels);
+    };
     auto centredText = [&](const std::string& text, float fontSize, ImVec2 from, ImVec2 to, ImU32 colour,
                            TextAlignment alignment) {
-        const float pixels = fontSize * scale;
+        const float pixels = std::max(1.0f, fontSize * scale);
         std::vector<std::string> lines;
         std::stringstream split(text);
         for (std::string line; std::getline(split, line);) lines.push_back(line);
