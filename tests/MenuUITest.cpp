@@ -12,6 +12,7 @@
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "platform/headless/RecordingHaptics.h"
+#include "platform/imgui/UILayer.h"
 #include "tests/GameFixture.h"
 #include "ui/MenuUI.h"
 #include "ui/SettingsUI.h"
@@ -90,11 +91,22 @@ TEST_F(MenuUITest, RatingPromptComesOnceFromLevelFive) {
     }
 }
 
-TEST_F(MenuUITest, PlayStartsTheCurrentLevel) {
+// A tap where the Play button is drawn, through the same UI layer the window uses.
+TEST_F(MenuUITest, TappingPlayStartsTheCurrentLevel) {
     Launch();
+    UILayer layer(world());
+    layer.Install();
     OpenMenu();
+    game->Frames(1);
     Button& play = Control<Button>("MenuUI/MenuPanel/PlayButton");
-    ASSERT_TRUE(play.Press());
+    const ScreenRect r = ScreenRectOf(play.Owner());
+    const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    world().input.BeginFrame();
+    world().input.PointerDown(0, centre);
+    game->Frames(1);
+    world().input.BeginFrame();
+    world().input.PointerUp(0, centre);
+    game->Frames(1);
     EXPECT_FALSE(play.interactable);
     EXPECT_FALSE(Shown("MenuUI/MenuPanel"));
     EXPECT_EQ(GameManager::Instance->gameState, GameState::GameOver);

@@ -109,10 +109,12 @@ UILayer::UILayer(World& world) : world_(world) {
 }
 
 UILayer::~UILayer() {
+    if (installed_) world_.interfacePass = nullptr;  // the world may outlive the layer
     ImGui::DestroyContext(context_);
 }
 
 void UILayer::Install() {
+    installed_ = true;
     world_.interfacePass = [this] { RunFrame(); };
 }
 

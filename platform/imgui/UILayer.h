@@ -55,6 +55,7 @@ class UILayer {
     ImGuiContext* context_ = nullptr;
     std::string fontFile_;
     std::string pendingText_;
+    bool installed_ = false;
 };
 
 }  // namespace stepstone
