@@ -30,6 +30,12 @@
 #include "services/RemoteConfigInit.h"
 #include "services/RemoteConfigSetup.h"
 #include "tools/demo/DemoBehaviours.h"
+#include "ui/FPSManager.h"
+#include "ui/GameplayUI.h"
+#include "ui/MenuUI.h"
+#include "ui/PreviewColorChange.h"
+#include "ui/SettingsUI.h"
+#include "ui/UILookAtCamera.h"
 
 namespace stepstone {
 
@@ -51,6 +57,12 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<CameraShake>();
     types.Add<CameraFeatures>();
     types.Add<TutorialManager>();
+    types.Add<GameplayUI>();
+    types.Add<MenuUI>();
+    types.Add<SettingsUI>();
+    types.Add<FPSManager>();
+    types.Add<PreviewColorChange>();
+    types.Add<UILookAtCamera>();
     types.Add<DemoNarrator>();
     types.Add<DemoCrate>();
     types.Add<AudioManager>();

@@ -102,6 +102,8 @@ std::vector<FlagSpec> Flags() {
          Seconds(&CommandLine::frameTime, 0.0f, 1.0f)},
         {"--size", "", "WxH", "screen size in pixels, each side 16..16384",
          Size(&CommandLine::size, 16, 16384)},
+        {"--screenshot", "", "FILE", "write the last frame (see --frames) to FILE as PNG; needs a window",
+         Text(&CommandLine::screenshot)},
         {"--quiet", "", "", "do not narrate start-up and shut-down", Switch(&CommandLine::quiet)},
         {"--services", "", "FILE", "read the online services configuration from FILE",
          Text(&CommandLine::servicesFile)},

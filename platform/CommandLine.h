@@ -18,6 +18,7 @@ struct CommandLine {
     std::optional<std::string> inputFile;     // --input FILE   (scripted input for the headless loop)
     std::optional<float> frameTime;           // --frame-time SECONDS   (headless fixed step, 0 < s <= 1)
     std::optional<std::pair<int, int>> size;  // --size WxH   (screen pixels, each 16..16384)
+    std::optional<std::string> screenshot;    // --screenshot FILE   (PNG of the last frame; needs a window)
     bool quiet = false;                       // --quiet   (no lifecycle narration)
     std::optional<std::string> servicesFile;  // --services FILE   (online services configuration)
     bool help = false;                        // --help / -h

@@ -11,6 +11,8 @@
 #include "platform/Online.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessLoop.h"
+#include "platform/imgui/UILayer.h"
+#include "platform/sdl/GameWindow.h"
 
 using namespace stepstone;
 
@@ -74,9 +76,30 @@ int main(int argc, char** argv) {
         world.haptics = OpenDeviceHaptics(log);
     }
 
-    if (!options.headless) world.Log("stepstone: this build has no window yet; running headless");
+    UILayer ui(world);
+    ui.Install();
+    std::unique_ptr<GameWindow> window;
+    if (!options.headless) {
+        std::string why;
+        window = GameWindow::Open(world, ui, options.size, &why);
+        if (!window) world.Log("stepstone: " + why + "; running headless");
+    }
+    if (options.screenshot && (!window || !options.frames)) {
+        std::fprintf(stderr, "stepstone: --screenshot needs a window and --frames\n");
+        return 2;
+    }
     if (!world.LoadSceneNow(options.scene.value_or(kFirstScene))) return 1;
 
+    if (window) {
+        WindowRun run;
+        run.frames = options.frames;
+        run.fixedFrameTime = options.frameTime;
+        if (options.screenshot) run.screenshot = *options.screenshot;
+        run.script = options.inputFile ? &script : nullptr;
+        const bool ok = window->Run(run);
+        world.Log("stepstone: stopped after " + std::to_string(window->FramesRun()) + " frames");
+        return ok ? 0 : 1;
+    }
     HeadlessLoop loop(world, options.frameTime.value_or(1.0f / 60.0f), options.inputFile ? &script : nullptr);
     if (options.frames) loop.RunFrames(*options.frames);
     else

@@ -8,6 +8,7 @@
 #include "platform/NavMeshSurface.h"
 #include "platform/Render.h"
 #include "platform/Rigidbody.h"
+#include "platform/UI.h"
 
 namespace stepstone {
 
@@ -27,6 +28,15 @@ void RegisterRuntimeTypes(TypeRegistry& types) {
     types.Add<NavMeshSurface>();
     types.Add<NavMeshAgent>();
     types.Add<Animator>();
+    types.Add<UIRect>();
+    types.Add<Button>();
+    types.Add<Slider>();
+    types.Add<Toggle>();
+    types.Add<Dropdown>();
+    types.Add<Text>();
+    types.Add<InputField>();
+    types.Add<Image>();
+    types.Add<Panel>();
 }
 
 }  // namespace stepstone

@@ -128,6 +128,7 @@ void World::Step(float unscaledDelta) {
 
     RunStarts();
     physics.Simulate(time.deltaTime);
+    if (interfacePass) interfacePass();
     ProcessPointer();
     // Components created during this frame wait for their Start at the next one.
     const std::size_t count = components_.size();

@@ -20,6 +20,7 @@
 #include "platform/Online.h"
 #include "platform/Physics.h"
 #include "platform/Preferences.h"
+#include "platform/Quality.h"
 #include "platform/Reflection.h"
 #include "platform/Resources.h"
 #include "platform/Routine.h"
@@ -51,6 +52,8 @@ struct Screen {
 struct RenderSettings {
     float ambientIntensity = 1;
     Color ambientColor{0.4f, 0.4f, 0.45f, 1};
+    int qualityLevel = 4;  // the quality level game code last chose (1, 2 or 4 in this game)
+    RenderPipeline pipeline;
 };
 
 enum class LogLevel { Info, Error };
@@ -73,6 +76,9 @@ public:
     Physics physics{*this};
     Navigation navigation;
 
+    // Runs the UI controls for this frame (their input, layout and presses) before pointer events reach
+    // colliders, so a press on a control is known to be over the UI; empty when nothing draws them.
+    std::function<void()> interfacePass;
     // Receives every log line; the default writes to standard output / standard error.
     std::function<void(LogLevel, std::string_view)> logSink;
     // Sound and haptics backends; empty ones mean silence and no vibration (tests install recording ones).

@@ -121,7 +121,7 @@ TEST(CommandLineTest, HelpListsExactlyTheFlagsTheParserKnows) {
         listed.insert((*it)[2]);
     const std::set<std::string> expected = {"--headless", "--frames",     "--data-dir", "--assets", "--scene",
                                             "--input",    "--frame-time", "--size",     "--quiet",  "--help",
-                                            "--services", "-h"};
+                                            "--services", "-h",         "--screenshot"};
     EXPECT_EQ(listed, expected) << help;
     for (const auto& name : listed) {
         auto result = Parse({name.c_str()});

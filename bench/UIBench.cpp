@@ -1,0 +1,29 @@
+// Cost of the UI controls' frame: the HUD's panels laid out, hit-tested and turned into ImGui draw lists.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/Game.h"
+#include "platform/World.h"
+#include "platform/imgui/UILayer.h"
+
+namespace stepstone {
+namespace {
+
+void BM_UIFrameWithHUD(benchmark::State& state) {
+    const auto data = std::filesystem::temp_directory_path() / "stepstone-bench";
+    World world(WorldConfig{STEPSTONE_ASSET_DIR, data});
+    world.logSink = nullptr;
+    RegisterGameTypes(world.types);
+    UILayer ui(world);
+    SceneObject* hud = world.Instantiate("UI/GameplayHUD");
+    // The busiest moment: the in-play panel under the open settings screen.
+    if (hud) hud->FindChild("SettingsPortrait")->SetActive(true);
+    world.Step(1.0f / 60);
+    for (auto _ : state) ui.RunFrame();
+}
+BENCHMARK(BM_UIFrameWithHUD)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace stepstone

@@ -1,0 +1,61 @@
+#pragma once
+// Draws the UI controls of platform/UI.h with Dear ImGui and turns taps on them into presses.
+//
+// The layer runs inside World::Step (as the world's interface pass), fed from the world's own input, so
+// it behaves the same under the window and under the headless loop. Changes it makes to controls are
+// applied after the ImGui frame is built, so a handler that hides panels or loads a scene never pulls
+// the hierarchy from under the walk. The pixels come from a renderer, which draws `DrawData()`.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct ImDrawData;
+struct ImGuiContext;
+
+namespace stepstone {
+
+class World;
+class SceneObject;
+
+class UILayer {
+  public:
+    explicit UILayer(World& world);
+    ~UILayer();
+    UILayer(const UILayer&) = delete;
+    UILayer& operator=(const UILayer&) = delete;
+
+    // Builds this frame's controls; installed as World::interfacePass by Install().
+    void RunFrame();
+    void Install();
+
+    // Typed text (UTF-8) for the focused input field, reported by a windowed backend between frames.
+    void AddTextInput(std::string_view utf8);
+
+    // Valid after RunFrame until the next one; null before the first frame.
+    ImDrawData* DrawData() const;
+    // The font atlas as RGBA pixels, and the texture the renderer made of it.
+    void FontPixels(unsigned char** pixels, int* width, int* height);
+    void SetFontTexture(std::uintptr_t texture);
+    // Finds the texture a camera renders into, for images showing it; 0 when there is none.
+    std::function<std::uintptr_t(std::string_view renderTarget)> textureLookup;
+
+    // Which font file was found (empty when ImGui's built-in font is used).
+    const std::string& FontFile() const { return fontFile_; }
+
+  private:
+    struct Frame;
+    void Feed();
+    void DrawTree(SceneObject& object, Frame& frame);
+    void DrawControls(SceneObject& object, Frame& frame);
+
+    World& world_;
+    ImGuiContext* context_ = nullptr;
+    std::string fontFile_;
+    std::string pendingText_;
+    bool installed_ = false;
+};
+
+}  // namespace stepstone

@@ -1,0 +1,265 @@
+// The play scene's HUD, driven by pressing its buttons by name as a player would.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/UI.h"
+#include "platform/headless/RecordingHaptics.h"
+#include "tests/GameFixture.h"
+#include "ui/GameplayUI.h"
+
+namespace stepstone::test {
+namespace {
+
+// Stands in for the mechanisms the context buttons serve; remembers which actions were called.
+class FakeMechanism : public Behaviour {
+    STEPSTONE_COMPONENT(FakeMechanism)
+  public:
+    static void Reflect(ClassBuilder<FakeMechanism>& c) {
+        for (const char* action :
+             {"UseLadder", "TeleportPlayer", "TriggerSpike", "Detonate", "GrabObject", "ReleaseObject"})
+            c.Operation(action, [action](FakeMechanism& m) { m.calls.emplace_back(action); });
+    }
+    std::vector<std::string> calls;
+};
+
+constexpr const char* kPlayPanel = "GameplayHUD/GameplayPanel/";
+constexpr const char* kPauseBox = "GameplayHUD/PausePanel/Box/";
+
+// A world holding only the managers the HUD reaches and the HUD itself.
+struct HudWorld {
+    explicit HudWorld(const std::string& folder = "data") : game(GameAssets(), FreshFolder(folder)) {
+        world().types.Add<FakeMechanism>();
+        SceneObject* managers = world().CreateObject("Managers");
+        gameManager = managers->AddComponent<GameManager>();
+        dataManager = managers->AddComponent<DataManager>();
+        hud = world().Instantiate("UI/GameplayHUD");
+        game.Frames(1);
+    }
+
+    World& world() { return game.world; }
+    GameplayUI& Hud() { return *GameplayUI::Instance; }
+    bool Shown(const std::string& path) { return world().Find(path) != nullptr; }
+    // A tap on a button found by its path; false when it is hidden or cannot be pressed.
+    bool Press(const std::string& path) {
+        SceneObject* object = world().Find(path);
+        Button* button = object ? object->GetComponent<Button>() : nullptr;
+        return button && button->Press();
+    }
+    // Play as it is once the build-up has ended.
+    void StartPlay() {
+        Hud().DisableSpeedUpButton();
+        Hud().EnableGameplayCanvas(true);
+        gameManager->ChangeState(GameState::Playing);
+    }
+    FakeMechanism* Mechanism(const char* name) {
+        return world().CreateObject(name)->AddComponent<FakeMechanism>();
+    }
+
+    GameWorld game;
+    GameManager* gameManager = nullptr;
+    DataManager* dataManager = nullptr;
+    SceneObject* hud = nullptr;
+};
+
+class GameplayUITest : public ::testing::Test, public HudWorld {};
+
+TEST_F(GameplayUITest, SpeedUpButtonShowsTwoGameSecondsAfterCreation) {
+    ASSERT_NE(hud, nullptr);
+    for (const char* button : {"PauseButton", "CameraButton", "SpeedUpButton"})
+        EXPECT_FALSE(Shown(std::string(kPlayPanel) + button)) << button << " is hidden until its time";
+    game.Seconds(1.9f);
+    EXPECT_FALSE(Shown(std::string(kPlayPanel) + "SpeedUpButton"));
+    game.Seconds(0.2f);
+    ASSERT_TRUE(Press(std::string(kPlayPanel) + "SpeedUpButton"));
+    EXPECT_FALSE(Shown(std::string(kPlayPanel) + "SpeedUpButton")) << "hidden by its own press";
+    EXPECT_EQ(world().time.timeScale, 10);
+
+    StartPlay();
+    EXPECT_TRUE(Shown(std::string(kPlayPanel) + "PauseButton"));
+    EXPECT_TRUE(Shown(std::string(kPlayPanel) + "CameraButton"));
+    Hud().EnableGameplayCanvas(false);
+    EXPECT_FALSE(Shown(std::string(kPlayPanel) + "PauseButton"));
+    EXPECT_FALSE(Shown(std::string(kPlayPanel) + "CameraButton"));
+}
+
+// Resume waits for the panel's animation in real time while the game stays frozen at time scale 0.
+TEST_F(GameplayUITest, PauseAndResume) {
+    StartPlay();
+    ASSERT_TRUE(Press(std::string(kPlayPanel) + "PauseButton"));
+    EXPECT_EQ(gameManager->gameState, GameState::Paused);
+    EXPECT_EQ(world().time.timeScale, 0);
+    EXPECT_FALSE(Shown("GameplayHUD/GameplayPanel"));
+    ASSERT_TRUE(Shown("GameplayHUD/PausePanel"));
+    Animator* panel = world().Find("GameplayHUD/PausePanel")->GetComponent<Animator>();
+    EXPECT_TRUE(panel->GetBool("PAUSE"));
+    EXPECT_FALSE(panel->GetBool("RESUME"));
+    game.Seconds(1);  // the panel is in; the game stands still meanwhile
+    EXPECT_EQ(gameManager->gameState, GameState::Paused);
+
+    ASSERT_TRUE(Press(std::string(kPauseBox) + "ResumeButton"));
+    const float wait = panel->CurrentStateLength();
+    ASSERT_GT(wait, 0.1f);
+    game.Seconds(wait - 0.1f);
+    EXPECT_EQ(gameManager->gameState, GameState::Paused) << "frozen until the panel has animated out";
+    EXPECT_EQ(world().time.timeScale, 0);
+    EXPECT_TRUE(Shown("GameplayHUD/PausePanel"));
+    game.Seconds(0.15f);
+    EXPECT_EQ(gameManager->gameState, GameState::Playing);
+    EXPECT_EQ(world().time.timeScale, 1);
+    EXPECT_TRUE(Shown("GameplayHUD/GameplayPanel"));
+    EXPECT_FALSE(Shown("GameplayHUD/PausePanel"));
+}
+
+// Retry keeps a replay a replay; Menu clears the replay flag before leaving.
+TEST(GameplayUIExitTest, RetryAndMenuLeaveThroughTheFadedSceneChange) {
+    struct Case {
+        const char* button;
+        const char* scene;
+        bool replayAfter;
+    } cases[] = {{"RetryButton", "PlayScene", true}, {"MenuButton", "MenuScene", false}};
+    for (const Case& c : cases) {
+        HudWorld fresh(c.button);  // each press leaves the scene
+        fresh.dataManager->isPlayingAgain = true;
+        fresh.StartPlay();
+        ASSERT_TRUE(fresh.Press(std::string(kPlayPanel) + "PauseButton"));
+        ASSERT_TRUE(fresh.Press(std::string(kPauseBox) + c.button));
+        EXPECT_EQ(fresh.dataManager->isPlayingAgain, c.replayAfter) << c.button;
+        const GameState right =
+            c.replayAfter ? GameState::GameOver : GameState::Paused;  // Retry ends the game at once
+        EXPECT_EQ(fresh.gameManager->gameState, right) << c.button;
+        fresh.game.Seconds(0.5f);
+        EXPECT_EQ(fresh.world().time.timeScale, 1) << c.button;
+        EXPECT_EQ(fresh.gameManager->gameState, GameState::GameOver) << c.button;
+        EXPECT_FALSE(fresh.Shown("GameplayHUD/GameplayPanel")) << c.button;
+        EXPECT_FALSE(fresh.Shown("GameplayHUD/PausePanel")) << c.button;
+        fresh.game.Seconds(2.1f);
+        EXPECT_EQ(fresh.world().ActiveSceneName(), c.scene) << c.button;
+    }
+}
+
+TEST_F(GameplayUITest, KeyCounterText) {
+    Text* text = world().Find(std::string(kPlayPanel) + "KeyCounter/KeyText")->GetComponent<Text>();
+    Animator* icon = world().Find(std::string(kPlayPanel) + "KeyCounter/KeyIcon")->GetComponent<Animator>();
+    Hud().UpdateKey(3, 0);
+    EXPECT_EQ(text->text, "0 / 3");
+    EXPECT_TRUE(icon->GetBool("KEY"));
+    Hud().UpdateKey(3, 1);
+    EXPECT_EQ(text->text, "1 / 3");
+    Hud().UpdateKey(0, 0);
+    EXPECT_EQ(text->text, "0 / 0");
+}
+
+TEST_F(GameplayUITest, ContextButtonsCallTheLastBoundMechanism) {
+    struct Case {
+        void (GameplayUI::*show)(SceneObject*, bool);
+        const char* button;
+        const char* action;
+        int heldImage;  // 1 shown after the press, 0 hidden, -1 untouched
+    } cases[] = {
+        {&GameplayUI::ClimbLadderButton, "ClimbLadderButton", "UseLadder", -1},
+        {&GameplayUI::TeleportButton, "TeleportButton", "TeleportPlayer", -1},
+        {&GameplayUI::SpikeButton, "SpikesButton", "TriggerSpike", -1},
+        {&GameplayUI::DetonatorButton, "DetonatorButton", "Detonate", -1},
+        {&GameplayUI::GrabObjectButton, "GrabObjectButton", "GrabObject", 1},
+        {&GameplayUI::ReleaseObjectButton, "ReleaseObjectButton", "ReleaseObject", 0},
+        {&GameplayUI::GrabStoneButton, "GrabStoneButton", "GrabObject", -1},
+    };
+    const std::string held = std::string(kPlayPanel) + "ObjectHoldImage";
+    for (const Case& c : cases) {
+        const std::string path = std::string(kPlayPanel) + "ContextButtons/" + c.button;
+        FakeMechanism* first = Mechanism("First");
+        FakeMechanism* second = Mechanism("Second");
+        (Hud().*c.show)(&first->Owner(), true);
+        EXPECT_TRUE(Shown(path)) << c.button;
+        (Hud().*c.show)(&second->Owner(), false);  // leaving the second one's reach hides, and binds it
+        EXPECT_FALSE(Shown(path)) << c.button;
+        (Hud().*c.show)(&second->Owner(), true);
+        const bool heldBefore = Shown(held);
+        ASSERT_TRUE(Press(path)) << c.button;
+        EXPECT_TRUE(first->calls.empty()) << c.button;
+        EXPECT_EQ(second->calls, std::vector<std::string>{c.action}) << c.button;
+        EXPECT_EQ(Shown(held), c.heldImage < 0 ? heldBefore : c.heldImage == 1) << c.button;
+        (Hud().*c.show)(&second->Owner(), false);
+        world().Destroy(&first->Owner());
+        world().Destroy(&second->Owner());
+        game.Frames(1);
+    }
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+// After a pull the lever's button stays pressable only once 5.5 s of game time have passed, even if the
+// character walks off and back on meanwhile.
+// Showing or hiding a context button through the HUD gives the click feedback; pressing it does not (the
+// mechanism's own hide does, or the mechanism hides it directly without feedback).
+TEST_F(GameplayUITest, ClickFeedbackComesWithEveryShowAndHide) {
+    auto* haptics = new RecordingHaptics;
+    world().haptics.reset(haptics);
+    FakeMechanism* ladder = Mechanism("Ladder");
+    Hud().ClimbLadderButton(&ladder->Owner(), true);
+    ASSERT_TRUE(Press(std::string(kPlayPanel) + "ContextButtons/ClimbLadderButton"));
+    Hud().ClimbLadderButton(&ladder->Owner(), false);
+    Hud().UpdateKey(3, 1);  // the key counter: a haptic without a sound
+    EXPECT_EQ(haptics->played.size(), 3u);
+    dataManager->vibration = false;
+    Hud().ClimbLadderButton(&ladder->Owner(), true);
+    EXPECT_EQ(haptics->played.size(), 3u) << "no haptic while vibration is off";
+}
+
+TEST_F(GameplayUITest, SpikeLeverLocksOutForFiveAndAHalfGameSeconds) {
+    const std::string path = std::string(kPlayPanel) + "ContextButtons/SpikesButton";
+    FakeMechanism* lever = Mechanism("Lever");
+    Hud().SpikeButton(&lever->Owner(), true);
+    ASSERT_TRUE(Press(path));
+    EXPECT_TRUE(Shown(path)) << "the button stays shown";
+    EXPECT_FALSE(Press(path));
+    game.Seconds(2);
+    Hud().SpikeButton(&lever->Owner(), false);
+    Hud().SpikeButton(&lever->Owner(), true);
+    EXPECT_TRUE(Shown(path));
+    EXPECT_FALSE(Press(path)) << "walking back into reach does not lift the lock-out";
+    world().time.timeScale = 0;
+    game.Seconds(5);
+    EXPECT_FALSE(Press(path)) << "the lock-out counts game time";
+    world().time.timeScale = 1;
+    game.Seconds(3.4f);
+    EXPECT_FALSE(Press(path)) << "5.4 game seconds";
+    game.Seconds(0.2f);
+    EXPECT_TRUE(Press(path));
+    EXPECT_EQ(lever->calls, (std::vector<std::string>{"TriggerSpike", "TriggerSpike"}));
+}
+
+TEST_F(GameplayUITest, MirrorSliderTurnsInFiveDegreeSteps) {
+    SceneObject* mirror = world().CreateObject("Mirror");
+    mirror->SetLocalEulerAngles({20, 0, 0});
+    Hud().AssignLaserReflectObject(mirror, true);
+    const std::string sliderPath = std::string(kPlayPanel) + "MirrorSlider";
+    ASSERT_TRUE(Shown(sliderPath));
+    Slider* slider = world().Find(sliderPath)->GetComponent<Slider>();
+    Text* text = world().Find(std::string(kPlayPanel) + "MirrorText")->GetComponent<Text>();
+    EXPECT_EQ(text->text, "");
+    struct Case {
+        float moved, snapped;
+    } cases[] = {{12.5f, 10}, {17.5f, 20}, {13, 15}, {-12.5f, -10}, {45, 45}};
+    for (const Case& c : cases) {
+        slider->SetValue(c.moved);
+        EXPECT_EQ(slider->value, c.snapped) << c.moved;
+        const Vec3 angles = mirror->LocalEulerAngles();
+        EXPECT_NEAR(angles.x, 20, 1e-3) << c.moved;
+        EXPECT_NEAR(DeltaAngle(angles.y, c.snapped), 0, 1e-3) << c.moved;
+    }
+    EXPECT_EQ(text->text, "45\u00B0\n|");
+
+    Hud().AssignLaserReflectObject(mirror, false);
+    EXPECT_FALSE(Shown(sliderPath));
+    EXPECT_EQ(text->text, "");
+    EXPECT_EQ(slider->value, 45) << "the slider keeps its value";
+}
+
+}  // namespace
+}  // namespace stepstone::test

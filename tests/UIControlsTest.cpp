@@ -1,0 +1,195 @@
+// UI controls: anchored layout in both orientations, presses and value changes, and taps through the
+// ImGui layer without a window.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Colliders.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+#include "platform/imgui/UILayer.h"
+#include "tests/RuntimeFixture.h"
+
+namespace stepstone {
+namespace {
+
+class UIControlsTest : public test::RuntimeTest {
+  protected:
+    template <class T>
+    T* Control(const char* name, SceneObject* parent = nullptr) {
+        return world.CreateObject(name, parent)->AddComponent<T>();
+    }
+    static void Place(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+        UIRect* r = o.GetComponent<UIRect>() ? o.GetComponent<UIRect>() : o.AddComponent<UIRect>();
+        r->anchorMin = anchorMin, r->anchorMax = anchorMax, r->pivot = pivot, r->position = position,
+        r->size = size;
+    }
+};
+
+TEST_F(UIControlsTest, AnchorsFollowTheScreenInBothOrientations) {
+    SceneObject* panel = world.CreateObject("Panel");
+    SceneObject* corner = world.CreateObject("Corner", panel);
+    // A panel inset by 40 reference pixels all round; a 100 x 50 box pinned to its top-right corner.
+    Place(*panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-80, -80});
+    Place(*corner, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50});
+    struct Case {
+        int width, height;
+        ScreenRect panel, corner;
+    } cases[] = {
+        {720, 1280, {40, 40, 640, 1200}, {570, 1180, 100, 50}},            // portrait, scale 1
+        {1280, 720, {40, 40, 1200, 640}, {1130, 620, 100, 50}},            // landscape, scale 1
+        {450, 800, {25, 25, 400, 750}, {356.25f, 737.5f, 62.5f, 31.25f}},  // smaller portrait, scale 0.625
+    };
+    for (const Case& c : cases) {
+        world.screen.width = c.width, world.screen.height = c.height;
+        for (auto [object, expected] : {std::pair{panel, c.panel}, std::pair{corner, c.corner}}) {
+            const ScreenRect r = ScreenRectOf(*object);
+            EXPECT_FLOAT_EQ(r.x, expected.x) << object->name << " at " << c.width << "x" << c.height;
+            EXPECT_FLOAT_EQ(r.y, expected.y) << object->name << " at " << c.width << "x" << c.height;
+            EXPECT_FLOAT_EQ(r.width, expected.width) << object->name << " at " << c.width << "x" << c.height;
+            EXPECT_FLOAT_EQ(r.height, expected.height)
+                << object->name << " at " << c.width << "x" << c.height;
+        }
+    }
+}
+
+TEST_F(UIControlsTest, ButtonPressesOnlyWhenItCanBeTapped) {
+    Button* button = Control<Button>("Button");
+    std::vector<std::string> heard;
+    button->onPress.AddListener([&] { heard.push_back("first"); });
+    // A listener that clears the list still lets the others of this press run.
+    button->onPress.AddListener([&] {
+        heard.push_back("second");
+        button->onPress.RemoveAllListeners();
+        button->onPress.AddListener([&] { heard.push_back("later"); });
+    });
+    EXPECT_TRUE(button->Press());
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+    heard.clear();
+
+    button->interactable = false;
+    EXPECT_FALSE(button->Press());
+    button->interactable = true;
+    button->SetEnabled(false);
+    EXPECT_FALSE(button->Press());
+    button->SetEnabled(true);
+    button->Owner().SetActive(false);
+    EXPECT_FALSE(button->Press());
+    EXPECT_TRUE(heard.empty());
+    button->Owner().SetActive(true);
+    EXPECT_TRUE(button->Press());
+    EXPECT_EQ(heard, (std::vector<std::string>{"later"}));
+}
+
+TEST_F(UIControlsTest, ValuesAreKeptInRangeAndReportedOnChange) {
+    Slider* slider = Control<Slider>("Slider");
+    slider->minValue = -10, slider->maxValue = 10;
+    std::vector<float> heard;
+    // Snaps to whole tens by setting the value again from inside the report, as the mirror slider does.
+    slider->onValueChanged.AddListener([&](float v) {
+        heard.push_back(v);
+        slider->SetValue(v > 0 ? 10.0f : -10.0f);
+    });
+    slider->SetValue(3);
+    EXPECT_EQ(heard, (std::vector<float>{3, 10})) << "the snapped value is reported once more";
+    slider->SetValue(10);
+    slider->SetValue(50);  // clamped to 10: no change
+    EXPECT_EQ(heard.size(), 2u);
+    slider->SetValueWithoutNotify(-4);
+    EXPECT_EQ(slider->value, -4);
+    EXPECT_EQ(heard.size(), 2u);
+
+    Dropdown* dropdown = Control<Dropdown>("Dropdown");
+    dropdown->options = {"Low", "Medium", "High"};
+    std::vector<int> picked;
+    dropdown->onValueChanged.AddListener([&](int v) { picked.push_back(v); });
+    dropdown->SetValue(2);
+    dropdown->SetValue(7);
+    dropdown->SetValue(-1);
+    EXPECT_EQ(picked, (std::vector<int>{2, 0}));
+
+    InputField* field = Control<InputField>("Field");
+    field->characterLimit = 3;
+    field->SetText("h\xC3\xA9llo");  // "héllo": the limit counts characters, not bytes
+    EXPECT_EQ(field->text, "h\xC3\xA9l");
+}
+
+// Records the presses that reach the scene.
+class PressCounter : public Component {
+    STEPSTONE_COMPONENT(PressCounter)
+  public:
+    int downs = 0;
+    void OnPointerDown() override { ++downs; }
+};
+
+// The layer runs inside the frame, fed by the world's own input, exactly as under the window.
+class UILayerTest : public UIControlsTest {
+  protected:
+    UILayerTest() : layer(world) { layer.Install(); }
+
+    void Tap(Vec2 at) {
+        world.input.BeginFrame();
+        world.input.PointerDown(0, at);
+        world.Step(1.0f / 60);
+        world.input.BeginFrame();
+        world.input.PointerUp(0, at);
+        world.Step(1.0f / 60);
+    }
+
+    UILayer layer;
+};
+
+TEST_F(UILayerTest, TapsPressButtonsAndPanelsKeepThemFromTheScene) {
+    // A collider under the whole screen, which a tap outside the UI reaches.
+    SceneObject* camera = world.CreateObject("Camera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<Camera>();
+    camera->localPosition = {0, 0, -5};
+    SceneObject* wall = world.CreateObject("Wall");
+    wall->AddComponent<BoxCollider>()->size = {100, 100, 1};
+    PressCounter* hits = wall->AddComponent<PressCounter>();
+
+    Button* button = Control<Button>("Play");
+    Place(button->Owner(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 120});  // x 160..560, y 100..220
+    int presses = 0;
+    button->onPress.AddListener([&] { ++presses; });
+    world.Step(1.0f / 60);  // controls take taps from the frame after they first show
+
+    Tap({360, 160});
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(hits->downs, 0) << "a tap on a control does not reach the scene";
+    Tap({360, 600});
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(hits->downs, 1);
+
+    SceneObject* cover = world.CreateObject("Cover");
+    cover->AddComponent<Panel>();  // fills the screen, drawn over the button
+    world.Step(1.0f / 60);
+    Tap({360, 160});
+    Tap({360, 600});
+    EXPECT_EQ(presses, 1) << "the panel covers the button";
+    EXPECT_EQ(hits->downs, 1) << "the panel covers the scene";
+
+    cover->SetActive(false);
+    button->interactable = false;
+    Tap({360, 160});
+    EXPECT_EQ(presses, 1);
+
+    // Controls with sizes no screen can show are drawn as nothing, not as a failure.
+    for (float fontSize : {0.0f, -5.0f, 1e6f}) {
+        SceneObject* odd = world.CreateObject("Odd");
+        Place(*odd, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {-50, 0});
+        odd->AddComponent<Text>()->text = "odd", odd->GetComponent<Text>()->fontSize = fontSize;
+        odd->AddComponent<Slider>();
+        odd->AddComponent<Dropdown>()->options = {"a"};
+        odd->AddComponent<InputField>()->fontSize = fontSize;
+        world.Step(1.0f / 60);
+        world.Destroy(odd);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
+}  // namespace stepstone

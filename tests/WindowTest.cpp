@@ -1,0 +1,219 @@
+// Pictures from the window's renderer. They need a display: ctest runs them under xvfb-run, and without
+// one they are skipped.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+#include "platform/gles/Renderer.h"
+#include "platform/imgui/UILayer.h"
+#include "platform/sdl/GameWindow.h"
+#include "tests/GameFixture.h"
+
+namespace stepstone::test {
+namespace {
+
+constexpr int kWidth = 360, kHeight = 640;
+
+struct Picture {
+    std::vector<unsigned char> rgba;
+    FrameStats stats;
+
+    double MeanBrightness() const {
+        double sum = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+        return sum / (3.0 * static_cast<double>(rgba.size() / 4));
+    }
+    // The pixel at a screen position (origin bottom-left).
+    Color At(Vec3 screen) const {
+        const int x = static_cast<int>(screen.x), y = kHeight - 1 - static_cast<int>(screen.y);
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1};
+    }
+    int CountWhere(bool (*test)(Color)) const {
+        int n = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            n += test({rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1});
+        return n;
+    }
+    // Share of pixels whose colour differs by more than a few levels.
+    double ShareDifferentFrom(const Picture& other) const {
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i + 3 < rgba.size() && i + 3 < other.rgba.size(); i += 4) {
+            int d = 0;
+            for (int k = 0; k < 3; ++k) d += std::abs(int(rgba[i + k]) - int(other.rgba[i + k]));
+            if (d > 12) ++differ;
+        }
+        return static_cast<double>(differ) / static_cast<double>(rgba.size() / 4);
+    }
+};
+
+// The game in a window over the picture test data: a small level, identical in chapters 1 and 2.
+class WindowedGame {
+  public:
+    explicit WindowedGame(int chapter,
+                          std::filesystem::path assets = std::filesystem::path(STEPSTONE_TEST_DATA) /
+                                                         "window")
+        : game(std::move(assets), FreshFolder("data" + std::to_string(chapter))), ui(game.world) {
+        DataManager* data = game.world.CreateObject("DataManager")->AddComponent<DataManager>();
+        data->chapterCount = chapter;
+        data->levelCount = 1;
+        ui.Install();
+        window = GameWindow::Open(game.world, ui, std::pair(kWidth, kHeight), &whyNot);
+    }
+
+    // Runs the level's build-up at speed until play begins, then takes the picture.
+    Picture PlayAndLook() {
+        EXPECT_TRUE(game.world.LoadSceneNow("PlayScene")) << game.world.LastError();
+        Run(1);
+        GameManager::Instance->SpeedUpLevelBuild(true);
+        for (int i = 0; i < 40 && GameManager::Instance->gameState != GameState::Playing; ++i) Run(1);
+        EXPECT_EQ(GameManager::Instance->gameState, GameState::Playing);
+        return Look();
+    }
+    Picture Look() {
+        Picture picture;
+        WindowRun run;
+        run.frames = 1;
+        run.fixedFrameTime = 1.0f / 30;
+        run.onLastFrame = [&](const Renderer& renderer, int width, int height) {
+            picture.rgba = renderer.ReadPixels(width, height);
+            picture.stats = renderer.Stats();
+        };
+        window->Run(run);
+        return picture;
+    }
+    void Run(long frames) {
+        WindowRun run;
+        run.frames = frames;
+        run.fixedFrameTime = 0.1f;
+        window->Run(run);
+    }
+
+    GameWorld game;
+    UILayer ui;
+    std::unique_ptr<GameWindow> window;
+    std::string whyNot;
+};
+
+#define SKIP_WITHOUT_DISPLAY(windowed) \
+    if (!(windowed).window) GTEST_SKIP() << (windowed).whyNot << "; ctest runs this test under xvfb-run"
+
+TEST(WindowTest, ChapterLightingChangesThePicture) {
+    Picture day, night;
+    {
+        WindowedGame chapter1(1);
+        SKIP_WITHOUT_DISPLAY(chapter1);
+        day = chapter1.PlayAndLook();
+        // Blocks of one shape go out in one instanced call, whatever their number.
+        EXPECT_GE(day.stats.meshInstances, 20);
+        EXPECT_LE(day.stats.sceneDrawCalls, 10);
+        std::printf("a level frame: %d draw calls (%d scene, %d UI) for %d meshes\n", day.stats.DrawCalls(),
+                    day.stats.sceneDrawCalls, day.stats.uiDrawCalls, day.stats.meshInstances);
+
+        RenderPipeline low;
+        low.resolutionScale = 0.5f;
+        low.shadows = false;
+        chapter1.game.world.renderSettings.pipeline = low;
+        const Picture lowQuality = chapter1.Look();
+        EXPECT_GT(lowQuality.ShareDifferentFrom(day), 0.005) << "lower quality draws a different picture";
+        EXPECT_LT(lowQuality.stats.sceneDrawCalls, day.stats.sceneDrawCalls) << "no shadow pass";
+    }
+    {
+        WindowedGame chapter2(2);
+        SKIP_WITHOUT_DISPLAY(chapter2);
+        night = chapter2.PlayAndLook();
+    }
+    ASSERT_EQ(day.rgba.size(), night.rgba.size());
+    EXPECT_GT(night.ShareDifferentFrom(day), 0.1) << "the night chapter looks different";
+    EXPECT_LT(night.MeanBrightness(), day.MeanBrightness() - 5) << "and darker";
+}
+
+TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {
+    WindowedGame scene(1);
+    SKIP_WITHOUT_DISPLAY(scene);
+    World& world = scene.game.world;
+    SceneObject* eye = world.CreateObject("Camera");
+    eye->tag = "MainCamera";
+    eye->localPosition = {0, 0, -10};
+    Camera* camera = eye->AddComponent<Camera>();
+    LineRenderer* line = world.CreateObject("Beam")->AddComponent<LineRenderer>();
+    line->positions = {{-3, 2, 0}, {3, 2, 0}};
+    line->width = 0.5f;
+    line->color = {1, 0, 0, 1};
+    SceneObject* sparks = world.CreateObject("Sparks");
+    sparks->SetActive(false);
+    sparks->localPosition = {-2, -3, 0};
+    ParticleEffect* effect = sparks->AddComponent<ParticleEffect>();
+    effect->startColor = {0, 1, 0, 1};
+    effect->rate = 300, effect->lifetime = 1, effect->startSize = 0.3f;
+    sparks->SetActive(true);
+    SceneObject* card = world.CreateObject("Card");
+    card->localPosition = {3, -2, 0};
+    Sprite* sprite = card->AddComponent<Sprite>();
+    sprite->color = {0, 0, 1, 1};
+    sprite->size = {2, 2};
+    // A second camera draws into a texture that a HUD image shows in the bottom-left corner.
+    Camera* preview = world.CreateObject("PreviewCamera")->AddComponent<Camera>();
+    preview->renderTarget = "Preview";
+    preview->backgroundColor = Color::White();
+    SceneObject* frame = world.CreateObject("Preview");
+    UIRect* rect = frame->AddComponent<UIRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->size = {200, 200};
+    frame->AddComponent<Image>()->texture = "Preview";
+
+    scene.Run(5);
+    const Picture shown = scene.Look();
+    const Color beam = shown.At(camera->WorldToScreenPoint({0, 2, 0}));
+    EXPECT_GT(beam.r, 0.8f);
+    EXPECT_LT(beam.g, 0.2f);
+    const Color square = shown.At(camera->WorldToScreenPoint({3, -2, 0}));
+    EXPECT_GT(square.b, 0.8f);
+    EXPECT_LT(square.r, 0.2f);
+    const Color corner = shown.At({40, 40, 0});
+    EXPECT_GT(corner.r + corner.g + corner.b, 2.7f) << "the preview camera's white";
+    auto green = [](Color c) { return c.g > 0.3f && c.r < 0.2f && c.b < 0.2f; };
+    EXPECT_GT(shown.CountWhere(green), 50) << "particles are drawn while the effect plays";
+    effect->Stop();
+    scene.Run(12);  // longer than a particle lives
+    EXPECT_EQ(scene.Look().CountWhere(green), 0);
+}
+
+TEST(WindowTest, TheWindowTurnsWhenTheGameAsksForTheOtherOrientation) {
+    WindowedGame game(1, GameAssets());
+    SKIP_WITHOUT_DISPLAY(game);
+    World& world = game.game.world;
+    game.Run(1);  // the progress model applies its stored orientation on its first frame
+    EXPECT_EQ(world.screen.width, kWidth);
+    EXPECT_EQ(world.screen.height, kHeight);
+    world.screen.orientation = ScreenOrientation::LandscapeLeft;
+    game.Run(2);
+    EXPECT_EQ(world.screen.width, kHeight);
+    EXPECT_EQ(world.screen.height, kWidth);
+    world.screen.orientation = ScreenOrientation::Portrait;
+    game.Run(2);
+    EXPECT_EQ(world.screen.width, kWidth);
+}
+
+TEST(WindowTest, MenuDrawsItsControls) {
+    WindowedGame menu(1, GameAssets());
+    SKIP_WITHOUT_DISPLAY(menu);
+    ASSERT_TRUE(menu.game.world.LoadSceneNow("MenuScene"));
+    menu.Run(2);
+    const Picture withMenu = menu.Look();
+    EXPECT_GT(withMenu.stats.uiDrawCalls, 0);
+    menu.game.world.Find("MenuUI")->SetActive(false);
+    const Picture without = menu.Look();
+    EXPECT_EQ(without.stats.uiDrawCalls, 0);
+    EXPECT_GT(withMenu.ShareDifferentFrom(without), 0.1) << "the info screen covers the view";
+}
+
+}  // namespace
+}  // namespace stepstone::test

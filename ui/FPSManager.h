@@ -1,0 +1,40 @@
+#pragma once
+// The frame-rate watchdog: the first time ever that the smoothed rate stays low for more than 10 s of
+// game time, it pauses the game and offers a lower quality; it also switches the quality levels.
+
+#include <vector>
+
+#include "platform/Quality.h"
+#include "platform/Reflection.h"
+
+namespace stepstone {
+
+class Dropdown;
+
+class FPSManager final : public Behaviour {
+    STEPSTONE_COMPONENT(FPSManager)
+  public:
+    static inline Ref<FPSManager> Instance;
+    static void Reflect(ClassBuilder<FPSManager>& c);
+
+    static constexpr int LowRate = 35;           // frames per second below which the rate counts as low
+    static constexpr float LowRateSeconds = 10;  // game seconds of low rate before the watchdog fires
+    static constexpr float Smoothing = 0.1f;
+
+    std::vector<RenderPipeline> qualityLevels;  // one per drop-down entry
+    Ref<Dropdown> dropdown;
+    Ref<SceneObject> lowFPSPanel;
+    float deltaTime = 0;
+    int fps = 0;
+    float lowFPSTimer = 0;
+    bool qualityChecked = false;
+
+    void ChangeQualityLevel(int value);
+    void ClosePanel();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+};
+
+}  // namespace stepstone

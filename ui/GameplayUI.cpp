@@ -1,0 +1,291 @@
+#include "ui/GameplayUI.h"
+
+#include <array>
+#include <charconv>
+
+#include "audio/AudioManager.h"
+#include "audio/ClickFeedback.h"
+#include "audio/HapticFeedback.h"
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+#include "ui/CallByName.h"
+#include "ui/SettingsUI.h"
+
+namespace stepstone {
+namespace {
+
+void Show(const Ref<Button>& button, bool shown) {
+    if (button) button->Owner().SetActive(shown);
+}
+
+void Show(const Ref<SceneObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+// The shortest text that reads back as the value: 45 as "45", 12.5 as "12.5".
+std::string DefaultNumber(float value) {
+    std::array<char, 32> text{};
+    auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return std::string(text.data(), end);
+}
+
+}  // namespace
+
+void GameplayUI::Reflect(ClassBuilder<GameplayUI>& c) {
+    c.Field("pauseButton", &GameplayUI::pauseButton);
+    c.Field("speedUpButton", &GameplayUI::speedUpButton);
+    c.Field("resumeButton", &GameplayUI::resumeButton);
+    c.Field("menuButton", &GameplayUI::menuButton);
+    c.Field("retryButton", &GameplayUI::retryButton);
+    c.Field("settingsButton", &GameplayUI::settingsButton);
+    c.Field("cameraButton", &GameplayUI::cameraButton);
+    c.Field("releaseObjectButton", &GameplayUI::releaseObjectButton);
+    c.Field("grabObjectButton", &GameplayUI::grabObjectButton);
+    c.Field("climbLadderButton", &GameplayUI::climbLadderButton);
+    c.Field("teleportButton", &GameplayUI::teleportButton);
+    c.Field("spikesButton", &GameplayUI::spikesButton);
+    c.Field("grabStoneButton", &GameplayUI::grabStoneButton);
+    c.Field("laserReflectSlider", &GameplayUI::laserReflectSlider);
+    c.Field("detonatorButton", &GameplayUI::detonatorButton);
+    c.Field("gameplayPanel", &GameplayUI::gameplayPanel);
+    c.Field("pausePanel", &GameplayUI::pausePanel);
+    c.Field("settingsPanel_portrait", &GameplayUI::settingsPanel_portrait);
+    c.Field("settingsPanel_landscape", &GameplayUI::settingsPanel_landscape);
+    c.Field("keyImageAnim", &GameplayUI::keyImageAnim);
+    c.Field("objectHoldImage", &GameplayUI::objectHoldImage);
+    c.Field("keyText", &GameplayUI::keyText);
+    c.Field("laserReflectText", &GameplayUI::laserReflectText);
+    c.Operation("EnableGameplayCanvas", &GameplayUI::EnableGameplayCanvas);
+    c.Operation("DisableSpeedUpButton", &GameplayUI::DisableSpeedUpButton);
+    c.Operation("UIVisibility", &GameplayUI::UIVisibility);
+    c.Operation("CameraClick", &GameplayUI::CameraClick);
+    c.Operation("EnableSpeedUpButton", &GameplayUI::EnableSpeedUpButton);
+    c.Operation("EnableSpikesButton", &GameplayUI::EnableSpikesButton);
+}
+
+void GameplayUI::Awake() {
+    Claim(Instance, InstanceRule::AlwaysClaim);
+    Show(speedUpButton, false);
+    Show(cameraButton, false);
+    Show(pauseButton, false);
+    AddButtonListeners();
+    Invoke("EnableSpeedUpButton", SpeedUpDelay);
+}
+
+void GameplayUI::AddButtonListeners() {
+    auto bind = [this](const Ref<Button>& button, void (GameplayUI::*handler)()) {
+        if (!button) return;
+        button->onPress.AddListener([self = Ref<GameplayUI>(this), handler] {
+            if (self) (self.Get()->*handler)();
+        });
+    };
+    bind(speedUpButton, &GameplayUI::SpeedUpClick);
+    bind(pauseButton, &GameplayUI::PauseClick);
+    bind(resumeButton, &GameplayUI::ResumeClick);
+    bind(retryButton, &GameplayUI::RetryClick);
+    bind(menuButton, &GameplayUI::MenuClick);
+    bind(settingsButton, &GameplayUI::SettingsClick);
+    bind(cameraButton, &GameplayUI::CameraClick);
+    if (laserReflectSlider)
+        laserReflectSlider->onValueChanged.AddListener([self = Ref<GameplayUI>(this)](float value) {
+            if (self) self->LaserReflect(value);
+        });
+}
+
+void GameplayUI::ClickSound() {
+    ClickFeedback(*this);
+}
+
+// --- build-up and play ------------------------------------------------------------------------------
+
+void GameplayUI::SpeedUpClick() {
+    ClickSound();
+    DisableSpeedUpButton();
+    if (GameManager::Instance) GameManager::Instance->SpeedUpLevelBuild(true);
+}
+
+void GameplayUI::EnableSpeedUpButton() {
+    Show(speedUpButton, true);
+}
+
+void GameplayUI::DisableSpeedUpButton() {
+    Show(speedUpButton, false);
+}
+
+void GameplayUI::EnableGameplayCanvas(bool isEnabled) {
+    Show(pauseButton, isEnabled);
+    Show(cameraButton, isEnabled);
+}
+
+void GameplayUI::UIVisibility(bool _isVisible) {
+    Show(gameplayPanel, _isVisible);
+}
+
+void GameplayUI::CameraClick() {
+    CallOnFirstOfType(GetWorld(), "CameraController", "ChangePerspective");
+}
+
+// --- pause --------------------------------------------------------------------------------------------
+
+void GameplayUI::PauseClick() {
+    ClickSound();
+    if (GameManager::Instance) GameManager::Instance->ChangeState(GameState::Paused);
+    GetWorld().time.timeScale = 0;
+    Show(gameplayPanel, false);
+    if (pausePanel) {
+        pausePanel->Owner().SetActive(true);
+        pausePanel->SetBool("RESUME", false);
+        pausePanel->SetBool("PAUSE", true);
+    }
+}
+
+void GameplayUI::LeavePausePanel() {
+    if (!pausePanel) return;
+    pausePanel->SetBool("PAUSE", false);
+    pausePanel->SetBool("RESUME", true);
+}
+
+void GameplayUI::ResumeClick() {
+    ClickSound();
+    LeavePausePanel();
+    StartRoutine(ResumeRoutine("Resume"));
+}
+
+void GameplayUI::RetryClick() {
+    ClickSound();
+    if (GameManager::Instance) GameManager::Instance->ChangeState(GameState::GameOver);
+    LeavePausePanel();
+    StartRoutine(ResumeRoutine("Retry"));
+}
+
+void GameplayUI::MenuClick() {
+    if (DataManager::Instance) DataManager::Instance->isPlayingAgain = false;
+    ClickSound();
+    LeavePausePanel();
+    StartRoutine(ResumeRoutine("Menu"));
+}
+
+// The panel animates out in real time while the game stays frozen; only then does time run again.
+Routine GameplayUI::ResumeRoutine(std::string _type) {
+    co_await WaitRealSeconds{pausePanel ? pausePanel->CurrentStateLength() : 0};
+    if (pausePanel) pausePanel->Owner().SetActive(false);
+    GetWorld().time.timeScale = 1;
+    GameManager* game = GameManager::Instance.Get();
+    if (_type == "Retry") {
+        if (game) game->ChangeLevel("PlayScene");
+        Show(gameplayPanel, false);
+    } else if (_type == "Resume") {
+        Show(gameplayPanel, true);
+        if (game) game->ChangeState(GameState::Playing);
+    } else if (_type == "Menu") {
+        if (game) game->ChangeLevel("MenuScene");
+        Show(gameplayPanel, false);
+    }
+}
+
+void GameplayUI::SettingsClick() {
+    const bool landscape = DataManager::Instance && DataManager::Instance->orientation != 0;
+    const Ref<SceneObject>& panel = landscape ? settingsPanel_landscape : settingsPanel_portrait;
+    if (panel) {
+        panel->SetActive(true);
+        if (SettingsUI* settings = panel->GetComponent<SettingsUI>()) settings->UpdateMusicAnimations();
+    }
+    Show(gameplayPanel, false);
+}
+
+// --- context buttons ------------------------------------------------------------------------------------
+
+void GameplayUI::BindContextButton(const Ref<Button>& button, SceneObject* obj, bool isButtonActive,
+                                   const char* action, void (*afterPress)(GameplayUI&)) {
+    ClickSound();
+    if (!button) return;
+    button->onPress.RemoveAllListeners();
+    Show(button, isButtonActive);
+    button->onPress.AddListener(
+        [self = Ref<GameplayUI>(this), mechanism = Ref<SceneObject>(obj), action, afterPress] {
+            if (mechanism) CallOperation(*mechanism, action);
+            if (self && afterPress) afterPress(*self);
+        });
+}
+
+void GameplayUI::ClimbLadderButton(SceneObject* obj, bool isButtonActive) {
+    BindContextButton(climbLadderButton, obj, isButtonActive, "UseLadder", nullptr);
+}
+
+void GameplayUI::TeleportButton(SceneObject* obj, bool isButtonActive) {
+    BindContextButton(teleportButton, obj, isButtonActive, "TeleportPlayer", nullptr);
+}
+
+void GameplayUI::SpikeButton(SceneObject* obj, bool isButtonActive) {
+    BindContextButton(spikesButton, obj, isButtonActive, "TriggerSpike",
+                      [](GameplayUI& hud) { hud.DisableSpikeButton(); });
+}
+
+void GameplayUI::DetonatorButton(SceneObject* obj, bool isButtonActive) {
+    BindContextButton(detonatorButton, obj, isButtonActive, "Detonate", nullptr);
+}
+
+void GameplayUI::GrabObjectButton(SceneObject* obj, bool isButtonActive) {
+    BindContextButton(grabObjectButton, obj, isButtonActive, "GrabObject",
+                      [](GameplayUI& hud) { hud.SetObjectImageActive(true); });
+}
+
+void GameplayUI::ReleaseObjectButton(SceneObject* obj, bool isButtonActive) {
+    BindContextButton(releaseObjectButton, obj, isButtonActive, "ReleaseObject",
+                      [](GameplayUI& hud) { hud.SetObjectImageActive(false); });
+}
+
+void GameplayUI::GrabStoneButton(SceneObject* obj, bool isButtonActive) {
+    BindContextButton(grabStoneButton, obj, isButtonActive, "GrabObject", nullptr);
+}
+
+void GameplayUI::DisableSpikeButton() {
+    if (spikesButton) spikesButton->interactable = false;
+    Invoke("EnableSpikesButton", SpikeLockOut);
+}
+
+void GameplayUI::EnableSpikesButton() {
+    if (spikesButton) spikesButton->interactable = true;
+}
+
+// --- mirror slider, key counter, held object
+// ----------------------------------------------------------------
+
+void GameplayUI::AssignLaserReflectObject(SceneObject* obj, bool isSliderActive) {
+    ClickSound();
+    if (laserReflectText) laserReflectText->text.clear();
+    if (laserReflectSlider) laserReflectSlider->Owner().SetActive(isSliderActive);
+    laserReflectObject = obj;
+}
+
+void GameplayUI::LaserReflect(float value) {
+    if (AudioManager::Instance) AudioManager::Instance->Play("laseui");
+    if (!laserReflectSlider) return;
+    // Snapping reports a change of its own, which runs this once more on the snapped value.
+    laserReflectSlider->SetValue(RoundHalfEven(value / MirrorStep) * MirrorStep);
+    const float angle = laserReflectSlider->value;
+    if (laserReflectObject) {
+        const Vec3 now = laserReflectObject->LocalEulerAngles();
+        laserReflectObject->SetLocalEulerAngles({now.x, angle, 0});
+    }
+    if (laserReflectText) laserReflectText->text = DefaultNumber(angle) + "\u00B0\n|";
+}
+
+void GameplayUI::UpdateKey(int totalKeys, int collectedKeys) {
+    RequestHaptic(*this, HapticKind::MediumImpact);
+    if (keyImageAnim) keyImageAnim->SetTrigger("KEY");
+    if (keyText) keyText->text = std::to_string(collectedKeys) + " / " + std::to_string(totalKeys);
+}
+
+void GameplayUI::SetObjectImageActive(bool isActive) {
+    if (objectHoldImage) objectHoldImage->Owner().SetActive(isActive);
+}
+
+void GameplayUI::ChangeImageColor(Color color) {
+    if (objectHoldImage) objectHoldImage->color = color;
+}
+
+}  // namespace stepstone

@@ -1,0 +1,93 @@
+#pragma once
+// The heads-up display of the play scene: pause and its three ways out, the build-up speed-up, the camera
+// toggle, the key counter, the context buttons that mechanisms show while the character is within their
+// reach, the mirror slider and the image of the carried object.
+
+#include <string>
+
+#include "platform/Reflection.h"
+
+namespace stepstone {
+
+class Animator;
+class Button;
+class Image;
+class Slider;
+class Text;
+
+class GameplayUI final : public Behaviour {
+    STEPSTONE_COMPONENT(GameplayUI)
+  public:
+    static inline Ref<GameplayUI> Instance;
+    static void Reflect(ClassBuilder<GameplayUI>& c);
+
+    static constexpr float SpeedUpDelay = 2;     // game seconds after creation
+    static constexpr float SpikeLockOut = 5.5f;  // game seconds
+    static constexpr float MirrorStep = 5;       // degrees
+
+    Ref<Button> pauseButton;
+    Ref<Button> speedUpButton;
+    Ref<Button> resumeButton;
+    Ref<Button> menuButton;
+    Ref<Button> retryButton;
+    Ref<Button> settingsButton;
+    Ref<Button> cameraButton;
+    Ref<Button> releaseObjectButton;
+    Ref<Button> grabObjectButton;
+    Ref<Button> climbLadderButton;
+    Ref<Button> teleportButton;
+    Ref<Button> spikesButton;
+    Ref<Button> grabStoneButton;
+    Ref<Slider> laserReflectSlider;
+    Ref<Button> detonatorButton;
+    Ref<SceneObject> gameplayPanel;
+    Ref<Animator> pausePanel;  // "PAUSE" and "RESUME"
+    Ref<SceneObject> settingsPanel_portrait;
+    Ref<SceneObject> settingsPanel_landscape;
+    Ref<Animator> keyImageAnim;  // "KEY"
+    Ref<Image> objectHoldImage;
+    Ref<Text> keyText;
+    Ref<Text> laserReflectText;
+    Ref<SceneObject> laserReflectObject;  // the mirror the slider turns; set by the mirror's trigger
+
+    void UpdateKey(int totalKeys, int collectedKeys);
+    void EnableGameplayCanvas(bool isEnabled);
+    void DisableSpeedUpButton();
+    void UIVisibility(bool _isVisible);
+    void CameraClick();
+    void ChangeImageColor(Color color);
+    void AssignLaserReflectObject(SceneObject* obj, bool isSliderActive);
+
+    // Context buttons: shown or hidden for the mechanism `obj`, their press bound to its action.
+    void ClimbLadderButton(SceneObject* obj, bool isButtonActive);
+    void TeleportButton(SceneObject* obj, bool isButtonActive);
+    void SpikeButton(SceneObject* obj, bool isButtonActive);
+    void DetonatorButton(SceneObject* obj, bool isButtonActive);
+    void GrabObjectButton(SceneObject* obj, bool isButtonActive);
+    void ReleaseObjectButton(SceneObject* obj, bool isButtonActive);
+    void GrabStoneButton(SceneObject* obj, bool isButtonActive);
+
+    void Awake() override;
+
+  private:
+    void AddButtonListeners();
+    void SettingsClick();
+    void PauseClick();
+    void ResumeClick();
+    void RetryClick();
+    void MenuClick();
+    void SpeedUpClick();
+    void EnableSpeedUpButton();
+    void LaserReflect(float value);
+    void DisableSpikeButton();
+    void EnableSpikesButton();
+    void SetObjectImageActive(bool isActive);
+    void ClickSound();
+    void LeavePausePanel();
+    Routine ResumeRoutine(std::string _type);
+    // The shared shape of the seven context buttons; `afterPress` runs on the HUD after the action.
+    void BindContextButton(const Ref<Button>& button, SceneObject* obj, bool isButtonActive,
+                           const char* action, void (*afterPress)(GameplayUI&));
+};
+
+}  // namespace stepstone

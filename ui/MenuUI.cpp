@@ -1,0 +1,157 @@
+#include "ui/MenuUI.h"
+
+#include "audio/ClickFeedback.h"
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "platform/Browser.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+#include "ui/CallByName.h"
+#include "ui/SettingsUI.h"
+
+namespace stepstone {
+namespace {
+
+void Show(const Ref<SceneObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
+void MenuUI::Reflect(ClassBuilder<MenuUI>& c) {
+    c.Field("achievementsObj", &MenuUI::achievementsObj);
+    c.Field("leaderBoardObj", &MenuUI::leaderBoardObj);
+    c.Field("playButton", &MenuUI::playButton);
+    c.Field("settingsButton", &MenuUI::settingsButton);
+    c.Field("settingsButtonInfo1", &MenuUI::settingsButtonInfo1);
+    c.Field("settingsButtonInfo2", &MenuUI::settingsButtonInfo2);
+    c.Field("privacyBackButton", &MenuUI::privacyBackButton);
+    c.Field("privacyButton", &MenuUI::privacyButton);
+    c.Field("infoButton", &MenuUI::infoButton);
+    c.Field("achievementsButton", &MenuUI::achievementsButton);
+    c.Field("leaderboardButton", &MenuUI::leaderboardButton);
+    c.Field("menuUIPanel", &MenuUI::menuUIPanel);
+    c.Field("settingsPanel_portrait", &MenuUI::settingsPanel_portrait);
+    c.Field("settingsPanel_landscape", &MenuUI::settingsPanel_landscape);
+    c.Field("enjoyGamePanel", &MenuUI::enjoyGamePanel);
+    c.Field("privacyPanel", &MenuUI::privacyPanel);
+    c.Field("infoPanel_portrait", &MenuUI::infoPanel_portrait);
+    c.Field("infoPanel_landscape", &MenuUI::infoPanel_landscape);
+    c.Field("privacyPolicyAddress", &MenuUI::privacyPolicyAddress);
+    c.Operation("PlayClick", &MenuUI::PlayClick);
+    c.Operation("UIVisibility", &MenuUI::UIVisibility);
+    c.Operation("InfoClick", &MenuUI::InfoClick);
+    c.Operation("UpdateCamera", &MenuUI::UpdateCamera);
+}
+
+void MenuUI::Awake() {
+    if (!Claim(Instance, InstanceRule::ClaimOrYield)) return;
+    Ref<MenuUI> self(this);
+    auto bind = [self](const Ref<Button>& button, void (MenuUI::*handler)()) {
+        if (!button) return;
+        button->onPress.RemoveAllListeners();
+        button->onPress.AddListener([self, handler] {
+            if (self) (self.Get()->*handler)();
+        });
+    };
+    bind(playButton, &MenuUI::PlayClick);
+    bind(settingsButton, &MenuUI::SettingsClick);
+    bind(settingsButtonInfo1, &MenuUI::SettingsClick);
+    bind(settingsButtonInfo2, &MenuUI::SettingsClick);
+    bind(privacyButton, &MenuUI::PrivacyClick);
+    bind(privacyBackButton, &MenuUI::PrivacyBackClick);
+    if (infoButton) {
+        infoButton->onPress.RemoveAllListeners();
+        infoButton->onPress.AddListener([self] {
+            if (self) self->InfoClick(true);
+        });
+    }
+    bind(leaderboardButton, &MenuUI::OpenLeaderboard);
+    bind(achievementsButton, &MenuUI::OpenAchievement);
+    cam = GetWorld().MainCamera();
+}
+
+void MenuUI::Start() {
+    World& world = GetWorld();
+    if (!cam) cam = world.MainCamera();  // the camera may wake after the menu
+    Show(leaderBoardObj, true);
+    Show(achievementsObj, true);
+    dataManager = DataManager::Instance;
+    UpdateCamera(StoredOrientation());
+    if (dataManager && dataManager->levelCount > RatingPromptLevel && world.prefs.GetInt("RATE") == 0) {
+        Show(enjoyGamePanel, true);
+        UIVisibility(false);
+        world.prefs.SetInt("RATE", 1);
+    }
+    if (world.prefs.GetInt("PRIVACY") == 0) {
+        InfoClick(true);
+        world.prefs.SetInt("PRIVACY", 1);
+    }
+}
+
+int MenuUI::StoredOrientation() const {
+    if (dataManager) return dataManager->orientation;
+    return DataManager::Instance ? DataManager::Instance->orientation : 0;
+}
+
+void MenuUI::ClickSound() {
+    ClickFeedback(*this);
+}
+
+void MenuUI::PlayClick() {
+    ClickSound();
+    if (playButton) playButton->interactable = false;
+    Show(menuUIPanel, false);
+    CallOnFirstOfType(GetWorld(), "PlayAchievements", "UnlockFirstPlay");
+    if (GameManager::Instance) GameManager::Instance->ChangeLevel("PlayScene");
+}
+
+void MenuUI::UIVisibility(bool _isVisible) {
+    Show(menuUIPanel, _isVisible);
+}
+
+void MenuUI::SettingsClick() {
+    ClickSound();
+    const bool landscape = StoredOrientation() != 0;
+    Show(landscape ? infoPanel_landscape : infoPanel_portrait, false);
+    const Ref<SceneObject>& panel = landscape ? settingsPanel_landscape : settingsPanel_portrait;
+    if (panel) {
+        panel->SetActive(true);
+        if (SettingsUI* settings = panel->GetComponent<SettingsUI>()) settings->UpdateMusicAnimations();
+    }
+    UIVisibility(false);
+}
+
+void MenuUI::InfoClick(bool isActive) {
+    ClickSound();
+    Show(StoredOrientation() != 0 ? infoPanel_landscape : infoPanel_portrait, isActive);
+    UIVisibility(!isActive);
+}
+
+void MenuUI::PrivacyClick() {
+    std::string error;
+    if (!OpenAddress(privacyPolicyAddress, &error))
+        GetWorld().LogError("MenuUI.privacyPolicyAddress: " + error);
+}
+
+void MenuUI::PrivacyBackClick() {
+    Show(privacyPanel, false);
+    InfoClick(true);
+}
+
+void MenuUI::OpenLeaderboard() {
+    ClickSound();
+    CallOnFirstOfType(GetWorld(), "PlayLeaderboard", "ShowLeaderboard");
+}
+
+void MenuUI::OpenAchievement() {
+    ClickSound();
+    CallOnFirstOfType(GetWorld(), "PlayAchievements", "ShowAchievements");
+}
+
+void MenuUI::UpdateCamera(int orientation) {
+    if (cam) cam->fieldOfView = orientation != 0 ? LandscapeFieldOfView : PortraitFieldOfView;
+}
+
+}  // namespace stepstone

@@ -1,0 +1,193 @@
+#include "ui/SettingsUI.h"
+
+#include <cstdio>
+
+#include "audio/AudioManager.h"
+#include "audio/ClickFeedback.h"
+#include "flow/DataManager.h"
+#include "platform/Animator.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+#include "ui/FPSManager.h"
+#include "ui/GameplayUI.h"
+#include "ui/MenuUI.h"
+
+namespace stepstone {
+namespace {
+
+// One decimal, as the sliders' texts show them ("1.0", "0.4").
+std::string OneDecimal(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text;
+}
+
+void SetOn(const Ref<Animator>& animator, bool on) {
+    if (animator) animator->SetBool("ON", on);
+}
+
+void Tint(const Ref<Image>& image, Color color) {
+    if (image) image->color = color;
+}
+
+}  // namespace
+
+void SettingsUI::Reflect(ClassBuilder<SettingsUI>& c) {
+    c.Field("saveButton", &SettingsUI::saveButton);
+    c.Field("resetButton", &SettingsUI::resetButton);
+    c.Field("musicButton", &SettingsUI::musicButton);
+    c.Field("soundSFXButton", &SettingsUI::soundSFXButton);
+    c.Field("vibrationButton", &SettingsUI::vibrationButton);
+    c.Field("portraitButton", &SettingsUI::portraitButton);
+    c.Field("landscapeButton", &SettingsUI::landscapeButton);
+    c.Field("cameraZoomSlider", &SettingsUI::cameraZoomSlider);
+    c.Field("cameraRotationSlider", &SettingsUI::cameraRotationSlider);
+    c.Field("qualityDropDown", &SettingsUI::qualityDropDown);
+    c.Field("cameraZoomText", &SettingsUI::cameraZoomText);
+    c.Field("cameraRotationText", &SettingsUI::cameraRotationText);
+    c.Field("musicAnimator", &SettingsUI::musicAnimator);
+    c.Field("soundSFXAnimator", &SettingsUI::soundSFXAnimator);
+    c.Field("vibrationAnimator", &SettingsUI::vibrationAnimator);
+    c.Field("portraitImage", &SettingsUI::portraitImage);
+    c.Field("landscapeImage", &SettingsUI::landscapeImage);
+    c.Operation("UpdateMusicAnimations", &SettingsUI::UpdateMusicAnimations);
+    c.Operation("ChangeQualityLevel", &SettingsUI::ChangeQualityLevel);
+}
+
+void SettingsUI::Awake() {
+    AssignButtons();
+}
+
+void SettingsUI::AssignButtons() {
+    if (qualityDropDown) qualityDropDown->SetValue(2);
+    Ref<SettingsUI> self(this);
+    auto bind = [self](const Ref<Button>& button, auto handler) {
+        if (!button) return;
+        button->onPress.RemoveAllListeners();
+        button->onPress.AddListener([self, handler] {
+            if (self) handler(*self.Get());
+        });
+    };
+    bind(saveButton, [](SettingsUI& s) { s.SaveClick(); });
+    bind(resetButton, [](SettingsUI& s) { s.ResetClick(); });
+    bind(musicButton, [](SettingsUI& s) { s.MusicClick(); });
+    bind(soundSFXButton, [](SettingsUI& s) { s.SoundSFXClick(); });
+    bind(portraitButton, [](SettingsUI& s) { s.ChangeOrientation(0); });
+    bind(landscapeButton, [](SettingsUI& s) { s.ChangeOrientation(1); });
+    bind(vibrationButton, [](SettingsUI& s) { s.VibrationClick(); });
+    for (const Ref<Slider>* slider : {&cameraZoomSlider, &cameraRotationSlider})
+        if (*slider)
+            (*slider)->onValueChanged.AddListener([self](float value) {
+                if (self) self->UpdateText(value);
+            });
+    // The drop-down's entries are the quality choice; the watchdog applies it.
+    if (qualityDropDown)
+        qualityDropDown->onValueChanged.AddListener([self](int value) {
+            if (self) self->ChangeQualityLevel(value);
+        });
+}
+
+void SettingsUI::Start() {
+    dataManager = DataManager::Instance;
+    if (DataManager* stored = dataManager.Get()) {
+        musicVolume = stored->musicVolume;
+        soundSFXVolume = stored->soundSFXVolume;
+        if (cameraRotationSlider) cameraRotationSlider->SetValue(stored->cameraRotationSensivity);
+        if (cameraZoomSlider) cameraZoomSlider->SetValue(stored->cameraZoomSpeed);
+        orientation = stored->orientation;
+        vibration = stored->vibration;
+    }
+    UpdateText(0);  // also when the sliders already held the stored values
+    UpdateMusicAnimations();
+    Tint(orientation != 0 ? landscapeImage : portraitImage, ChosenMark);
+    Tint(orientation != 0 ? portraitImage : landscapeImage, OtherMark);
+}
+
+void SettingsUI::ClickSound() {
+    ClickFeedback(*this);
+}
+
+void SettingsUI::UpdateMusicAnimations() {
+    SetOn(musicAnimator, musicVolume);
+    SetOn(soundSFXAnimator, soundSFXVolume);
+    SetOn(vibrationAnimator, vibration);
+}
+
+void SettingsUI::MusicClick() {
+    ClickSound();
+    musicVolume = !musicVolume;
+    SetOn(musicAnimator, musicVolume);
+}
+
+void SettingsUI::SoundSFXClick() {
+    ClickSound();
+    soundSFXVolume = !soundSFXVolume;
+    SetOn(soundSFXAnimator, soundSFXVolume);
+}
+
+void SettingsUI::VibrationClick() {
+    ClickSound();
+    vibration = !vibration;
+    SetOn(vibrationAnimator, vibration);
+}
+
+void SettingsUI::ChangeOrientation(int value) {
+    ClickSound();
+    orientation = value;
+    if (value != 0) {
+        Tint(landscapeImage, ChosenMark);
+        Tint(portraitImage, PortraitWhenLandscapeMark);
+    } else {
+        Tint(portraitImage, ChosenMark);
+        Tint(landscapeImage, OtherMark);
+    }
+}
+
+// Both texts follow both sliders, whichever moved.
+void SettingsUI::UpdateText(float) {
+    if (cameraRotationText && cameraRotationSlider)
+        cameraRotationText->text = OneDecimal(cameraRotationSlider->value);
+    if (cameraZoomText && cameraZoomSlider) cameraZoomText->text = OneDecimal(cameraZoomSlider->value);
+}
+
+void SettingsUI::ResetClick() {
+    ClickSound();
+    musicVolume = soundSFXVolume = true;
+    if (cameraRotationSlider) cameraRotationSlider->SetValue(DefaultRotationSensitivity);
+    if (cameraZoomSlider) cameraZoomSlider->SetValue(DefaultZoomSpeed);
+    orientation = 0;
+    vibration = true;
+    UpdateText(0);
+    UpdateMusicAnimations();
+    ChangeOrientation(0);
+}
+
+void SettingsUI::SaveClick() {
+    ClickSound();  // still by the settings stored before this save
+    World& world = GetWorld();
+    if (DataManager* stored = DataManager::Instance.Get()) {
+        stored->musicVolume = musicVolume;
+        stored->soundSFXVolume = soundSFXVolume;
+        if (cameraRotationSlider) stored->cameraRotationSensivity = cameraRotationSlider->value;
+        if (cameraZoomSlider) stored->cameraZoomSpeed = cameraZoomSlider->value;
+        stored->orientation = orientation;
+        stored->vibration = vibration;
+    }
+    world.screen.orientation =
+        orientation != 0 ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    UpdateText(0);
+    if (DataManager::Instance) DataManager::Instance->SaveSettingsData();
+    if (MenuUI::Instance) {
+        MenuUI::Instance->UIVisibility(true);
+        MenuUI::Instance->UpdateCamera(orientation);
+    }
+    if (GameplayUI::Instance) GameplayUI::Instance->UIVisibility(true);
+    if (AudioManager::Instance) AudioManager::Instance->CheckMusic();
+    Owner().SetActive(false);
+}
+
+void SettingsUI::ChangeQualityLevel(int value) {
+    if (FPSManager::Instance) FPSManager::Instance->ChangeQualityLevel(value);
+}
+
+}  // namespace stepstone

@@ -1,0 +1,62 @@
+#pragma once
+// The settings screen, opened from the main menu and from the HUD: it edits pending copies of the
+// switches, the orientation and the camera values, and Save makes them the stored settings.
+
+#include <string>
+
+#include "platform/Reflection.h"
+
+namespace stepstone {
+
+class Animator;
+class Button;
+class DataManager;
+class Dropdown;
+class Image;
+class Slider;
+class Text;
+
+class SettingsUI final : public Behaviour {
+    STEPSTONE_COMPONENT(SettingsUI)
+  public:
+    static void Reflect(ClassBuilder<SettingsUI>& c);
+
+    static constexpr float DefaultRotationSensitivity = 0.4f;
+    static constexpr float DefaultZoomSpeed = 0.3f;
+    static constexpr Color ChosenMark{0.2f, 0.3f, 0.5f, 1};
+    static constexpr Color OtherMark{0.7f, 0.7f, 0.7f, 1};
+    static constexpr Color PortraitWhenLandscapeMark{0.4f, 0.4f, 0.4f, 1};
+
+    Ref<Button> saveButton, resetButton, musicButton, soundSFXButton, vibrationButton, portraitButton,
+        landscapeButton;
+    Ref<Slider> cameraZoomSlider;
+    Ref<Slider> cameraRotationSlider;
+    Ref<Dropdown> qualityDropDown;
+    Ref<Text> cameraZoomText, cameraRotationText;
+    Ref<Animator> musicAnimator, soundSFXAnimator, vibrationAnimator;  // "ON"
+    Ref<Image> portraitImage, landscapeImage;
+    Ref<DataManager> dataManager;
+    int orientation = 0;
+    bool musicVolume = true;
+    bool soundSFXVolume = true;
+    bool vibration = true;
+
+    void UpdateMusicAnimations();
+    void ChangeQualityLevel(int value);
+
+    void Awake() override;
+    void Start() override;
+
+  private:
+    void AssignButtons();
+    void SaveClick();
+    void ResetClick();
+    void MusicClick();
+    void SoundSFXClick();
+    void VibrationClick();
+    void ChangeOrientation(int value);
+    void UpdateText(float value);
+    void ClickSound();
+};
+
+}  // namespace stepstone
