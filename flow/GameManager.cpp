@@ -3,6 +3,8 @@
 #include "flow/DataManager.h"
 #include "platform/Animator.h"
 #include "platform/World.h"
+#include "ui/GameplayUI.h"
+#include "ui/MenuUI.h"
 
 namespace stepstone {
 
@@ -35,11 +37,14 @@ void GameManager::ChangeState(GameState _state) {
 
 void GameManager::FinishLevel() {
     ChangeState(GameState::Finished);
+    if (GameplayUI::Instance) GameplayUI::Instance->UIVisibility(false);
     if (DataManager::Instance) DataManager::Instance->SaveLevelData();
 }
 
 void GameManager::ChangeLevel(const std::string& _sceneName) {
     ChangeState(GameState::GameOver);
+    if (GameplayUI::Instance) GameplayUI::Instance->UIVisibility(false);
+    if (MenuUI::Instance) MenuUI::Instance->UIVisibility(false);
     SetTransitionLayerActive(true);
     if (globalVolume) globalVolume->SetActive(false);
     if (tempVolume) tempVolume->SetTrigger("FINISH");
@@ -48,6 +53,7 @@ void GameManager::ChangeLevel(const std::string& _sceneName) {
 
 void GameManager::SpeedUpLevelBuild(bool _isSpeed) {
     GetWorld().time.timeScale = _isSpeed ? 10.0f : 1.0f;
+    if (GameplayUI::Instance) GameplayUI::Instance->EnableGameplayCanvas(!_isSpeed);
 }
 
 Routine GameManager::ChangeScene(std::string _sceneName) {

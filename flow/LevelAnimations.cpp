@@ -7,6 +7,7 @@
 #include "platform/NavMeshSurface.h"
 #include "platform/World.h"
 #include "player/PlayerController.h"
+#include "ui/GameplayUI.h"
 
 namespace stepstone {
 namespace {
@@ -110,6 +111,7 @@ void LevelAnimations::StartGame() {
     // The walkable surface is only complete now that every piece has landed.
     if (NavMeshSurface* surface = GetWorld().FindObjectOfType<NavMeshSurface>()) surface->BuildNavMesh();
     StartRoutine(ResetPlayerAgent());
+    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->DisableSpeedUpButton();
     if (GameManager* game = GameManager::Instance.Get()) {
         game->SpeedUpLevelBuild(false);
         game->ChangeState(GameState::Playing);

@@ -8,6 +8,7 @@
 #include "platform/World.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
+#include "ui/GameplayUI.h"
 
 namespace stepstone {
 namespace {
@@ -67,6 +68,7 @@ void LevelManager::GenerateLevel() {
 
     if (CameraController* camera = CameraController::Instance.Get()) camera->UpdateLevelTarget(cameraTarget.Get());
     if (PlayerController* player = PlayerController::Instance.Get()) player->SetPosition(playerTarget.Get());
+    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->UpdateKey(keysInLevel, collectedKeys);
     if (LevelAnimations* build = LevelAnimations::Instance.Get())
         build->AnimateGround(groundContent.Get(), environment.Get(), features.Get());
 }
@@ -118,6 +120,7 @@ bool LevelManager::FindObjects(const std::string& path) {
 
 void LevelManager::CheckKeys() {
     collectedKeys += 1;
+    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->UpdateKey(keysInLevel, collectedKeys);
     if (collectedKeys >= keysInLevel && door) door->isUnlocked = true;
 }
 

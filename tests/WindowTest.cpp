@@ -210,6 +210,7 @@ TEST(WindowTest, MenuDrawsItsControls) {
     const Picture withMenu = menu.Look();
     EXPECT_GT(withMenu.stats.uiDrawCalls, 0);
     menu.game.world.Find("MenuUI")->SetActive(false);
+    menu.game.world.Find("TransitionLayer")->SetActive(false);  // the scene's fade-in is UI too
     const Picture without = menu.Look();
     EXPECT_EQ(without.stats.uiDrawCalls, 0);
     EXPECT_GT(withMenu.ShareDifferentFrom(without), 0.1) << "the info screen covers the view";

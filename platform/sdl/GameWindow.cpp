@@ -49,6 +49,7 @@ struct GameWindow::State {
     ScreenOrientation shape = ScreenOrientation::Portrait;
     bool minimised = false;
     bool fullScreen = false;
+    bool rightDragging = false;  // the right button is held: mouse movement spreads a pinch
     int swapInterval = -1;
     long frames = 0;
 
@@ -77,7 +78,16 @@ void GameWindow::State::Handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            // The right button held and dragged up or down is a two-finger pinch.
+            if (e.button.button == SDL_BUTTON_RIGHT) {
+                rightDragging = e.type == SDL_MOUSEBUTTONDOWN;
+                const Vec2 at = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (rightDragging) input.PinchDragBegin(at);
+                else input.PinchDragEnd();
+                break;
+            }
+            if (e.button.button != SDL_BUTTON_LEFT) break;
             if (e.type == SDL_MOUSEBUTTONDOWN)
                 input.PointerDown(0,
                                   ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
@@ -85,10 +95,19 @@ void GameWindow::State::Handle(const SDL_Event& e) {
                 input.PointerUp(0, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
-                input.PointerMove(0,
-                                  ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (rightDragging)
+                input.PinchDragMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            else
+                input.PointerMove(0, ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            input.WheelPinch(ToScreen(static_cast<float>(x), static_cast<float>(y)), e.wheel.preciseY);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
