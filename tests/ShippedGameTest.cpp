@@ -5,6 +5,7 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "ui/GameplayUI.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {
@@ -45,6 +46,29 @@ TEST_F(ShippedGameTest, EveryShippedLevelBuildsUpIntoPlay) {
         EXPECT_TRUE(game.errors.empty()) << game.errors.front();
     }
     EXPECT_GE(level - 1, 3) << "chapter 1 ships at least its first three levels";
+}
+
+// The play scene has a HUD: the change hides its gameplay panel, then fades and loads like anywhere else.
+TEST_F(ShippedGameTest, ChangeLevelFromPlayHidesTheHud) {
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    for (float timeScale : {1.0f, 10.0f}) {
+        ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+        game.Frames(1);
+        ASSERT_TRUE(GameplayUI::Instance);
+        SceneObject* panel = GameplayUI::Instance->gameplayPanel.Get();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->ActiveSelf());
+        game.world.time.timeScale = timeScale;
+        GameManager::Instance->ChangeLevel("MenuScene");
+        EXPECT_FALSE(panel->ActiveSelf());
+        game.Seconds(1.9f / timeScale);
+        EXPECT_EQ(game.world.ActiveSceneName(), "PlayScene") << "time scale " << timeScale;
+        game.Seconds(0.2f / timeScale);
+        EXPECT_EQ(game.world.ActiveSceneName(), "MenuScene") << "time scale " << timeScale;
+        game.world.time.timeScale = 1;
+    }
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }
 
 }  // namespace
