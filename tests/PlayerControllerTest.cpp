@@ -109,9 +109,9 @@ TEST_F(PlayerTest, TapWalksToTheNearestReachablePointWithinReach) {
     EXPECT_TRUE(VecNear(Agent().Destination(), {3, 0, 2}, 0.06f));
     EXPECT_FALSE(Agent().updateRotation);
 
-    // 1.5 units beyond the walkable edge (x = 4.8): out of reach. The old marker goes, the walk goes on.
+    // 1.5 units beyond the walkable edge (x = 4.75): out of reach. The old marker goes, the walk goes on.
     const Ref<SceneObject> previous = controller->tempParticle;
-    Tap({6.3f, 0, 1});
+    Tap({6.25f, 0, 1});
     EXPECT_FALSE(previous);
     EXPECT_FALSE(controller->tempParticle);
     ASSERT_TRUE(controller->errorTempParticle);
@@ -119,13 +119,13 @@ TEST_F(PlayerTest, TapWalksToTheNearestReachablePointWithinReach) {
     EXPECT_TRUE(VecNear(Agent().Destination(), {3, 0, 2}, 0.06f));
 
     // 1.0 unit beyond it: the character walks to the edge, the marker stands where the tap landed.
-    Tap({5.8f, 0, 1});
+    Tap({5.75f, 0, 1});
     EXPECT_FALSE(controller->errorTempParticle);
     ASSERT_TRUE(controller->tempParticle);
-    EXPECT_TRUE(VecNear(controller->tempParticle->Position(), {5.8f, raise, 1}, 1e-3f));
-    EXPECT_NEAR(Agent().Destination().x, 4.8f, 0.15f);
+    EXPECT_TRUE(VecNear(controller->tempParticle->Position(), {5.75f, raise, 1}, 1e-3f));
+    EXPECT_NEAR(Agent().Destination().x, 4.75f, 0.1f);
     Frames(180);
-    EXPECT_NEAR(player->Position().x, 4.8f, 0.15f);
+    EXPECT_NEAR(player->Position().x, 4.75f, 0.1f);
     EXPECT_NEAR(player->Position().z, 1, 0.1f);
     EXPECT_NEAR(player->Position().y, 0, 0.1f);
 }
