@@ -55,12 +55,13 @@ void AddBox(const Mat4& toWorld, Vec3 center, Vec3 half, std::vector<Vec3>& vert
         const Vec3 corner{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
         vertices.push_back(toWorld.MultiplyPoint3x4(center + corner));
     }
-    // A mirroring placement (or a negative size) turns every face inside out; the winding follows it.
+    // A mirroring placement or a negative size reverses the corners' handedness; the winding follows it.
     const auto at = [&](int k) { return vertices[static_cast<std::size_t>(base + k)]; };
-    const float handedness = Dot(Cross(at(1) - at(0), at(2) - at(0)), at(4) - at(0));
-    const bool flip = (handedness < 0) != (half.x * half.y * half.z < 0);
-    for (const auto& t : kBoxTriangles)
-        triangles.insert(triangles.end(), {base + t[0], base + (flip ? t[2] : t[1]), base + (flip ? t[1] : t[2])});
+    const bool flip = Dot(Cross(at(1) - at(0), at(2) - at(0)), at(4) - at(0)) < 0;
+    for (const auto& t : kBoxTriangles) {
+        const int b = flip ? t[2] : t[1], c = flip ? t[1] : t[2];
+        triangles.insert(triangles.end(), {base + t[0], base + b, base + c});
+    }
 }
 
 bool Moves(const SceneObject& o) {

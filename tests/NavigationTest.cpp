@@ -118,7 +118,7 @@ TEST_F(NavigationTest, RebuildFollowsMovedGeometryAndRepeatsExactly) {
 // A row of unit blocks from the floor to the island, and a lone block further out.
 TEST_F(NavigationTest, UnitBlocksCarryPathsAndALoneBlockTopStaysWalkable) {
     for (int x = 5; x <= 19; ++x) Block("Step", {static_cast<float>(x), -0.5f, 0}, {1, 1, 1});
-    Block("Lone", {30, -0.5f, 6}, {1, 1, 1});
+    Block("Lone", {30, -0.5f, 6}, {1, 1, 1})->localScale = {-1, 1, 1};  // mirrored, still facing out
     surface->BuildNavMesh();
     NavMeshPath path;
     ASSERT_TRUE(world.navigation.CalculatePath({-3, 0, 0}, {20, 0, 0}, path));
@@ -136,7 +136,8 @@ TEST_F(NavigationTest, UnitBlocksCarryPathsAndALoneBlockTopStaysWalkable) {
 // Tiles the move did not touch are kept; the result must not depend on what was built before.
 TEST_F(NavigationTest, RebuildAfterAMoveMatchesAFreshBuild) {
     std::vector<SceneObject*> steps;
-    for (int x = 5; x <= 19; ++x) steps.push_back(Block("Step", {static_cast<float>(x), -0.5f, 0}, {1, 1, 1}));
+    for (int x = 5; x <= 19; ++x)
+        steps.push_back(Block("Step", {static_cast<float>(x), -0.5f, 0}, {1, 1, 1}));
     surface->BuildNavMesh();
     steps[6]->localPosition = {11, -0.5f, 1};  // a step of the row dragged sideways
     surface->BuildNavMesh();

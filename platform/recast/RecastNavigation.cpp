@@ -1,4 +1,4 @@
-// The navigation mesh on Recast (building) and Detour (queries), as tiles rebuilt only where geometry changed.
+// The navigation mesh on Recast (building) and Detour (queries), in tiles rebuilt only where geometry changed.
 //
 // Recast and Detour only need y to be up; the cross products they take match the runtime's winding rule
 // (front faces clockwise seen from the front in this left-handed frame), so coordinates pass unchanged.
@@ -65,8 +65,8 @@ struct Grid {
     bool operator==(const Grid& o) const {
         const auto& a = settings;
         const auto& b = o.settings;
-        return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentClimb == b.agentClimb &&
-               a.agentSlope == b.agentSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight &&
+        return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight &&
+               a.agentClimb == b.agentClimb && a.agentSlope == b.agentSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight &&
                tileCells == o.tileCells && origin[0] == o.origin[0] && origin[1] == o.origin[1] &&
                width == o.width && depth == o.depth;
     }
@@ -323,7 +323,8 @@ bool Navigation::Impl::Update(std::span<const Vec3> vertices, std::span<const in
             if (before.empty()) continue;
             int size = 0;
             unsigned char* data = BuildTile(s, g, x, z, before, size);
-            if (data && dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
+            if (data && dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr)))
+                dtFree(data);
         }
 
     const dtNavMesh& built = *mesh;
