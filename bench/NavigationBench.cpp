@@ -28,7 +28,8 @@ constexpr int kMovable = 30;
 
 struct Level {
     explicit Level(bool gameTypes = false)
-        : world(WorldConfig{STEPSTONE_ASSET_DIR, std::filesystem::temp_directory_path() / "stepstone-bench"}) {
+        : world(
+              WorldConfig{STEPSTONE_ASSET_DIR, std::filesystem::temp_directory_path() / "stepstone-bench"}) {
         world.logSink = nullptr;
         if (gameTypes) RegisterGameTypes(world.types);
         SceneObject* root = world.CreateObject("Level");
