@@ -1,4 +1,4 @@
-// The navigation mesh on Recast (building) and Detour (queries), in tiles rebuilt only where geometry changed.
+// The navigation mesh on Recast (building) and Detour (queries), in tiles rebuilt where geometry changed.
 //
 // Recast and Detour only need y to be up; the cross products they take match the runtime's winding rule
 // (front faces clockwise seen from the front in this left-handed frame), so coordinates pass unchanged.
@@ -53,9 +53,10 @@ Vec3 At(const float* p) {
     return {p[0], p[1], p[2]};
 }
 
-// The mesh is cut into square tiles on a grid anchored at whole multiples of the tile size, so block edges
-// at half units stay on cell edges. Each tile is built only from the triangles that reach it (its border
-// included), so a tile whose triangles are unchanged since the last build comes out the same and is kept.
+// The mesh is cut into square tiles on a grid anchored at whole multiples of the tile size, so with a cell
+// size that divides half a unit, block edges stay on cell edges. Each tile is built only from the triangles
+// that reach it (its border included), so a tile whose triangles are unchanged since the last build would
+// come out the same and is kept.
 struct Grid {
     NavMeshBuildSettings settings;
     int tileCells = 0;
@@ -66,9 +67,9 @@ struct Grid {
         const auto& a = settings;
         const auto& b = o.settings;
         return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight &&
-               a.agentClimb == b.agentClimb && a.agentSlope == b.agentSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight &&
-               tileCells == o.tileCells && origin[0] == o.origin[0] && origin[1] == o.origin[1] &&
-               width == o.width && depth == o.depth;
+               a.agentClimb == b.agentClimb && a.agentSlope == b.agentSlope && a.cellSize == b.cellSize &&
+               a.cellHeight == b.cellHeight && tileCells == o.tileCells && origin[0] == o.origin[0] &&
+               origin[1] == o.origin[1] && width == o.width && depth == o.depth;
     }
 };
 
@@ -245,7 +246,7 @@ bool Navigation::Impl::Update(std::span<const Vec3> vertices, std::span<const in
 
     Grid g;
     g.settings = s;
-    g.tileCells = std::max(8, static_cast<int>(std::lround(kTileTarget / s.cellSize)));
+    g.tileCells = static_cast<int>(std::lround(std::clamp(kTileTarget / s.cellSize, 8.0f, 16384.0f)));
     for (;;) {
         const double tile = static_cast<double>(g.tileCells) * s.cellSize;
         const double ox = std::floor(low.x / tile) * tile, oz = std::floor(low.z / tile) * tile;
