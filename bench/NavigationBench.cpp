@@ -111,11 +111,17 @@ void BM_FrameWithWalkingCharacter(benchmark::State& state) {
     NavMeshAgent* agent = player->GetComponent<NavMeshAgent>();
     const std::array<Vec3, 2> ends{Vec3{kSide - 1, 0, kSide - 2}, Vec3{0, 0, 1}};
     std::size_t next = 0;
+    float walked = 0;
     for (auto _ : state) {
         if (agent->IsEnabled() && !agent->HasPath()) agent->SetDestination(ends[next++ % 2]);
+        const Vec3 before = player->Position();
         w.input.BeginFrame();
         w.Step(1.0f / 60);
+        walked += Distance(before, player->Position());
     }
+    // Units moved per frame: the walking speed over 60, unless the character fell or got stuck.
+    state.counters["step"] = walked / static_cast<float>(state.iterations());
+    state.counters["height"] = player->Position().y;
 }
 BENCHMARK(BM_FrameWithWalkingCharacter)->Unit(benchmark::kMicrosecond);
 

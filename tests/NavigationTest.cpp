@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "platform/Colliders.h"
 #include "platform/NavMeshAgent.h"
 #include "platform/NavMeshSurface.h"
+#include "platform/Rigidbody.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {
@@ -189,6 +191,29 @@ TEST_F(NavigationTest, AgentWalksToItsDestinationAtItsSpeed) {
     world.time.timeScale = 1;
     Frames(120);
     EXPECT_NEAR(walker->Position().x, 4.75f, 0.1f);
+}
+
+// A character's body is dynamic; walking for a long time over a floor of unit blocks must never let it sink.
+TEST_F(NavigationTest, WalkingBodyStaysOnAFloorOfBlocks) {
+    for (int x = -4; x <= 4; ++x) Block("Tile", {static_cast<float>(x), 1.5f, 8}, {1, 1, 1});
+    surface->BuildNavMesh();
+    SceneObject* walker = world.CreateObject("Walker");
+    walker->localPosition = {-4, 2, 8};
+    auto* capsule = walker->AddComponent<CapsuleCollider>();
+    capsule->center = {0, 0.5f, 0};
+    capsule->radius = 0.2f;
+    capsule->height = 1;
+    walker->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    float lowest = 2;
+    for (int trip = 0; trip < 8; ++trip) {
+        ASSERT_TRUE(agent->SetDestination({trip % 2 ? -4.0f : 4.0f, 2, 8}));
+        for (int i = 0; i < 150; ++i) {
+            Frames(1);
+            lowest = std::min(lowest, walker->Position().y);
+        }
+    }
+    EXPECT_GT(lowest, 1.9f);
 }
 
 // A quad wound clockwise seen from above, as the runtime's meshes face their front.
