@@ -54,7 +54,8 @@ void GamesServiceScreen::ShowPage() {
         slot->SetActive(used);
         if (!used) continue;
         const ScreenRow& row = rows_[first + i];
-        for (auto [part, text] : {std::pair{"Name", &row.name}, {"Detail", &row.detail}, {"Value", &row.value}})
+        for (auto [part, text] :
+             {std::pair{"Name", &row.name}, {"Detail", &row.detail}, {"Value", &row.value}})
             if (SceneObject* child = slot->FindChild(part))
                 if (Text* label = child->GetComponent<Text>()) label->text = *text;
     }
@@ -77,8 +78,10 @@ void ShowGamesServiceScreen(World& world, GamesScreen screen) {
         world.Destroy(object);
         return;
     }
-    if (screen == GamesScreen::Achievements) view->Show("Achievements", ScreenRows(games->Achievements()));
-    else view->Show("Leaderboards", ScreenRows(games->Leaderboards()));
+    if (screen == GamesScreen::Achievements)
+        view->Show("Achievements", ScreenRows(games->Achievements()));
+    else
+        view->Show("Leaderboards", ScreenRows(games->Leaderboards()));
 }
 
 }  // namespace stepstone

@@ -22,7 +22,8 @@ class GamesServiceScreenTest : public ::testing::Test {
     GamesServiceScreenTest() : folder(FreshFolder("data")), game(GameAssets(), folder) {
         std::string error;
         GamesCatalog catalog;
-        EXPECT_TRUE(ReadServicesConfig(GameAssets() / "services.json", world().online.config, &error)) << error;
+        EXPECT_TRUE(ReadServicesConfig(GameAssets() / "services.json", world().online.config, &error))
+            << error;
         EXPECT_TRUE(ReadGamesCatalog(GameAssets() / "games-service.json", catalog, &error)) << error;
         auto service = std::make_unique<LocalGamesService>(folder / "games.sqlite", catalog, "Ada");
         games = service.get();
