@@ -242,6 +242,15 @@ TEST_F(RemoteConfigTest, AnonymousSignInKeepsOneInstallationId) {
     config->SignInAnonymously(nullptr);
     EXPECT_EQ(config->InstallationId().size(), 32u);
     EXPECT_NE(config->InstallationId(), first);
+
+    // Where no id can be kept, the sign-in fails rather than be another installation at every start.
+    ASSERT_TRUE(WriteFileAtomic(folder / "a file", "x"));
+    HttpRemoteConfig nowhere(http, kAddress, folder / "a file");
+    std::optional<bool> result;
+    nowhere.SignInAnonymously([&](bool ok) { result = ok; });
+    nowhere.Pump();
+    EXPECT_EQ(result, false);
+    EXPECT_FALSE(nowhere.IsSignedIn());
 }
 
 TEST_F(RemoteConfigTest, StarterSignsInAnonymouslyThenRemovesItself) {
