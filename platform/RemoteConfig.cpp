@@ -97,9 +97,10 @@ void HttpRemoteConfig::Answered(const HttpResponse& response) {
     if (response.completed && response.status == 200)
         answer = nlohmann::json::parse(response.body, nullptr, false);
     if (!answer.is_object()) return Notify(kept_ ? ConfigOrigin::Cached : ConfigOrigin::Default);
-    // The exact bytes are kept: they parsed as an object, so they read back as one. Failing to keep them
-    // costs only the cached answer of a later start.
-    WriteFileAtomic(folder_ / kAnswerFile, response.body);
+    // The exact bytes are kept: they parsed as an object, so they read back as one. The file is synced
+    // to disk, so it is written only when the settings changed. Failing to keep them costs only the
+    // cached answer of a later start.
+    if (!kept_ || answer != *settings_) WriteFileAtomic(folder_ / kAnswerFile, response.body);
     *settings_ = std::move(answer);
     kept_ = true;
     Notify(ConfigOrigin::Remote);

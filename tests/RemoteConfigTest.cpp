@@ -166,6 +166,15 @@ TEST_F(RemoteConfigTest, KeptAnswerIsTheCachedOneOfALaterStart) {
     EXPECT_TRUE(config->GetBool("info", false));
     EXPECT_EQ(config->GetString("infotext", ""), "Kept");
 
+    // A changed answer replaces the kept one.
+    OpenMenu();
+    Answer({true, 200, R"({"updateandroid": true})", ""});
+    Launch();
+    OpenMenu();
+    Answer({false, 0, "", "timed out"});
+    EXPECT_TRUE(config->GetBool("updateandroid", false));
+    EXPECT_FALSE(config->GetBool("info", false));
+
     // A damaged kept answer is no answer.
     ASSERT_TRUE(WriteFileAtomic(folder / HttpRemoteConfig::kAnswerFile, "{\"info\": tr"));
     Launch();
