@@ -258,7 +258,9 @@ TEST(WindowTest, FromTheMenuIntoPlayAndAWalk) {
     SKIP_WITHOUT_DISPLAY(game);
     World& world = game.game.world;
     const auto seconds = [&](float s) { game.Run(static_cast<long>(s * 60), kFrame); };
-    const auto within = [&](float s, auto done) { return game.RunUntil(done, static_cast<int>(s * 60), kFrame); };
+    const auto within = [&](float s, auto done) {
+        return game.RunUntil(done, static_cast<int>(s * 60), kFrame);
+    };
     world.prefs.SetInt("FirstPlay", 1);  // not the first launch: no intro
     world.prefs.SetInt("PRIVACY", 1);    // nor the info screen of the first menu visit
     ASSERT_TRUE(world.LoadSceneNow("InitScene")) << world.LastError();
