@@ -13,13 +13,12 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
-#include "platform/NavMeshAgent.h"
-#include "player/PlayerController.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "platform/gles/Renderer.h"
 #include "platform/imgui/UILayer.h"
 #include "platform/sdl/GameWindow.h"
+#include "player/PlayerController.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {
@@ -294,6 +293,7 @@ TEST(WindowTest, FromTheMenuIntoPlayAndAWalk) {
     seconds(1.5f);  // the agent settles on the finished mesh for a second before it walks
     const Picture level = game.Look(pictures / "level.png");
     EXPECT_FALSE(level.Blank());
+    EXPECT_GT(std::filesystem::file_size(pictures / "level.png"), 1000u);
     EXPECT_GT(level.ShareDifferentFrom(menu), 0.1);
 
     SceneObject* block = LevelManager::Instance->currentLevel->FindChild("BaseGround/Block 7");
