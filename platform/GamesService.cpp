@@ -13,29 +13,25 @@ std::string PlayTime(int64_t milliseconds) {
 
 }  // namespace
 
-std::string RenderScreenText(const std::vector<AchievementRow>& achievements) {
-    std::string text = "Achievements\n";
+std::vector<ScreenRow> ScreenRows(const std::vector<AchievementRow>& achievements) {
+    std::vector<ScreenRow> rows;
     for (const AchievementRow& a : achievements) {
-        text += a.unlocked ? "  [x] " : "  [ ] ";
-        text += a.name;
-        if (a.totalSteps > 1)
-            text += " (" + std::to_string(a.currentSteps) + "/" + std::to_string(a.totalSteps) + ")";
-        text += " - " + a.description + "\n";
+        std::string progress = a.unlocked ? "Unlocked" : "Locked";
+        if (a.totalSteps > 1) progress = std::to_string(a.currentSteps) + "/" + std::to_string(a.totalSteps);
+        rows.push_back({a.name, a.description, std::move(progress)});
     }
-    return text;
+    return rows;
 }
 
-std::string RenderScreenText(const std::vector<LeaderboardView>& leaderboards) {
-    std::string text = "Leaderboards\n";
+std::vector<ScreenRow> ScreenRows(const std::vector<LeaderboardView>& leaderboards) {
+    std::vector<ScreenRow> rows;
     for (const LeaderboardView& board : leaderboards) {
-        text += "  " + board.name + "\n";
-        if (board.scores.empty()) text += "    no scores yet\n";
-        for (const ScoreEntry& s : board.scores) {
-            const std::string value = board.timeInMilliseconds ? PlayTime(s.value) : std::to_string(s.value);
-            text += "    " + std::to_string(s.rank) + ". " + s.userName + "  " + value + "\n";
-        }
+        if (board.scores.empty()) rows.push_back({board.name, "No scores yet", ""});
+        for (const ScoreEntry& s : board.scores)
+            rows.push_back({board.name, std::to_string(s.rank) + ". " + s.userName,
+                            board.timeInMilliseconds ? PlayTime(s.value) : std::to_string(s.value)});
     }
-    return text;
+    return rows;
 }
 
 }  // namespace stepstone

@@ -95,8 +95,14 @@ class GamesService {
     virtual void Pump() = 0;
 };
 
-// A plain-text rendering of a built-in screen, for headless runs and logs.
-std::string RenderScreenText(const std::vector<AchievementRow>& achievements);
-std::string RenderScreenText(const std::vector<LeaderboardView>& leaderboards);
+// One line of a built-in screen as it is shown: achievements give their name, description and progress
+// ("Unlocked", "Locked" or "3/30"); leaderboards give the board's name, the rank and player ("1. Ada")
+// and the score (a play time as "1:02:03"), or "No scores yet" for an empty board.
+struct ScreenRow {
+    std::string name, detail, value;
+    bool operator==(const ScreenRow&) const = default;
+};
+std::vector<ScreenRow> ScreenRows(const std::vector<AchievementRow>& achievements);
+std::vector<ScreenRow> ScreenRows(const std::vector<LeaderboardView>& leaderboards);
 
 }  // namespace stepstone

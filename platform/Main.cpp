@@ -7,6 +7,7 @@
 #include "platform/CommandLine.h"
 #include "platform/DataFolder.h"
 #include "platform/Game.h"
+#include "platform/GamesServiceScreen.h"
 #include "platform/InputScript.h"
 #include "platform/Online.h"
 #include "platform/World.h"
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     RegisterGameTypes(world.types);
     const OnlineSetup online{ServicesFile(options.servicesFile, config.assetsFolder), config.assetsFolder,
                              config.dataFolder, STEPSTONE_VERSION};
-    if (!OpenOnline(world.online, online, [&world](std::string_view text) { world.Log(text); }, &error))
+    const auto present = [&world](GamesScreen screen) { ShowGamesServiceScreen(world, screen); };
+    if (!OpenOnline(world.online, online, present, &error))
         world.LogError("stepstone: online services are off: " + error);
     if (!options.headless) {
         const auto log = [&world](std::string_view line) { world.Log(line); };

@@ -21,7 +21,7 @@ std::filesystem::path ServicesFile(const std::optional<std::string>& commandLine
     return assetsFolder / "services.json";
 }
 
-bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(std::string_view)> log,
+bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(GamesScreen)> present,
                 std::string* error) {
     ServicesConfig config;
     GamesCatalog catalog;
@@ -33,15 +33,12 @@ bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(std
     online.device = std::make_unique<DesktopDevice>(setup.appVersion);
     auto games = std::make_unique<LocalGamesService>(setup.dataFolder / "games-service.sqlite",
                                                      std::move(catalog), online.config.localPlayerName);
-    games->presenter = [service = games.get(), log = std::move(log)](GamesScreen screen) {
-        if (log)
-            log(screen == GamesScreen::Achievements ? RenderScreenText(service->Achievements())
-                                                    : RenderScreenText(service->Leaderboards()));
-    };
+    games->presenter = std::move(present);
     online.games = std::move(games);
     online.analytics = std::make_unique<LocalAnalytics>(setup.dataFolder / "analytics.jsonl",
                                                         online.http.get(), online.config.analyticsCollector);
-    online.remoteConfig = std::make_unique<HttpRemoteConfig>(online.http.get(), online.config.remoteConfig);
+    online.remoteConfig = std::make_unique<HttpRemoteConfig>(online.http.get(), online.config.remoteConfig,
+                                                             setup.dataFolder);
     return true;
 }
 

@@ -48,9 +48,9 @@ struct OnlineSetup {
 std::filesystem::path ServicesFile(const std::optional<std::string>& commandLineValue,
                                    const std::filesystem::path& assetsFolder);
 
-// Opens the clients that ship with the game. `log` receives the text of the games service's screens.
+// Opens the clients that ship with the game. `present` draws the games service's own screens.
 // On a bad services file or catalogue, *error says why and no client is opened.
-bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(std::string_view)> log,
+bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(GamesScreen)> present,
                 std::string* error);
 
 }  // namespace stepstone

@@ -1,17 +1,39 @@
 #include "platform/RemoteConfig.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "platform/Files.h"
 #include "platform/Http.h"
 
 namespace stepstone {
+namespace {
 
-HttpRemoteConfig::HttpRemoteConfig(HttpClient* http, std::string address)
+constexpr std::size_t kIdLength = 32;
+
+bool IsInstallationId(std::string_view id) {
+    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    return id.size() == kIdLength && std::all_of(id.begin(), id.end(), hex);
+}
+
+}  // namespace
+
+HttpRemoteConfig::HttpRemoteConfig(HttpClient* http, std::string address, std::filesystem::path dataFolder)
     : http_(http),
       address_(std::move(address)),
-      settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+      folder_(std::move(dataFolder)),
+      settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
+    // A damaged kept answer is as good as none.
+    if (const auto text = ReadFile(folder_ / kAnswerFile)) {
+        nlohmann::json kept = nlohmann::json::parse(*text, nullptr, false);
+        if (kept.is_object()) {
+            *settings_ = std::move(kept);
+            kept_ = true;
+        }
+    }
+}
 
 HttpRemoteConfig::~HttpRemoteConfig() {
     for (uint64_t id : fetches_) http_->Cancel(id);
@@ -21,14 +43,21 @@ void HttpRemoteConfig::InitializeServices(Done done) {
     if (done) due_.push_back([done = std::move(done)] { done(true); });
 }
 
+// An id that cannot be kept would change with every start, so the sign-in fails instead.
 void HttpRemoteConfig::SignInAnonymously(Done done) {
-    if (anonymousId_.empty()) {
-        std::random_device device;
-        std::uniform_int_distribution<int> digit(0, 15);
-        anonymousId_ = "anon-";
-        for (int i = 0; i < 24; ++i) anonymousId_ += "0123456789abcdef"[digit(device)];
+    if (installationId_.empty()) {
+        const std::filesystem::path file = folder_ / kInstallationFile;
+        std::string id = ReadFile(file, kIdLength + 1).value_or("");
+        if (!IsInstallationId(id)) {
+            std::random_device device;
+            std::uniform_int_distribution<int> digit(0, 15);
+            id.clear();
+            for (std::size_t i = 0; i < kIdLength; ++i) id += "0123456789abcdef"[digit(device)];
+            if (!WriteFileAtomic(file, id)) id.clear();
+        }
+        installationId_ = std::move(id);
     }
-    if (done) due_.push_back([done = std::move(done)] { done(true); });
+    if (done) due_.push_back([done = std::move(done), ok = IsSignedIn()] { done(ok); });
 }
 
 int HttpRemoteConfig::OnFetchCompleted(FetchHandler handler) {
@@ -46,12 +75,13 @@ void HttpRemoteConfig::Notify(ConfigOrigin origin) {
 void HttpRemoteConfig::FetchConfigs(const nlohmann::json& userAttributes,
                                     const nlohmann::json& appAttributes) {
     if (!http_ || address_.empty()) {
-        due_.push_back([this] { Notify(hadRemote_ ? ConfigOrigin::Cached : ConfigOrigin::Default); });
+        due_.push_back([this] { Notify(ConfigOrigin::Default); });
         return;
     }
-    nlohmann::json request = {{"userId", customUserId_.empty() ? anonymousId_ : customUserId_},
+    nlohmann::json request = {{"installationId", installationId_},
                               {"userAttributes", userAttributes},
                               {"appAttributes", appAttributes}};
+    if (!customUserId_.empty()) request["customUserId"] = customUserId_;
     const std::string body = request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     auto id = std::make_shared<HttpRequestId>(0);
     *id = http_->Send({"POST", address_, std::string(JsonContentType), body},
@@ -66,9 +96,13 @@ void HttpRemoteConfig::Answered(const HttpResponse& response) {
     nlohmann::json answer;
     if (response.completed && response.status == 200)
         answer = nlohmann::json::parse(response.body, nullptr, false);
-    if (!answer.is_object()) return Notify(hadRemote_ ? ConfigOrigin::Cached : ConfigOrigin::Default);
+    if (!answer.is_object()) return Notify(kept_ ? ConfigOrigin::Cached : ConfigOrigin::Default);
+    // The exact bytes are kept: they parsed as an object, so they read back as one. The file is synced
+    // to disk, so it is written only when the settings changed. Failing to keep them costs only the
+    // cached answer of a later start.
+    if (!kept_ || answer != *settings_) WriteFileAtomic(folder_ / kAnswerFile, response.body);
     *settings_ = std::move(answer);
-    hadRemote_ = true;
+    kept_ = true;
     Notify(ConfigOrigin::Remote);
 }
 

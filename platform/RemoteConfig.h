@@ -3,6 +3,7 @@
 // ships with the game: it fetches one JSON object from a configured address over the HTTP client.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,18 +46,21 @@ class RemoteConfig {
     virtual void Pump() = 0;
 };
 
-// POSTs {"userId", "userAttributes", "appAttributes"} as JSON and expects a JSON object of settings back.
-// A good answer is Remote; a failed fetch after an earlier good one is Cached (its values stay);
-// otherwise, and always when no address is set, Default.
+// POSTs {"installationId", "customUserId" (only when set), "userAttributes", "appAttributes"} as JSON
+// and expects a JSON object of settings back. A good answer is Remote and is kept in the data folder; a
+// failed fetch is Cached when an answer was ever kept (its values are read), otherwise Default. With no
+// address the service is off and every fetch is Default.
+// The anonymous sign-in is the installation's id, made up on the first sign-in and kept in the data
+// folder, so every start signs in as the same installation.
 class HttpRemoteConfig final : public RemoteConfig {
   public:
-    HttpRemoteConfig(HttpClient* http, std::string address);
+    HttpRemoteConfig(HttpClient* http, std::string address, std::filesystem::path dataFolder);
     ~HttpRemoteConfig() override;
     HttpRemoteConfig(const HttpRemoteConfig&) = delete;
     HttpRemoteConfig& operator=(const HttpRemoteConfig&) = delete;
 
     void InitializeServices(Done done) override;
-    bool IsSignedIn() const override { return !anonymousId_.empty(); }
+    bool IsSignedIn() const override { return !installationId_.empty(); }
     void SignInAnonymously(Done done) override;
     int OnFetchCompleted(FetchHandler handler) override;
     void RemoveHandler(int id) override { handlers_.erase(id); }
@@ -66,7 +70,10 @@ class HttpRemoteConfig final : public RemoteConfig {
     std::string GetString(std::string_view key, std::string fallback) const override;
     void Pump() override;
 
-    const std::string& CustomUserId() const { return customUserId_; }
+    const std::string& InstallationId() const { return installationId_; }
+
+    static constexpr const char* kAnswerFile = "remote-config.json";
+    static constexpr const char* kInstallationFile = "installation-id";
 
   private:
     void Answered(const HttpResponse& response);
@@ -74,10 +81,11 @@ class HttpRemoteConfig final : public RemoteConfig {
 
     HttpClient* http_;
     std::string address_;
-    std::string anonymousId_;
+    std::filesystem::path folder_;
+    std::string installationId_;
     std::string customUserId_;
     std::unique_ptr<nlohmann::json> settings_;  // the last good answer, an object
-    bool hadRemote_ = false;
+    bool kept_ = false;                         // an answer was kept, in this run or an earlier one
     std::map<int, FetchHandler> handlers_;
     int nextId_ = 1;
     std::vector<std::function<void()>> due_;

@@ -3,6 +3,7 @@
 #include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Colliders.h"
+#include "platform/GamesServiceScreen.h"
 #include "platform/Reflection.h"
 #include "platform/NavMeshAgent.h"
 #include "platform/NavMeshSurface.h"
@@ -37,6 +38,7 @@ void RegisterRuntimeTypes(TypeRegistry& types) {
     types.Add<InputField>();
     types.Add<Image>();
     types.Add<Panel>();
+    types.Add<GamesServiceScreen>();
 }
 
 }  // namespace stepstone

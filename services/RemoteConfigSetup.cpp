@@ -52,7 +52,8 @@ void RemoteConfigSetup::FetchRemoteConfiguration() {
     if (!fetchSubscription)
         fetchSubscription = config->OnFetchCompleted(
             [this](const ConfigResponse& response) { ApplyRemoteSettings(response); });
-    if (SignedInGamesService(world)) config->SetCustomUserId(SignedInUserName(world));
+    // Cleared when signed out, so a name set by an earlier screen is not sent for someone signed out.
+    config->SetCustomUserId(SignedInGamesService(world) ? SignedInUserName(world) : std::string());
     const appAttributes app;
     const nlohmann::json appJson = {
         {"googlePlayString",
@@ -86,14 +87,14 @@ void RemoteConfigSetup::ShowPanels() {
     if (update) ShowUpdatePanel(true);
     if (mustUpdate) ShowUpdatePanel(false);
     if (isInfo) {
-        infoLabel = infoString;
+        if (infoText) infoText->text = infoString;
         SetActive(infoPanel, true);
     }
 }
 
 void RemoteConfigSetup::ShowUpdatePanel(bool skippable) {
     SetActive(updatePanel, true);
-    if (updateText && !updateString.empty()) updateLabel = updateString;
+    if (updateText && !updateString.empty()) updateText->text = updateString;
     SetActive(skipButton, skippable);
 }
 

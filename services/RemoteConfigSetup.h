@@ -7,6 +7,7 @@
 
 #include "platform/Reflection.h"
 #include "platform/RemoteConfig.h"
+#include "platform/UI.h"
 
 namespace stepstone {
 
@@ -25,11 +26,8 @@ class RemoteConfigSetup final : public Behaviour {
     Ref<SceneObject> updatePanel, infoPanel, skipButton;
     bool update = false, mustUpdate = false, isInfo = false;
     std::string infoString;
-    // The labels of the two panels. Until the UI draws text, the text each should show is kept in
-    // `updateLabel` / `infoLabel`; an empty `updateLabel` means the panel keeps its designed text.
-    Ref<SceneObject> updateText, infoText;
+    Ref<Text> updateText, infoText;  // the panels' labels
     std::string updateString;
-    std::string updateLabel, infoLabel;
 
     void FetchRemoteConfiguration();
     void ApplyRemoteSettings(ConfigResponse configResponse);

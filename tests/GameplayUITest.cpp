@@ -7,9 +7,12 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "flow/SaveSystem.h"
 #include "platform/Animator.h"
 #include "platform/UI.h"
+#include "platform/Render.h"
 #include "platform/headless/RecordingHaptics.h"
+#include "player/CameraController.h"
 #include "tests/GameFixture.h"
 #include "ui/GameplayUI.h"
 
@@ -38,6 +41,7 @@ struct HudWorld {
         SceneObject* managers = world().CreateObject("Managers");
         gameManager = managers->AddComponent<GameManager>();
         dataManager = managers->AddComponent<DataManager>();
+        managers->AddComponent<SaveSystem>();
         hud = world().Instantiate("UI/GameplayHUD");
         game.Frames(1);
     }
@@ -141,6 +145,36 @@ TEST(GameplayUIExitTest, RetryAndMenuLeaveThroughTheFadedSceneChange) {
         fresh.game.Seconds(2.1f);
         EXPECT_EQ(fresh.world().ActiveSceneName(), c.scene) << c.button;
     }
+}
+
+// Saving in play writes the settings file and hands the orbit camera its new limits and speeds at once.
+TEST(GameplayUISettingsTest, SaveWritesTheFileAndRetunesTheCamera) {
+    HudWorld play;
+    World& world = play.world();
+    SceneObject* eye = world.CreateObject("Main Camera");
+    eye->tag = "MainCamera";
+    eye->AddComponent<Camera>();
+    CameraController* orbit = eye->AddComponent<CameraController>();
+    play.game.Frames(1);
+    ASSERT_FLOAT_EQ(orbit->maxFOV, 110);
+    play.StartPlay();
+
+    ASSERT_TRUE(play.Press(std::string(kPlayPanel) + "SettingsButton"));
+    play.game.Frames(1);
+    const std::string screen = "GameplayHUD/SettingsPortrait/";
+    ASSERT_TRUE(play.Shown(screen));
+    world.Find(screen + "Rows/Rotation/Slider")->GetComponent<Slider>()->SetValue(0.7f);
+    world.Find(screen + "Rows/Zoom/Slider")->GetComponent<Slider>()->SetValue(0.5f);
+    ASSERT_TRUE(play.Press(screen + "Rows/Orientation/Landscape"));
+    EXPECT_FLOAT_EQ(orbit->sensitivity, 0.4f) << "nothing reaches the camera before Save";
+    EXPECT_FALSE(std::filesystem::exists(world.PersistentDataPath() / "SDPTEST.holt"));
+
+    ASSERT_TRUE(play.Press(screen + "Save"));
+    EXPECT_FLOAT_EQ(orbit->maxFOV, 80) << "landscape";
+    EXPECT_FLOAT_EQ(orbit->zoomSpeed, 0.5f);
+    EXPECT_FLOAT_EQ(orbit->sensitivity, 0.7f);
+    EXPECT_TRUE(std::filesystem::exists(world.PersistentDataPath() / "SDPTEST.holt"));
+    EXPECT_TRUE(play.game.errors.empty()) << play.game.errors.front();
 }
 
 TEST_F(GameplayUITest, KeyCounterText) {

@@ -138,6 +138,36 @@ TEST(HttpTest, TimeOutAndOversizeEndTheRequestWithAnError) {
     server.Release();
 }
 
+// Broken answers each end the request once: a server error is an answer, the rest are failures.
+TEST(HttpTest, BrokenAnswersEndTheRequestWithTheirOutcome) {
+    using Shape = test::LoopbackServer::Shape;
+    const struct {
+        test::LoopbackServer::Reply reply;
+        bool completed;
+        const char* error;
+    } cases[] = {
+        {{500, "oops", "text/plain", false, Shape::Whole}, true, ""},
+        {{200, "part", "text/plain", false, Shape::CutShort}, false, "partial"},
+        {{200, std::string(4096, 'x'), "text/plain", false, Shape::Endless}, false, "larger than 65536"},
+        {{200, "hello\r\n\r\n", "text/plain", false, Shape::Garbage}, false, ""},
+    };
+    HttpLimits limits;
+    limits.maxResponseBytes = 64u << 10;
+    CurlHttp http(limits);
+    for (const auto& c : cases) {
+        test::LoopbackServer server;
+        server.SetReply(c.reply);
+        Capture capture;
+        http.Send({"GET", server.Url(), "", ""}, capture.Done());
+        ASSERT_TRUE(PumpUntil(http, [&] { return capture.Arrived(); })) << c.reply.body.substr(0, 20);
+        EXPECT_EQ(capture.response->completed, c.completed) << capture.response->error;
+        EXPECT_EQ(capture.response->status, c.completed ? 500 : 0);
+        EXPECT_EQ(capture.response->body, c.completed ? "oops" : "");
+        EXPECT_NE(capture.response->error.find(c.error), std::string::npos) << capture.response->error;
+        EXPECT_EQ(server.Requests().size(), 1u);
+    }
+}
+
 TEST(HttpTest, CancelledRequestNeverCompletes) {
     test::LoopbackServer server;
     server.SetReply({200, "ok", "text/plain", true});

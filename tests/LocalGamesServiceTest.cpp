@@ -98,8 +98,9 @@ TEST_F(LocalGamesServiceTest, UnlockAndIncrementToCompletion) {
         EXPECT_EQ(row("ach_teleport").currentSteps, std::min(i, 3));
         EXPECT_EQ(row("ach_teleport").unlocked, i >= 3);
     }
-    EXPECT_NE(RenderScreenText(service.Achievements()).find("[x] Traveller (3/3) - Teleport 3 times"),
-              std::string::npos);
+    EXPECT_EQ(ScreenRows(service.Achievements()),
+              (std::vector<ScreenRow>{{"First", "Start playing", "Unlocked"},
+                                      {"Traveller", "Teleport 3 times", "3/3"}}));
 }
 
 TEST_F(LocalGamesServiceTest, UnlockCompletesAnIncrementalAchievementAtOnce) {
@@ -130,9 +131,8 @@ TEST_F(LocalGamesServiceTest, LeaderboardKeepsTheBestScoreAndLoadsThePlayersRow)
     EXPECT_EQ(load.scores[0].userName, "Ada");
 
     EXPECT_TRUE(Done(service, [&](auto d) { service.ReportScore(3723000, "lbd_time", d); }));
-    const std::string text = RenderScreenText(service.Leaderboards());
-    EXPECT_NE(text.find("1. Ada  30"), std::string::npos) << text;
-    EXPECT_NE(text.find("1. Ada  1:02:03"), std::string::npos) << text;
+    EXPECT_EQ(ScreenRows(service.Leaderboards()),
+              (std::vector<ScreenRow>{{"Levels", "1. Ada", "30"}, {"Time", "1. Ada", "1:02:03"}}));
 }
 
 TEST_F(LocalGamesServiceTest, ScreensArePresentedOnlyWhenSignedIn) {

@@ -1,7 +1,8 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 for tests of the real client. It serves one connection at a time
 // on its own thread, records what arrives, and answers with the reply the test set. A held reply is sent
-// only after Release(), so a test can keep a request in flight across frames.
+// only after Release(), so a test can keep a request in flight across frames. A reply can also be broken
+// on purpose: cut short, endless, or not HTTP at all.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,11 +21,19 @@ namespace stepstone::test {
 
 class LoopbackServer {
   public:
+    enum class Shape {
+        Whole,
+        CutShort,  // promises more body than it sends, then closes the connection
+        Endless,   // no length; repeats the body until the client stops reading (at most kEndlessBytes)
+        Garbage,   // the body alone, with no status line or headers
+    };
+    static constexpr std::size_t kEndlessBytes = 256u << 20;
     struct Reply {
         int status = 200;
         std::string body = "ok";
         std::string contentType = "text/plain";
         bool hold = false;
+        Shape shape = Shape::Whole;
     };
     struct Received {
         std::string head;  // request line and headers
@@ -71,6 +80,11 @@ class LoopbackServer {
         std::lock_guard lock(mutex_);
         return received_;
     }
+    // Bytes of all replies that the connection took.
+    std::size_t BytesSent() const {
+        std::lock_guard lock(mutex_);
+        return bytesSent_;
+    }
 
   private:
     void Serve() {
@@ -115,15 +129,31 @@ class LoopbackServer {
             if (reply.hold) changed_.wait(lock, [this] { return released_ || stop_; });
             if (stop_) return;
         }
-        const std::string answer = "HTTP/1.1 " + std::to_string(reply.status) +
-                                   " X\r\nContent-Type: " + reply.contentType +
-                                   "\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                                   "\r\nConnection: close\r\n\r\n" + reply.body;
-        for (std::size_t sent = 0; sent < answer.size();) {
-            const ssize_t n = send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            sent += static_cast<std::size_t>(n);
+        if (reply.shape == Shape::Garbage) {
+            Send(connection, reply.body);
+            return;
         }
+        const std::size_t promised = reply.body.size() + (reply.shape == Shape::CutShort ? 1000 : 0);
+        std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " +
+                           reply.contentType + "\r\n";
+        if (reply.shape != Shape::Endless) head += "Content-Length: " + std::to_string(promised) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        const bool more = Send(connection, head + reply.body) && reply.shape == Shape::Endless;
+        if (!more || reply.body.empty()) return;
+        for (std::size_t total = 0; total < kEndlessBytes && !Stopping(); total += reply.body.size())
+            if (!Send(connection, reply.body)) return;
+    }
+
+    // False once the client has gone.
+    bool Send(int connection, const std::string& bytes) {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+            std::lock_guard lock(mutex_);
+            bytesSent_ += static_cast<std::size_t>(n);
+        }
+        return true;
     }
 
     int listener_ = -1;
@@ -133,6 +163,7 @@ class LoopbackServer {
     std::condition_variable changed_;
     Reply reply_;
     std::vector<Received> received_;
+    std::size_t bytesSent_ = 0;
     bool released_ = false;
     bool stop_ = false;
 };

@@ -1,3 +1,6 @@
+// The remote settings: the shipped client (its kept answer and installation id), the starter, and the
+// update and info panels of the shipped menu scene, pressed by name.
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,150 +9,270 @@
 
 #include "LoopbackServer.h"
 #include "OnlineFixture.h"
+#include "flow/DataManager.h"
+#include "flow/SaveSystem.h"
+#include "platform/Files.h"
+#include "platform/UI.h"
 #include "platform/curl/CurlHttp.h"
+#include "services/PlayServicesInit.h"
 #include "services/RemoteConfigInit.h"
 #include "services/RemoteConfigSetup.h"
+#include "tests/GameFixture.h"
 
 namespace stepstone {
 namespace {
 
 using nlohmann::json;
 
-class RemoteConfigTest : public test::OnlineTest {
+constexpr const char* kStore = "https://store.example.com/stepstone";
+constexpr const char* kAddress = "https://config.example.com/settings";
+
+// One start of the game over a data folder that outlives it, with recorded HTTP and the menu scene.
+class RemoteConfigTest : public ::testing::Test {
   protected:
-    RemoteConfigTest() {
-        auto client = std::make_unique<HttpRemoteConfig>(http, "https://config.example.com/settings");
+    RemoteConfigTest() : folder(test::FreshFolder("data")) { Launch(); }
+
+    void Launch() {
+        game.reset();
+        game = std::make_unique<test::GameWorld>(test::GameAssets(), folder);
+        Online& online = world().online;
+        auto recording = std::make_unique<RecordingHttp>();
+        http = recording.get();
+        online.http = std::move(recording);
+        auto headless = std::make_unique<HeadlessDevice>();
+        device = headless.get();
+        online.device = std::move(headless);
+        auto client = std::make_unique<HttpRemoteConfig>(http, kAddress, folder);
         config = client.get();
-        world.online.remoteConfig = std::move(client);
-        world.online.config.storePage = "https://store.example.com/stepstone";
+        online.remoteConfig = std::move(client);
+        online.config.storePage = kStore;
+        world().prefs.SetInt("PRIVACY", 1);  // keeps the first-visit info screen away
+        SceneObject* managers = world().CreateObject("DataManager");
+        managers->AddComponent<DataManager>();
+        managers->AddComponent<SaveSystem>();
     }
-
-    // The screen with its panels, all hidden, as the scene data would build it.
-    RemoteConfigSetup* Screen() {
-        auto* setup = Add<RemoteConfigSetup>("RemoteConfig");
-        for (auto [field, name] : {std::pair{&setup->updatePanel, "UpdatePanel"},
-                                   {&setup->infoPanel, "InfoPanel"},
-                                   {&setup->skipButton, "SkipButton"},
-                                   {&setup->updateText, "UpdateText"},
-                                   {&setup->infoText, "InfoText"}}) {
-            SceneObject* object = world.CreateObject(name);
-            object->SetActive(false);
-            *field = object;
-        }
-        return setup;
+    void OpenMenu() {
+        ASSERT_TRUE(world().LoadSceneNow("MenuScene")) << world().LastError();
+        game->Frames(1);
     }
-    static bool Shown(const Ref<SceneObject>& object) { return object && object->ActiveSelf(); }
-
-    // Runs frames until the fetch is on the wire, then answers it.
+    // Runs frames until the menu's fetch is on the wire, then answers it.
     void Answer(const HttpResponse& response) {
-        for (int i = 0; i < 5 && http->InFlight() == 0; ++i) Frames(1);
+        for (int i = 0; i < 5 && http->InFlight() == 0; ++i) game->Frames(1);
         ASSERT_EQ(http->InFlight(), 1u);
         http->AnswerAll(response);
-        Frames(1);
+        game->Frames(1);
     }
 
+    World& world() { return game->world; }
+    bool Shown(const std::string& path) { return world().Find(path) != nullptr; }
+    std::string Label(const std::string& path) {
+        SceneObject* object = world().Find(path);
+        return object ? object->GetComponent<Text>()->text : "(hidden)";
+    }
+    bool Press(const std::string& path) {
+        SceneObject* object = world().Find(path);
+        return object && object->GetComponent<Button>()->Press();
+    }
+    // u = update panel, s = its skip button, i = info panel
+    std::string Panels() {
+        std::string shown;
+        if (Shown("RemoteConfig/UpdatePanel")) shown += "u";
+        if (Shown("RemoteConfig/UpdatePanel/Box/SkipButton")) shown += "s";
+        if (Shown("RemoteConfig/InfoPanel")) shown += "i";
+        return shown;
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<test::GameWorld> game;
+    RecordingHttp* http = nullptr;
+    HeadlessDevice* device = nullptr;
     HttpRemoteConfig* config = nullptr;
 };
+
+constexpr const char* kUpdateText = "RemoteConfig/UpdatePanel/Box/UpdateText";
+constexpr const char* kInfoText = "RemoteConfig/InfoPanel/Box/InfoText";
+constexpr const char* kDesignedUpdateText = "A new version of Stepstone\nis ready in the store.";
 
 TEST_F(RemoteConfigTest, RemoteAnswerShowsThePanelsItAsksFor) {
     const struct {
         const char* answer;
-        const char* shown;  // u = update panel, s = its skip button, i = info panel
-        const char* updateLabel;
-        const char* infoLabel;
+        const char* shown;
+        const char* updateText;
+        const char* infoText;
     } cases[] = {
         {R"({"updateandroid": true, "mustupdateandroid": false, "updatetextandroid": "New!"})", "us", "New!",
          ""},
-        {R"({"updateandroid": true, "mustupdateandroid": true})", "u", "", ""},
-        {R"({"mustupdateandroid": true, "updatetextandroid": ""})", "u", "", ""},
-        {R"({"info": true, "infotext": "Servers down tonight"})", "i", "", "Servers down tonight"},
-        {R"({"updateandroid": "yes", "info": 1})", "", "", ""},  // wrong types read as the defaults
-        {R"({})", "", "", ""},
+        {R"({"mustupdateandroid": true, "updatetextandroid": "Please update"})", "u", "Please update", ""},
+        {R"({"updateandroid": true, "mustupdateandroid": true})", "u", kDesignedUpdateText, ""},
+        {R"({"updateandroid": true, "updatetextandroid": ""})", "us", kDesignedUpdateText, ""},
+        {R"({"info": true, "infotext": "Servers down tonight"})", "i", kDesignedUpdateText,
+         "Servers down tonight"},
+        {R"({"updateandroid": "yes", "info": 1})", "", kDesignedUpdateText, ""},  // wrong types: defaults
+        {R"({})", "", kDesignedUpdateText, ""},
     };
     for (const auto& c : cases) {
-        RemoteConfigSetup* setup = Screen();
+        OpenMenu();
         Answer({true, 200, c.answer, ""});
-        std::string shown;
-        if (Shown(setup->updatePanel)) shown += "u";
-        if (Shown(setup->skipButton)) shown += "s";
-        if (Shown(setup->infoPanel)) shown += "i";
-        EXPECT_EQ(shown, c.shown) << c.answer;
-        EXPECT_EQ(setup->updateLabel, c.updateLabel) << c.answer;
-        EXPECT_EQ(setup->infoLabel, c.infoLabel) << c.answer;
-        world.Destroy(&setup->Owner());
-        Frames(1);
+        EXPECT_EQ(Panels(), c.shown) << c.answer;
+        EXPECT_EQ(world().FindObjectOfType<RemoteConfigSetup>()->updateText->text, c.updateText) << c.answer;
+        EXPECT_EQ(world().FindObjectOfType<RemoteConfigSetup>()->infoText->text, c.infoText) << c.answer;
     }
 }
 
-TEST_F(RemoteConfigTest, ButtonsHideOrOpenTheStorePage) {
-    RemoteConfigSetup* setup = Screen();
-    Answer({true, 200, R"({"updateandroid": true, "info": true, "infotext": "x"})", ""});
-    ASSERT_TRUE(Shown(setup->updatePanel));
-    setup->UpdateClick();
-    EXPECT_EQ(device->opened, std::vector<std::string>{"https://store.example.com/stepstone"});
-    EXPECT_TRUE(Shown(setup->updatePanel)) << "the panel stays up after opening the store";
-    setup->SkipClick();
-    EXPECT_FALSE(Shown(setup->updatePanel));
-    setup->ContinueClick();
-    EXPECT_FALSE(Shown(setup->infoPanel));
-}
+TEST_F(RemoteConfigTest, ButtonsHideThePanelsOrOpenTheStorePage) {
+    OpenMenu();
+    Answer({true, 200, R"({"updateandroid": true, "info": true, "infotext": "Hello"})", ""});
+    ASSERT_EQ(Panels(), "usi");
+    EXPECT_EQ(Label(kInfoText), "Hello");
+    ASSERT_TRUE(Press("RemoteConfig/UpdatePanel/Box/UpdateButton"));
+    EXPECT_EQ(device->opened, std::vector<std::string>{kStore});
+    EXPECT_EQ(Panels(), "usi") << "the panel stays up after opening the store";
+    ASSERT_TRUE(Press("RemoteConfig/UpdatePanel/Box/SkipButton"));
+    EXPECT_EQ(Panels(), "i");
+    ASSERT_TRUE(Press("RemoteConfig/InfoPanel/Box/ContinueButton"));
+    EXPECT_EQ(Panels(), "");
 
-TEST_F(RemoteConfigTest, FailedOrOfflineFetchesShowNothing) {
-    RemoteConfigSetup* first = Screen();
-    Answer({true, 404, "not found", ""});
-    EXPECT_FALSE(Shown(first->updatePanel));
-    world.Destroy(&first->Owner());
-
-    // A good answer, then a failure: the failure reads as cached and the new screen's flags are all false.
-    RemoteConfigSetup* second = Screen();
+    OpenMenu();  // a skipped update is offered again by the next screen
     Answer({true, 200, R"({"updateandroid": true})", ""});
-    EXPECT_TRUE(Shown(second->updatePanel));
-    RemoteConfigSetup* third = Screen();
-    Answer({false, 0, "", "timed out"});
-    EXPECT_FALSE(Shown(third->updatePanel));
-
-    device->reachable = false;
-    const std::size_t sent = http->sent.size();
-    Screen();
-    Frames(5);
-    EXPECT_EQ(http->sent.size(), sent) << "no fetch without a network";
+    EXPECT_EQ(Panels(), "us");
 }
 
-TEST_F(RemoteConfigTest, FetchCarriesTheAttributesAndNoUserIdWhenSignedOut) {
-    Screen();
-    Frames(4);
+// What a later start sees: the answer kept by an earlier one reads as cached, and a cached answer shows
+// nothing at a fresh start; with nothing kept, a failure reads as the defaults.
+TEST_F(RemoteConfigTest, KeptAnswerIsTheCachedOneOfALaterStart) {
+    std::vector<ConfigOrigin> origins;
+    const auto listen = [&] {
+        config->OnFetchCompleted([&](const ConfigResponse& r) { origins.push_back(r.requestOrigin); });
+    };
+    listen();
+    OpenMenu();
+    Answer({false, 0, "", "could not connect"});
+    game->Frames(30);
+    EXPECT_EQ(http->sent.size(), 1u) << "one fetch per screen, no retry";
+    OpenMenu();
+    Answer({true, 500, R"({"info": true})", ""});
+    EXPECT_EQ(origins, (std::vector{ConfigOrigin::Default, ConfigOrigin::Default}));
+    OpenMenu();
+    Answer({true, 200, R"({"info": true, "infotext": "Kept"})", ""});
+    ASSERT_EQ(Panels(), "i");
+
+    Launch();
+    origins.clear();
+    listen();
+    OpenMenu();
+    Answer({false, 0, "", "timed out"});
+    EXPECT_EQ(origins, (std::vector{ConfigOrigin::Cached}));
+    EXPECT_EQ(Panels(), "");
+    EXPECT_TRUE(config->GetBool("info", false));
+    EXPECT_EQ(config->GetString("infotext", ""), "Kept");
+
+    // A changed answer replaces the kept one.
+    OpenMenu();
+    Answer({true, 200, R"({"updateandroid": true})", ""});
+    Launch();
+    OpenMenu();
+    Answer({false, 0, "", "timed out"});
+    EXPECT_TRUE(config->GetBool("updateandroid", false));
+    EXPECT_FALSE(config->GetBool("info", false));
+
+    // A damaged kept answer is no answer.
+    ASSERT_TRUE(WriteFileAtomic(folder / HttpRemoteConfig::kAnswerFile, "{\"info\": tr"));
+    Launch();
+    origins.clear();
+    listen();
+    OpenMenu();
+    Answer({true, 200, "not json", ""});
+    EXPECT_EQ(origins, (std::vector{ConfigOrigin::Default}));
+    EXPECT_FALSE(config->GetBool("info", false));
+}
+
+TEST_F(RemoteConfigTest, NoFetchWithoutANetworkOrAnAddress) {
+    device->reachable = false;
+    OpenMenu();
+    game->Frames(5);
+    EXPECT_TRUE(http->sent.empty());
+
+    device->reachable = true;
+    auto off = std::make_unique<HttpRemoteConfig>(http, "", folder);
+    std::optional<ConfigOrigin> origin;
+    off->OnFetchCompleted([&](const ConfigResponse& r) { origin = r.requestOrigin; });
+    world().online.remoteConfig = std::move(off);
+    OpenMenu();
+    game->Frames(5);
+    EXPECT_TRUE(http->sent.empty());
+    EXPECT_EQ(origin, ConfigOrigin::Default);
+}
+
+TEST_F(RemoteConfigTest, FetchCarriesTheAttributesAndTheInstallationButNoUserIdWhenSignedOut) {
+    OpenMenu();
+    game->Frames(4);
     ASSERT_EQ(http->sent.size(), 1u);
     const HttpRequest& fetch = http->sent[0].request;
     EXPECT_EQ(fetch.method, "POST");
-    EXPECT_EQ(fetch.url, "https://config.example.com/settings");
+    EXPECT_EQ(fetch.url, kAddress);
     const json body = json::parse(fetch.body);
     EXPECT_EQ(body["userAttributes"], json::object());
     EXPECT_EQ(body["appAttributes"], json::parse(R"({"googlePlayString": null, "ID": 0})"));
-    EXPECT_TRUE(config->CustomUserId().empty());
-    EXPECT_TRUE(body["userId"].get<std::string>().starts_with("anon-")) << "the anonymous sign-in's id";
+    EXPECT_FALSE(body.contains("customUserId"));
+    EXPECT_EQ(body["installationId"], config->InstallationId());
+    EXPECT_EQ(config->InstallationId().size(), 32u);
 }
 
-TEST_F(RemoteConfigTest, FetchUsesTheGamesServiceNameWhenSignedIn) {
-    LocalGamesService& games = UseLocalGamesService();
-    games.Authenticate(nullptr);
-    Screen();
-    Frames(4);
-    EXPECT_EQ(config->CustomUserId(), "Ada");
+TEST_F(RemoteConfigTest, FetchCarriesTheGamesServiceNameWhenSignedIn) {
+    GamesCatalog catalog;
+    auto games = std::make_unique<LocalGamesService>(folder / "games.sqlite", catalog, "Ada");
+    games->Authenticate(nullptr);
+    world().online.games = std::move(games);
+    OpenMenu();
+    game->Frames(4);
     ASSERT_EQ(http->sent.size(), 1u);
-    EXPECT_EQ(json::parse(http->sent[0].request.body)["userId"], "Ada");
+    EXPECT_EQ(json::parse(http->sent[0].request.body)["customUserId"], "Ada");
+}
+
+// The installation id is made once and kept; a later start signs in as the same installation, and a
+// damaged id is replaced.
+TEST_F(RemoteConfigTest, AnonymousSignInKeepsOneInstallationId) {
+    EXPECT_FALSE(config->IsSignedIn());
+    config->SignInAnonymously(nullptr);
+    const std::string first = config->InstallationId();
+    ASSERT_EQ(first.size(), 32u);
+    EXPECT_EQ(ReadFile(folder / HttpRemoteConfig::kInstallationFile), first);
+
+    Launch();
+    EXPECT_FALSE(config->IsSignedIn()) << "signed in only once asked";
+    bool signedIn = false;
+    config->SignInAnonymously([&](bool ok) { signedIn = ok; });
+    game->Frames(1);
+    EXPECT_TRUE(signedIn);
+    EXPECT_EQ(config->InstallationId(), first);
+
+    ASSERT_TRUE(WriteFileAtomic(folder / HttpRemoteConfig::kInstallationFile, "../../etc"));
+    Launch();
+    config->SignInAnonymously(nullptr);
+    EXPECT_EQ(config->InstallationId().size(), 32u);
+    EXPECT_NE(config->InstallationId(), first);
+
+    // Where no id can be kept, the sign-in fails rather than be another installation at every start.
+    ASSERT_TRUE(WriteFileAtomic(folder / "a file", "x"));
+    HttpRemoteConfig nowhere(http, kAddress, folder / "a file");
+    std::optional<bool> result;
+    nowhere.SignInAnonymously([&](bool ok) { result = ok; });
+    nowhere.Pump();
+    EXPECT_EQ(result, false);
+    EXPECT_FALSE(nowhere.IsSignedIn());
 }
 
 TEST_F(RemoteConfigTest, StarterSignsInAnonymouslyThenRemovesItself) {
-    Add<RemoteConfigInit>("RemoteConfigInit");
-    world.LoadScene("Empty");  // it survives scene loads while it works
-    Frames(4);
+    world().CreateObject("RemoteConfigInit")->AddComponent<RemoteConfigInit>();
+    world().LoadScene("MenuScene");  // it survives scene loads while it works
+    game->Frames(4);
     EXPECT_TRUE(config->IsSignedIn());
-    EXPECT_EQ(world.Find("RemoteConfigInit"), nullptr);
+    EXPECT_EQ(world().Find("RemoteConfigInit"), nullptr);
 
     device->reachable = false;
-    Add<RemoteConfigInit>("Offline starter");
-    Frames(2);
-    EXPECT_EQ(world.Find("Offline starter"), nullptr);
+    world().CreateObject("Offline starter")->AddComponent<RemoteConfigInit>();
+    game->Frames(2);
+    EXPECT_EQ(world().Find("Offline starter"), nullptr);
 }
 
 // The whole way: the shipped HTTP client, a fetched answer from a server on this machine.
@@ -158,7 +281,7 @@ TEST(RemoteConfigLoopbackTest, FetchedValuesAreRead) {
     server.SetReply(
         {200, R"({"info": true, "infotext": "Hello from the server"})", "application/json", false});
     CurlHttp http;
-    HttpRemoteConfig config(&http, server.Url("/config"));
+    HttpRemoteConfig config(&http, server.Url("/config"), test::FreshFolder("data"));
     std::optional<ConfigOrigin> origin;
     config.OnFetchCompleted([&](const ConfigResponse& r) { origin = r.requestOrigin; });
     config.FetchConfigs(json::object(), json::object());

@@ -3,17 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "platform/gles/Renderer.h"
 #include "platform/imgui/UILayer.h"
 #include "platform/sdl/GameWindow.h"
+#include "player/PlayerController.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {
@@ -35,6 +40,13 @@ struct Picture {
         const int x = static_cast<int>(screen.x), y = kHeight - 1 - static_cast<int>(screen.y);
         const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
         return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1};
+    }
+    // Blank: all but a sliver of the picture is one colour.
+    bool Blank() const {
+        std::size_t same = 0;
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+            same += rgba[i] == rgba[0] && rgba[i + 1] == rgba[1] && rgba[i + 2] == rgba[2];
+        return rgba.empty() || static_cast<double>(same) > 0.98 * static_cast<double>(rgba.size() / 4);
     }
     int CountWhere(bool (*test)(Color)) const {
         int n = 0;
@@ -61,9 +73,12 @@ class WindowedGame {
                           std::filesystem::path assets = std::filesystem::path(STEPSTONE_TEST_DATA) /
                                                          "window")
         : game(std::move(assets), FreshFolder("data" + std::to_string(chapter))), ui(game.world) {
-        DataManager* data = game.world.CreateObject("DataManager")->AddComponent<DataManager>();
-        data->chapterCount = chapter;
-        data->levelCount = 1;
+        // Chapter 0: the progress model comes from the boot scene instead.
+        if (chapter > 0) {
+            DataManager* data = game.world.CreateObject("DataManager")->AddComponent<DataManager>();
+            data->chapterCount = chapter;
+            data->levelCount = 1;
+        }
         ui.Install();
         window = GameWindow::Open(game.world, ui, std::pair(kWidth, kHeight), &whyNot);
     }
@@ -77,11 +92,12 @@ class WindowedGame {
         EXPECT_EQ(GameManager::Instance->gameState, GameState::Playing);
         return Look();
     }
-    Picture Look() {
+    Picture Look(const std::optional<std::filesystem::path>& png = std::nullopt) {
         Picture picture;
         WindowRun run;
         run.frames = 1;
         run.fixedFrameTime = 1.0f / 30;
+        run.screenshot = png;
         run.onLastFrame = [&](const Renderer& renderer, int width, int height) {
             picture.rgba = renderer.ReadPixels(width, height);
             picture.stats = renderer.Stats();
@@ -89,11 +105,26 @@ class WindowedGame {
         window->Run(run);
         return picture;
     }
-    void Run(long frames) {
+    void Run(long frames, float frameTime = 0.1f) {
         WindowRun run;
         run.frames = frames;
-        run.fixedFrameTime = 0.1f;
+        run.fixedFrameTime = frameTime;
+        run.paced = false;  // the steps are fixed: waiting for the real clock would only slow the test
         window->Run(run);
+    }
+    // Steps until `done` holds, for at most `frames` frames; whether it came to hold.
+    template <class Done>
+    bool RunUntil(Done done, int frames, float frameTime = 0.1f) {
+        for (int i = 0; i < frames && !done(); ++i) Run(1, frameTime);
+        return done();
+    }
+    // A left click at a screen position through the window's event queue: pressed in one frame, released
+    // in the next.
+    void Click(Vec3 screen) {
+        window->QueueClick(screen.x, screen.y, true);
+        Run(1, 1.0f / 60);
+        window->QueueClick(screen.x, screen.y, false);
+        Run(1, 1.0f / 60);
     }
 
     GameWorld game;
@@ -214,6 +245,72 @@ TEST(WindowTest, MenuDrawsItsControls) {
     const Picture without = menu.Look();
     EXPECT_EQ(without.stats.uiDrawCalls, 0);
     EXPECT_GT(withMenu.ShareDifferentFrom(without), 0.1) << "the info screen covers the view";
+}
+
+// A returning player's whole way into play, with clicks through the window: the boot scene hands over to the
+// menu, Play starts chapter 1 level 1, its build-up ends in play and a click on a ground block walks the
+// character there. Frames are a smooth 60 a second: ten seconds of slower ones would rightly bring up the
+// frame-rate watchdog's panel over the level.
+TEST(WindowTest, FromTheMenuIntoPlayAndAWalk) {
+    constexpr float kFrame = 1.0f / 60;
+    WindowedGame game(0, GameAssets());
+    SKIP_WITHOUT_DISPLAY(game);
+    World& world = game.game.world;
+    const auto seconds = [&](float s) { game.Run(static_cast<long>(s * 60), kFrame); };
+    const auto within = [&](float s, auto done) {
+        return game.RunUntil(done, static_cast<int>(s * 60), kFrame);
+    };
+    world.prefs.SetInt("FirstPlay", 1);  // not the first launch: no intro
+    world.prefs.SetInt("PRIVACY", 1);    // nor the info screen of the first menu visit
+    ASSERT_TRUE(world.LoadSceneNow("InitScene")) << world.LastError();
+    ASSERT_TRUE(within(3, [&] { return world.ActiveSceneName() == "MenuScene"; }));
+    seconds(2);  // the menu's fade-in
+    const std::filesystem::path pictures = FreshFolder("pictures");
+    const Picture menu = game.Look(pictures / "menu.png");
+    EXPECT_FALSE(menu.Blank());
+    EXPECT_GT(std::filesystem::file_size(pictures / "menu.png"), 1000u);
+
+    SceneObject* play = world.Find("MenuUI/MenuPanel/PlayButton");
+    ASSERT_NE(play, nullptr);
+    const ScreenRect r = ScreenRectOf(*play);
+    game.Click({r.x + r.width / 2, r.y + r.height / 2, 0});
+    EXPECT_EQ(GameManager::Instance->gameState, GameState::GameOver) << "Play leaves through the fade";
+    ASSERT_TRUE(within(3, [&] { return world.ActiveSceneName() == "PlayScene"; }));
+    game.Run(1, kFrame);  // the level is made on the scene's first frame
+    ASSERT_TRUE(LevelManager::Instance);
+    ASSERT_TRUE(LevelManager::Instance->currentLevel);
+    EXPECT_EQ(LevelManager::Instance->chapterCount, 1);
+    EXPECT_EQ(LevelManager::Instance->levelCount, 1);
+    EXPECT_EQ(LevelManager::Instance->currentLevel->name, "Level_1");
+    EXPECT_EQ(GameManager::Instance->gameState, GameState::Intro);
+    const std::string speedUp = "GameplayHUD/GameplayPanel/SpeedUpButton";
+    ASSERT_TRUE(within(3, [&] { return world.Find(speedUp) != nullptr; }));
+    const ScreenRect button = ScreenRectOf(*world.Find(speedUp));
+    game.Click({button.x + button.width / 2, button.y + button.height / 2, 0});
+    EXPECT_EQ(world.time.timeScale, 10) << "the build-up runs fast";
+    ASSERT_TRUE(within(10, [&] { return GameManager::Instance->gameState == GameState::Playing; }))
+        << "the build-up ends in play";
+    seconds(1.5f);  // the agent settles on the finished mesh for a second before it walks
+    const Picture level = game.Look(pictures / "level.png");
+    EXPECT_FALSE(level.Blank());
+    EXPECT_GT(std::filesystem::file_size(pictures / "level.png"), 1000u);
+    EXPECT_GT(level.ShareDifferentFrom(menu), 0.1);
+
+    SceneObject* block = LevelManager::Instance->currentLevel->FindChild("BaseGround/Block 7");
+    ASSERT_NE(block, nullptr);
+    const Vec3 goal = block->Position() + Vec3{0, 0.5f, 0};  // the block's top face
+    SceneObject& character = PlayerController::Instance->Owner();
+    const auto away = [&] {
+        const Vec3 d = character.Position() - goal;
+        return std::sqrt(d.x * d.x + d.z * d.z);
+    };
+    const float before = away();
+    ASSERT_GT(before, 2);
+    game.Click(world.MainCamera()->WorldToScreenPoint(goal));
+    seconds(1);
+    EXPECT_LT(away(), before - 1) << "the character walks toward the clicked block";
+    EXPECT_TRUE(within(10, [&] { return away() < 0.3f; })) << "and gets there";
+    EXPECT_TRUE(game.game.errors.empty()) << game.game.errors.front();
 }
 
 }  // namespace

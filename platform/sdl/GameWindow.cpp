@@ -261,6 +261,24 @@ long GameWindow::FramesRun() const {
     return state_->frames;
 }
 
+void GameWindow::QueueClick(float screenX, float screenY, bool down) {
+    const State& s = *state_;
+    int w = 1, h = 1;
+    SDL_GetWindowSize(s.window, &w, &h);
+    // The inverse of ToScreen: window pixels from the top-left.
+    const float sx = static_cast<float>(w) / static_cast<float>(std::max(s.world.screen.width, 1));
+    const float sy = static_cast<float>(h) / static_cast<float>(std::max(s.world.screen.height, 1));
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(s.window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(screenX * sx);
+    e.button.y = static_cast<int>((static_cast<float>(s.world.screen.height) - screenY) * sy);
+    SDL_PushEvent(&e);
+}
+
 const Renderer& GameWindow::GetRenderer() const {
     return *state_->renderer;
 }
@@ -300,7 +318,7 @@ bool GameWindow::Run(const WindowRun& run) {
             world.Log("stepstone: screenshot written to " + run.screenshot->string());
         }
         SDL_GL_SwapWindow(s.window);
-        if (!run.screenshot) s.Pace(start);
+        if (run.paced && !run.screenshot) s.Pace(start);
     }
     return true;
 }

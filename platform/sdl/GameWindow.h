@@ -23,6 +23,7 @@ struct WindowRun {
     std::optional<float> fixedFrameTime;              // step by this instead of the real frame time
     std::optional<std::filesystem::path> screenshot;  // written after the last frame
     const InputScript* script = nullptr;              // scripted input played on top of the real one
+    bool paced = true;                                // hold each frame to the target frame rate
     // Sees the last frame before it goes to the screen (the back buffer is gone after the swap).
     std::function<void(const Renderer&, int width, int height)> onLastFrame;
 };
@@ -40,6 +41,9 @@ class GameWindow {
     // screenshot could not be written.
     bool Run(const WindowRun& run);
     long FramesRun() const;  // over every Run
+    // Queues a left-button press or release at a screen position (pixels, origin bottom-left) on the
+    // window's own event queue, so the next Run handles it exactly as a click of the desktop's mouse.
+    void QueueClick(float screenX, float screenY, bool down);
     const Renderer& GetRenderer() const;
 
   private:
