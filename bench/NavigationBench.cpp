@@ -1,69 +1,129 @@
-// Cost of rebuilding the navigation mesh of a block level at run time (a block was dropped, a wall blown
-// up), and of one frame of physics on the same level with a walking character.
+// Navigation and frame costs on a large block level: 20 x 20 ground blocks with 30 movable blocks on top,
+// like the biggest levels of the game. Measured: a full build, the rebuild after a block was dragged one
+// step, a path query from corner to corner, and one whole frame with the character walking across.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "audio/AudioManager.h"
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
 #include "platform/Colliders.h"
+#include "platform/Game.h"
 #include "platform/NavMeshAgent.h"
 #include "platform/NavMeshSurface.h"
-#include "platform/Rigidbody.h"
+#include "platform/Render.h"
 #include "platform/World.h"
+#include "player/PlayerController.h"
 
 namespace stepstone {
 namespace {
 
-// A square of unit blocks `side` wide, every seventh one raised into a step, like a large level.
-SceneObject* BuildLevel(World& world, int side) {
-    SceneObject* level = world.CreateObject("Level");
-    auto* surface = level->AddComponent<NavMeshSurface>();
-    surface->buildOnStart = false;
-    for (int x = 0; x < side; ++x)
-        for (int z = 0; z < side; ++z) {
-            SceneObject* block = world.CreateObject("Block", level);
-            const bool raised = (x * side + z) % 7 == 0;
-            block->localPosition = {static_cast<float>(x), raised ? 0.5f : -0.5f, static_cast<float>(z)};
+constexpr int kSide = 20;
+constexpr int kMovable = 30;
+
+struct Level {
+    explicit Level(bool gameTypes = false)
+        : world(
+              WorldConfig{STEPSTONE_ASSET_DIR, std::filesystem::temp_directory_path() / "stepstone-bench"}) {
+        world.logSink = nullptr;
+        if (gameTypes) RegisterGameTypes(world.types);
+        SceneObject* root = world.CreateObject("Level");
+        surface = root->AddComponent<NavMeshSurface>();
+        surface->buildOnStart = false;
+        for (int x = 0; x < kSide; ++x)
+            for (int z = 0; z < kSide; ++z) {
+                SceneObject* block = world.CreateObject("Block", root);
+                block->localPosition = {static_cast<float>(x), -0.5f, static_cast<float>(z)};
+                block->AddComponent<BoxCollider>();
+            }
+        // Movable blocks stand one step up, scattered over the level.
+        for (int i = 0; i < kMovable; ++i) {
+            SceneObject* block = world.CreateObject("MoveableGround", root);
+            block->tag = "MoveableGround";
+            block->localPosition = {static_cast<float>((i * 7) % kSide), 0.5f,
+                                    static_cast<float>((i * 11 + 3) % kSide)};
             block->AddComponent<BoxCollider>();
+            movable.push_back(block);
         }
-    return level;
-}
+        surface->BuildNavMesh();
+    }
 
-void BM_NavMeshRebuild(benchmark::State& state) {
-    World world(WorldConfig{STEPSTONE_ASSET_DIR, std::filesystem::temp_directory_path() / "stepstone-bench"});
-    world.logSink = nullptr;
-    const int side = static_cast<int>(state.range(0));
-    auto* surface = BuildLevel(world, side)->GetComponent<NavMeshSurface>();
-    for (auto _ : state) benchmark::DoNotOptimize(surface->BuildNavMesh());
-    state.counters["blocks"] = side * side;
-}
-BENCHMARK(BM_NavMeshRebuild)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+    World world;
+    NavMeshSurface* surface = nullptr;
+    std::vector<SceneObject*> movable;
+};
 
-void BM_PhysicsFrameWithWalker(benchmark::State& state) {
-    World world(WorldConfig{STEPSTONE_ASSET_DIR, std::filesystem::temp_directory_path() / "stepstone-bench"});
-    world.logSink = nullptr;
-    BuildLevel(world, 20)->GetComponent<NavMeshSurface>()->BuildNavMesh();
-    SceneObject* walker = world.CreateObject("Walker");
-    walker->localPosition = {1, 0, 2};
-    auto* capsule = walker->AddComponent<CapsuleCollider>();
-    capsule->center = {0, 0.5f, 0};
-    capsule->height = 1;
-    capsule->radius = 0.25f;
-    walker->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
-    auto* agent = walker->AddComponent<NavMeshAgent>();
-    std::array<Collider*, 3> feet{};
-    world.Step(1.0f / 60);
-    const std::array<Vec3, 2> ends{Vec3{18, 0, 17}, Vec3{1, 0, 2}};
-    std::size_t next = 0;
+void BM_NavMeshFullBuild(benchmark::State& state) {
+    Level level;
     for (auto _ : state) {
-        // Walks back and forth across the level.
-        if (!agent->HasPath()) agent->SetDestination(ends[next++ % 2]);
-        world.Step(1.0f / 60);
-        benchmark::DoNotOptimize(world.physics.OverlapSphere(walker->Position(), 0.2f, feet));
+        level.world.navigation.Clear(level.surface);
+        benchmark::DoNotOptimize(level.surface->BuildNavMesh());
     }
 }
-BENCHMARK(BM_PhysicsFrameWithWalker)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavMeshFullBuild)->Unit(benchmark::kMillisecond);
+
+void BM_NavMeshRebuildAfterBlockMove(benchmark::State& state) {
+    Level level;
+    SceneObject* block = level.movable[12];
+    const Vec3 home = block->localPosition;
+    bool out = false;
+    for (auto _ : state) {
+        // Dragged one step sideways and back, each followed by the rebuild a release asks for.
+        out = !out;
+        block->localPosition = home + Vec3{out ? 1.0f : 0.0f, 0, 0};
+        benchmark::DoNotOptimize(level.surface->BuildNavMesh());
+    }
+}
+BENCHMARK(BM_NavMeshRebuildAfterBlockMove)->Unit(benchmark::kMillisecond);
+
+void BM_PathAcrossTheLevel(benchmark::State& state) {
+    Level level;
+    NavMeshPath path;
+    for (auto _ : state) {
+        level.world.navigation.CalculatePath({0, 0, 1}, {kSide - 1, 0, kSide - 2}, path);
+        benchmark::DoNotOptimize(path.corners.data());
+    }
+    state.counters["corners"] = static_cast<double>(path.corners.size());
+}
+BENCHMARK(BM_PathAcrossTheLevel)->Unit(benchmark::kMicrosecond);
+
+// Physics, the agent and every behaviour of the shipped character and the managers it talks to.
+void BM_FrameWithWalkingCharacter(benchmark::State& state) {
+    Level level(true);
+    World& w = level.world;
+    w.CreateObject("GameManager")->AddComponent<GameManager>();
+    w.CreateObject("DataManager")->AddComponent<DataManager>();
+    w.CreateObject("AudioManager")->AddComponent<AudioManager>();
+    SceneObject* eye = w.CreateObject("Main Camera");
+    eye->tag = "MainCamera";
+    eye->localPosition = {kSide / 2.0f, 20, kSide / 2.0f};
+    eye->localRotation = Quat::Euler(90, 0, 0);
+    eye->AddComponent<Camera>();
+    SceneObject* player = w.Instantiate("Player/Player");
+    player->SetPosition({0, 0, 1});
+    for (int i = 0; i < 2; ++i) w.Step(1.0f / 60);
+    GameManager::Instance->gameState = GameState::Playing;
+    NavMeshAgent* agent = player->GetComponent<NavMeshAgent>();
+    const std::array<Vec3, 2> ends{Vec3{kSide - 1, 0, kSide - 2}, Vec3{0, 0, 1}};
+    std::size_t next = 0;
+    float walked = 0;
+    for (auto _ : state) {
+        if (agent->IsEnabled() && !agent->HasPath()) agent->SetDestination(ends[next++ % 2]);
+        const Vec3 before = player->Position();
+        w.input.BeginFrame();
+        w.Step(1.0f / 60);
+        walked += Distance(before, player->Position());
+    }
+    // Units moved per frame: the walking speed over 60, unless the character fell or got stuck.
+    state.counters["step"] = walked / static_cast<float>(state.iterations());
+    state.counters["height"] = player->Position().y;
+}
+BENCHMARK(BM_FrameWithWalkingCharacter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace stepstone

@@ -1,6 +1,7 @@
 #include "platform/NavMeshAgent.h"
 
 #include "platform/Reflection.h"
+#include "platform/Rigidbody.h"
 #include "platform/World.h"
 
 namespace stepstone {
@@ -120,6 +121,9 @@ void NavMeshAgent::Advance(float dt) {
     GetWorld().navigation.MoveAlongSurface(feet, goal, reached);
     velocity_ = (reached - feet) / dt;
     Owner().SetPosition(reached + Vec3::Up() * baseOffset);
+    // The walk carries the object. A body under it that kept its speed would gather gravity frame after
+    // frame while the mesh holds it up, until one step carried it through the floor.
+    if (Rigidbody* body = Owner().GetComponent<Rigidbody>(); body && !body->isKinematic) body->SetVelocity({});
     if (nextCorner_ >= path_.corners.size() || RemainingDistance() <= stoppingDistance) hasPath_ = false;
 
     const Vec3 flat{velocity_.x, 0, velocity_.z};

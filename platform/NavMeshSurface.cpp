@@ -31,14 +31,21 @@ void NavMeshSurface::Reflect(ClassBuilder<NavMeshSurface>& c) {
 
 namespace {
 
-// Corners are numbered by bits: 1 = +x, 2 = +y, 4 = +z. Each face lists its corners around its edge.
-constexpr std::array<std::array<int, 4>, 6> kFaces{{
-    {0, 2, 6, 4},
-    {1, 3, 7, 5},
-    {0, 1, 5, 4},
-    {2, 3, 7, 6},
-    {0, 1, 3, 2},
-    {4, 5, 7, 6},
+// Corners are numbered by bits: 1 = +x, 2 = +y, 4 = +z. Two triangles a face, each with its front facing
+// out of an unmirrored box.
+constexpr std::array<std::array<int, 3>, 12> kBoxTriangles{{
+    {0, 6, 2},
+    {0, 4, 6},
+    {1, 3, 7},
+    {1, 7, 5},
+    {0, 1, 5},
+    {0, 5, 4},
+    {2, 7, 3},
+    {2, 6, 7},
+    {0, 3, 1},
+    {0, 2, 3},
+    {4, 5, 7},
+    {4, 7, 6},
 }};
 
 void AddBox(const Mat4& toWorld, Vec3 center, Vec3 half, std::vector<Vec3>& vertices,
@@ -48,22 +55,12 @@ void AddBox(const Mat4& toWorld, Vec3 center, Vec3 half, std::vector<Vec3>& vert
         const Vec3 corner{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
         vertices.push_back(toWorld.MultiplyPoint3x4(center + corner));
     }
-    const Vec3 middle = toWorld.MultiplyPoint3x4(center);
-    for (const auto& face : kFaces) {
-        const auto at = [&](int k) {
-            return vertices[static_cast<std::size_t>(base + face[static_cast<std::size_t>(k)])];
-        };
-        const Vec3 outward = (at(0) + at(1) + at(2) + at(3)) * 0.25f - middle;
-        for (const std::array<int, 3> tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
-            int a = face[static_cast<std::size_t>(tri[0])], b = face[static_cast<std::size_t>(tri[1])],
-                c = face[static_cast<std::size_t>(tri[2])];
-            const Vec3 va = vertices[static_cast<std::size_t>(base + a)];
-            const Vec3 normal = Cross(vertices[static_cast<std::size_t>(base + b)] - va,
-                                      vertices[static_cast<std::size_t>(base + c)] - va);
-            // Front faces point out of the box, whatever mirroring the placement has.
-            if (Dot(normal, outward) < 0) std::swap(b, c);
-            triangles.insert(triangles.end(), {base + a, base + b, base + c});
-        }
+    // A mirroring placement or a negative size reverses the corners' handedness; the winding follows it.
+    const auto at = [&](int k) { return vertices[static_cast<std::size_t>(base + k)]; };
+    const bool flip = Dot(Cross(at(1) - at(0), at(2) - at(0)), at(4) - at(0)) < 0;
+    for (const auto& t : kBoxTriangles) {
+        const int b = flip ? t[2] : t[1], c = flip ? t[1] : t[2];
+        triangles.insert(triangles.end(), {base + t[0], base + b, base + c});
     }
 }
 

@@ -35,7 +35,7 @@ struct NavMeshBuildSettings {
     float agentHeight = 1;     // clearance needed under overhangs
     float agentClimb = 0.25f;  // highest step walked up without a ramp
     float agentSlope = 45;     // steepest walkable slope, degrees
-    float cellSize = 0.1f;     // horizontal sampling; smaller is finer and slower to build
+    float cellSize = 0.25f;    // horizontal sampling; divides one-unit blocks evenly; smaller is slower
     float cellHeight = 0.05f;  // vertical sampling
 
     static void Reflect(ClassBuilder<NavMeshBuildSettings>& c);

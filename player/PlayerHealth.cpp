@@ -1,5 +1,9 @@
 #include "player/PlayerHealth.h"
 
+#include "platform/Render.h"
+#include "platform/UI.h"
+#include "platform/World.h"
+
 namespace stepstone {
 
 void PlayerHealth::Reflect(ClassBuilder<PlayerHealth>& c) {
@@ -13,7 +17,20 @@ void PlayerHealth::Awake() {
 }
 
 void PlayerHealth::UpdateHealth(float currentValue, float maxValue) {
-    fill = currentValue / maxValue;
+    // A zero maximum would make the share meaningless; the bar then shows empty rather than garbage.
+    if (healthImage) healthImage->fillAmount = maxValue != 0 ? Clamp01(currentValue / maxValue) : 0;
+}
+
+void PlayerHealth::LateUpdate() {
+    if (!canvas || !canvas->ActiveInHierarchy()) return;
+    UIRect* rect = canvas->GetComponent<UIRect>();
+    const Camera* cam = GetWorld().MainCamera();
+    if (!rect || !cam) return;
+    const Vec3 screen = cam->WorldToScreenPoint(Owner().Position());
+    if (screen.z <= 0) return;  // behind the camera
+    const float scale = UIScale(GetWorld().screen);
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->position = {screen.x / scale, screen.y / scale};
 }
 
 }  // namespace stepstone

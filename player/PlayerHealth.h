@@ -6,19 +6,22 @@
 
 namespace stepstone {
 
+class Image;
+
 class PlayerHealth final : public Behaviour, public IHealth {
     STEPSTONE_COMPONENT(PlayerHealth)
-public:
+  public:
     static inline Ref<PlayerHealth> Instance;
     static void Reflect(ClassBuilder<PlayerHealth>& c);
 
-    Ref<SceneObject> healthImage;  // the bar's filled image
-    Ref<SceneObject> canvas;       // the bar's object, shown by the laser
-    float fill = 1;                // the fill last asked for, 0..1
+    Ref<Image> healthImage;   // the bar's filled image
+    Ref<SceneObject> canvas;  // the bar's object, shown by the laser
 
     void UpdateHealth(float currentValue, float maxValue) override;
 
     void Awake() override;
+    // Keeps the shown bar on the screen spot of this object, above the character's head.
+    void LateUpdate() override;
 };
 
 }  // namespace stepstone

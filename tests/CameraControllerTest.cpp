@@ -91,11 +91,14 @@ TEST_F(OrbitCameraTest, OneFingerTurnsOnlyBeyondTheDeadZone) {
     EXPECT_FLOAT_EQ(orbit->currentY, 45 - 50 * 0.4f);
     Step([](Input& in) { in.PointerMove(0, {370, 900}); });
     EXPECT_FLOAT_EQ(orbit->currentY, 5);
+    // Downward movement raises it, never above 80 degrees.
+    Step([](Input& in) { in.PointerMove(0, {370, 100}); });
+    EXPECT_FLOAT_EQ(orbit->currentY, 80);
     Step();
     EXPECT_EQ(manager->gameState, GameState::CameraRotation);
-    Step([](Input& in) { in.PointerUp(0, {370, 900}); });
+    Step([](Input& in) { in.PointerUp(0, {370, 100}); });
     EXPECT_EQ(manager->gameState, GameState::Playing);
-    EXPECT_FLOAT_EQ(orbit->lastRotY, 5);
+    EXPECT_FLOAT_EQ(orbit->lastRotY, 80);
     EXPECT_FALSE(orbit->canMoveCamera);
 }
 

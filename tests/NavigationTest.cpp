@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/Colliders.h"
 #include "platform/NavMeshAgent.h"
 #include "platform/NavMeshSurface.h"
+#include "platform/Rigidbody.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {
@@ -64,7 +68,7 @@ TEST_F(NavigationTest, PathStatusTellsCompletePartialAndInvalid) {
     NavMeshPath partial;
     world.navigation.CalculatePath({-3, 0, -3}, {20, 0, 0}, partial);
     ASSERT_FALSE(partial.corners.empty());
-    EXPECT_NEAR(partial.corners.back().x, 4.8f, 0.15f);  // the floor's edge, less the agent radius
+    EXPECT_NEAR(partial.corners.back().x, 4.75f, 0.1f);  // the floor's edge, less the radius in whole cells
 }
 
 TEST_F(NavigationTest, NearestPointIsFoundOnlyWithinTheRadius) {
@@ -74,10 +78,10 @@ TEST_F(NavigationTest, NearestPointIsFoundOnlyWithinTheRadius) {
         bool found;
         float distance;
     };
-    // The walkable edge lies at x = 4.8: the floor's edge less the agent radius.
+    // The walkable edge lies at x = 4.75: the floor's edge less the agent radius, rounded up to whole cells.
     const std::vector<Case> cases{
-        {{2, 0.5f, 1}, 1.3f, true, 0.5f}, {{5.8f, 0, 1}, 1.3f, true, 1.0f}, {{6.3f, 0, 1}, 1.3f, false, 0},
-        {{6.3f, 0, 1}, 1.6f, true, 1.5f}, {{2, 3, 1}, 1.3f, false, 0},
+        {{2, 0.5f, 1}, 1.3f, true, 0.5f}, {{5.75f, 0, 1}, 1.3f, true, 1.0f}, {{6.25f, 0, 1}, 1.3f, false, 0},
+        {{6.25f, 0, 1}, 1.6f, true, 1.5f}, {{2, 3, 1}, 1.3f, false, 0},
     };
     for (const Case& c : cases) {
         NavMeshHit hit;
@@ -113,6 +117,55 @@ TEST_F(NavigationTest, RebuildFollowsMovedGeometryAndRepeatsExactly) {
     EXPECT_FALSE(world.navigation.HasMesh());
 }
 
+// A row of unit blocks from the floor to the island, and a lone block further out.
+TEST_F(NavigationTest, UnitBlocksCarryPathsAndALoneBlockTopStaysWalkable) {
+    for (int x = 5; x <= 19; ++x) Block("Step", {static_cast<float>(x), -0.5f, 0}, {1, 1, 1});
+    Block("Lone", {30, -0.5f, 6}, {1, 1, 1})->localScale = {-1, 1, 1};  // mirrored, still facing out
+    surface->BuildNavMesh();
+    NavMeshPath path;
+    ASSERT_TRUE(world.navigation.CalculatePath({-3, 0, 0}, {20, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    for (const Vec3& corner : path.corners) {
+        if (corner.x > 5 && corner.x < 19) {
+            EXPECT_LE(std::fabs(corner.z), 0.5f) << corner.x;
+        }
+    }
+    NavMeshHit hit;
+    ASSERT_TRUE(world.navigation.SamplePosition({30, 0, 6}, hit, 0.1f));
+    EXPECT_NEAR(hit.position.y, 0, 0.06f);
+}
+
+// Tiles the move did not touch are kept; the result must not depend on what was built before.
+TEST_F(NavigationTest, RebuildAfterAMoveMatchesAFreshBuild) {
+    std::vector<SceneObject*> steps;
+    for (int x = 5; x <= 19; ++x)
+        steps.push_back(Block("Step", {static_cast<float>(x), -0.5f, 0}, {1, 1, 1}));
+    surface->BuildNavMesh();
+    steps[6]->localPosition = {11, -0.5f, 1};  // a step of the row dragged sideways
+    surface->BuildNavMesh();
+    const std::vector<std::pair<Vec3, Vec3>> queries{
+        {{-3, 0, 0}, {20, 0, 0}}, {{-3, 0, -3}, {3, 0, 4}}, {{20, 0, 0.5f}, {-4, 0, 4}}};
+    auto answers = [&] {
+        std::vector<Vec3> out;
+        for (const auto& [from, to] : queries) {
+            NavMeshPath path;
+            world.navigation.CalculatePath(from, to, path);
+            out.push_back({static_cast<float>(path.status), static_cast<float>(path.corners.size()), 0});
+            out.insert(out.end(), path.corners.begin(), path.corners.end());
+        }
+        return out;
+    };
+    const std::vector<Vec3> kept = answers();
+    EXPECT_EQ(kept[0].x, static_cast<float>(NavMeshPathStatus::PathPartial)) << "the row is broken";
+
+    world.navigation.Clear(surface);
+    ASSERT_FALSE(world.navigation.HasMesh());
+    surface->BuildNavMesh();
+    const std::vector<Vec3> fresh = answers();
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == fresh[i]) << i;
+}
+
 TEST_F(NavigationTest, AgentWalksToItsDestinationAtItsSpeed) {
     SceneObject* walker = world.CreateObject("Walker");
     walker->localPosition = {-4, 0, 0};
@@ -137,7 +190,30 @@ TEST_F(NavigationTest, AgentWalksToItsDestinationAtItsSpeed) {
     EXPECT_TRUE(VecNear(walker->Position(), {4, 0, 0}, 0.1f));  // nothing moves while time stands still
     world.time.timeScale = 1;
     Frames(120);
-    EXPECT_NEAR(walker->Position().x, 4.8f, 0.15f);
+    EXPECT_NEAR(walker->Position().x, 4.75f, 0.1f);
+}
+
+// A character's body is dynamic; walking for a long time over a floor of unit blocks must never let it sink.
+TEST_F(NavigationTest, WalkingBodyStaysOnAFloorOfBlocks) {
+    for (int x = -4; x <= 4; ++x) Block("Tile", {static_cast<float>(x), 1.5f, 8}, {1, 1, 1});
+    surface->BuildNavMesh();
+    SceneObject* walker = world.CreateObject("Walker");
+    walker->localPosition = {-4, 2, 8};
+    auto* capsule = walker->AddComponent<CapsuleCollider>();
+    capsule->center = {0, 0.5f, 0};
+    capsule->radius = 0.2f;
+    capsule->height = 1;
+    walker->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    float lowest = 2;
+    for (int trip = 0; trip < 8; ++trip) {
+        ASSERT_TRUE(agent->SetDestination({trip % 2 ? -4.0f : 4.0f, 2, 8}));
+        for (int i = 0; i < 150; ++i) {
+            Frames(1);
+            lowest = std::min(lowest, walker->Position().y);
+        }
+    }
+    EXPECT_GT(lowest, 1.9f);
 }
 
 // A quad wound clockwise seen from above, as the runtime's meshes face their front.

@@ -17,6 +17,8 @@
 #include "platform/headless/RecordingHaptics.h"
 #include "player/PlayerCheckGround.h"
 #include "player/PlayerController.h"
+#include "player/PlayerHealth.h"
+#include "platform/UI.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {
@@ -108,10 +110,12 @@ TEST_F(PlayerTest, TapWalksToTheNearestReachablePointWithinReach) {
     EXPECT_TRUE(VecNear(controller->tempParticle->Position(), {3, raise, 2}, 1e-3f));
     EXPECT_TRUE(VecNear(Agent().Destination(), {3, 0, 2}, 0.06f));
     EXPECT_FALSE(Agent().updateRotation);
+    Frames(120);
+    EXPECT_TRUE(VecNear(player->Position(), {3, 0, 2}, 0.1f)) << "walked to the snapped point";
 
-    // 1.5 units beyond the walkable edge (x = 4.8): out of reach. The old marker goes, the walk goes on.
+    // 1.5 units beyond the walkable edge (x = 4.75): out of reach. The old marker goes, the walk goes on.
     const Ref<SceneObject> previous = controller->tempParticle;
-    Tap({6.3f, 0, 1});
+    Tap({6.25f, 0, 1});
     EXPECT_FALSE(previous);
     EXPECT_FALSE(controller->tempParticle);
     ASSERT_TRUE(controller->errorTempParticle);
@@ -119,13 +123,13 @@ TEST_F(PlayerTest, TapWalksToTheNearestReachablePointWithinReach) {
     EXPECT_TRUE(VecNear(Agent().Destination(), {3, 0, 2}, 0.06f));
 
     // 1.0 unit beyond it: the character walks to the edge, the marker stands where the tap landed.
-    Tap({5.8f, 0, 1});
+    Tap({5.75f, 0, 1});
     EXPECT_FALSE(controller->errorTempParticle);
     ASSERT_TRUE(controller->tempParticle);
-    EXPECT_TRUE(VecNear(controller->tempParticle->Position(), {5.8f, raise, 1}, 1e-3f));
-    EXPECT_NEAR(Agent().Destination().x, 4.8f, 0.15f);
+    EXPECT_TRUE(VecNear(controller->tempParticle->Position(), {5.75f, raise, 1}, 1e-3f));
+    EXPECT_NEAR(Agent().Destination().x, 4.75f, 0.1f);
     Frames(180);
-    EXPECT_NEAR(player->Position().x, 4.8f, 0.15f);
+    EXPECT_NEAR(player->Position().x, 4.75f, 0.1f);
     EXPECT_NEAR(player->Position().z, 1, 0.1f);
     EXPECT_NEAR(player->Position().y, 0, 0.1f);
 }
@@ -191,18 +195,23 @@ TEST_F(PlayerTest, JumpLaunchesOntoItsTargetOnEitherSide) {
     Vec3 unused;
     EXPECT_FALSE(PlayerController::JumpVelocity({0, 0, 0}, {1, 5, 0}, 9.81f, 60, unused));
 
-    SceneObject* landing = game.world.CreateObject("Landing");
-    landing->localPosition = {-3, 0, 0};
-    controller->PlayerJump(landing);
-    EXPECT_FALSE(Agent().IsEnabled());
-    Frames(30);
-    EXPECT_GT(player->Position().y, 0.5f);  // in the air
-    Frames(90);
-    EXPECT_FALSE(controller->isJumping);  // landed
-    EXPECT_TRUE(Agent().IsEnabled());
-    EXPECT_NEAR(player->Position().x, -3, 0.4f);
-    EXPECT_NEAR(player->Position().y, 0, 0.1f);
-    EXPECT_FLOAT_EQ(controller->rb->mass, 2);
+    // Four units out to one side, then four back: each jump comes down on its target.
+    for (const float x : {-4.0f, 0.0f}) {
+        SceneObject* landing = game.world.CreateObject("Landing");
+        landing->localPosition = {x, 0, 0};
+        controller->PlayerJump(landing);
+        EXPECT_FALSE(Agent().IsEnabled());
+        Frames(30);
+        EXPECT_GT(player->Position().y, 0.5f) << "in the air toward " << x;
+        int frames = 0;
+        while (player->Position().y > 0.05f && frames++ < 60) Frames(1);
+        EXPECT_NEAR(player->Position().x, x, 0.1f) << "touching down";
+        Frames(60);
+        EXPECT_FALSE(controller->isJumping) << "landed at " << x;
+        EXPECT_TRUE(Agent().IsEnabled());
+        EXPECT_NEAR(player->Position().y, 0, 0.1f);
+        EXPECT_FLOAT_EQ(controller->rb->mass, 2);
+    }
 }
 
 TEST_F(PlayerTest, FootstepsFollowTheWalkAndGiveWayToTheBridge) {
@@ -250,6 +259,34 @@ TEST_F(PlayerTest, ChainLadderAndHitSwitchTheAgent) {
     EXPECT_EQ(manager->gameState, GameState::GameOver);
     EXPECT_FALSE(controller->headLight->ActiveSelf());
     EXPECT_FALSE(Agent().IsEnabled());
+    // 3 s until the level is restarted, then the 2 s fade before "PlayScene" loads.
+    Frames(4 * 60 + 50);
+    EXPECT_NE(game.world.ActiveSceneName(), "PlayScene");
+    Frames(20);
+    EXPECT_EQ(game.world.ActiveSceneName(), "PlayScene");
+}
+
+TEST_F(PlayerTest, HealthBarFillsItsImageAndStaysOverTheHead) {
+    PlayerHealth* health = PlayerHealth::Instance.Get();
+    ASSERT_TRUE(health && health->canvas && health->healthImage);
+    EXPECT_FALSE(health->canvas->ActiveSelf()) << "hidden until a laser burns the character";
+    struct Case {
+        float current, max, fill;
+    };
+    for (const Case& c : std::vector<Case>{{5, 5, 1}, {2.5f, 5, 0.5f}, {0, 5, 0}, {7, 5, 1}, {1, 0, 0}}) {
+        health->UpdateHealth(c.current, c.max);
+        EXPECT_FLOAT_EQ(health->healthImage->fillAmount, c.fill) << c.current << " of " << c.max;
+    }
+
+    health->canvas->SetActive(true);
+    for (const Vec3 at : {Vec3{0, 0, 0}, Vec3{3, 0, -2}}) {
+        player->SetPosition(at);
+        Frames(1);
+        const Vec3 head = camera->WorldToScreenPoint(health->Owner().Position());
+        const ScreenRect bar = ScreenRectOf(*health->canvas);
+        EXPECT_NEAR(bar.x + bar.width / 2, head.x, 0.5f) << at.x;
+        EXPECT_NEAR(bar.y + bar.height / 2, head.y, 0.5f) << at.x;
+    }
 }
 
 TEST_F(PlayerTest, CarriedObjectsRideInTheHand) {
