@@ -18,28 +18,13 @@ inline std::filesystem::path FlowAssets() { return std::filesystem::path(STEPSTO
 // The game's shipped data.
 inline std::filesystem::path GameAssets() { return STEPSTONE_ASSET_DIR; }
 
-class GameWorld {
+// A captured world that knows the game's own classes.
+class GameWorld : public CapturedWorld {
 public:
-    explicit GameWorld(std::filesystem::path assets, std::filesystem::path dataFolder)
-        : world(WorldConfig{std::move(assets), std::move(dataFolder)}) {
+    GameWorld(std::filesystem::path assets, std::filesystem::path dataFolder)
+        : CapturedWorld(std::move(assets), std::move(dataFolder)) {
         RegisterGameTypes(world.types);
-        world.logSink = [this](LogLevel level, std::string_view line) {
-            (level == LogLevel::Error ? errors : infos).emplace_back(line);
-        };
     }
-    void Frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) world.Step(dt);
-    }
-    // Real seconds at 60 frames per second.
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
-    bool Logged(std::string_view text) const {
-        for (const std::string& l : infos)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    World world;
-    std::vector<std::string> errors, infos;
 };
 
 class GameTest : public ::testing::Test {

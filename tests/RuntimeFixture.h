@@ -36,9 +36,11 @@ inline ::testing::AssertionResult VecNear(Vec3 actual, Vec3 expected, float tole
            << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
-class RuntimeTest : public ::testing::Test {
-protected:
-    RuntimeTest() : world(WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")}) {
+// A world whose log lines are kept for the test to read, stepped at 60 frames per second by default.
+class CapturedWorld {
+public:
+    CapturedWorld(std::filesystem::path assets, std::filesystem::path dataFolder)
+        : world(WorldConfig{std::move(assets), std::move(dataFolder)}) {
         world.logSink = [this](LogLevel level, std::string_view line) {
             (level == LogLevel::Error ? errors : infos).emplace_back(line);
         };
@@ -46,9 +48,21 @@ protected:
     void Frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) world.Step(dt);
     }
+    // Real seconds at 60 frames per second.
+    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+    bool Logged(std::string_view text) const {
+        for (const std::string& l : infos)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
 
     World world;
     std::vector<std::string> errors, infos;
+};
+
+class RuntimeTest : public ::testing::Test, public CapturedWorld {
+protected:
+    RuntimeTest() : CapturedWorld(std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")) {}
 };
 
 }  // namespace stepstone::test
