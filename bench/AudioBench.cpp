@@ -8,7 +8,7 @@
 #include "platform/AudioClip.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Render.h"
-#include "platform/World.h"
+#include "bench/BenchWorld.h"
 #include "platform/headless/RecordingAudio.h"
 
 namespace stepstone {
@@ -16,9 +16,7 @@ namespace {
 
 // The audio manager's fifty players, a few of them playing, among `range(0)` scenery components.
 void BM_FollowPlayers(benchmark::State& state) {
-    const auto data = std::filesystem::temp_directory_path() / "stepstone-bench";
-    World world(WorldConfig{STEPSTONE_ASSET_DIR, data});
-    world.logSink = nullptr;
+    BenchWorld world("audio");
     for (int64_t i = 0; i < state.range(0); ++i) world.CreateObject("Block")->AddComponent<MeshRenderer>();
     SceneObject* manager = world.CreateObject("AudioManager");
     for (int i = 0; i < 50; ++i) {

@@ -9,22 +9,15 @@
 #include "flow/DataManager.h"
 #include "flow/SaveSystem.h"
 #include "platform/Game.h"
-#include "platform/World.h"
+#include "bench/BenchWorld.h"
 
 namespace stepstone {
 namespace {
 
-std::filesystem::path BenchData() {
-    const auto folder = std::filesystem::temp_directory_path() / "stepstone-bench";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 // Scene load, level template instantiated, named parts found and the build-up scheduled.
 void BM_LoadLevelIntoPlayScene(benchmark::State& state) {
-    World world(WorldConfig{STEPSTONE_ASSET_DIR, BenchData()});
+    BenchWorld world("level");
     RegisterGameTypes(world.types);
-    world.logSink = nullptr;
     auto* data = world.CreateObject("DataManager")->AddComponent<DataManager>();
     data->levelCount = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -35,9 +28,8 @@ void BM_LoadLevelIntoPlayScene(benchmark::State& state) {
 BENCHMARK(BM_LoadLevelIntoPlayScene)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveTimerFile(benchmark::State& state) {
-    World world(WorldConfig{STEPSTONE_ASSET_DIR, BenchData()});
+    BenchWorld world("saves");
     RegisterGameTypes(world.types);
-    world.logSink = nullptr;
     SceneObject* holder = world.CreateObject("DataManager");
     auto* data = holder->AddComponent<DataManager>();
     auto* saves = holder->AddComponent<SaveSystem>();

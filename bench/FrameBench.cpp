@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/World.h"
+#include "bench/BenchWorld.h"
 
 namespace stepstone {
 namespace {
@@ -17,9 +17,7 @@ public:
 };
 
 void BM_FrameWithBehaviours(benchmark::State& state) {
-    const auto data = std::filesystem::temp_directory_path() / "stepstone-bench";
-    World world(WorldConfig{STEPSTONE_ASSET_DIR, data});
-    world.logSink = nullptr;
+    BenchWorld world("frame");
     // Objects sit in small groups under parents, like blocks under a level root.
     SceneObject* group = nullptr;
     for (int64_t i = 0; i < state.range(0); ++i) {

@@ -11,7 +11,7 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/Game.h"
-#include "platform/World.h"
+#include "bench/BenchWorld.h"
 #include "platform/gles/Renderer.h"
 #include "platform/imgui/UILayer.h"
 #include "platform/sdl/GameWindow.h"
@@ -22,10 +22,7 @@ namespace {
 constexpr int kChapter = 1, kLevel = 3;
 
 void BM_RenderedLevelFrame(benchmark::State& state) {
-    const auto data = std::filesystem::temp_directory_path() / "stepstone-bench-render";
-    std::filesystem::remove_all(data);
-    World world(WorldConfig{STEPSTONE_ASSET_DIR, data});
-    world.logSink = nullptr;
+    BenchWorld world("render");
     RegisterGameTypes(world.types);
     UILayer ui(world);
     ui.Install();

@@ -17,7 +17,7 @@
 #include "platform/NavMeshAgent.h"
 #include "platform/NavMeshSurface.h"
 #include "platform/Render.h"
-#include "platform/World.h"
+#include "bench/BenchWorld.h"
 #include "player/PlayerController.h"
 
 namespace stepstone {
@@ -28,9 +28,7 @@ constexpr int kMovable = 30;
 
 struct Level {
     explicit Level(bool gameTypes = false)
-        : world(
-              WorldConfig{STEPSTONE_ASSET_DIR, std::filesystem::temp_directory_path() / "stepstone-bench"}) {
-        world.logSink = nullptr;
+        : world("navigation") {
         if (gameTypes) RegisterGameTypes(world.types);
         SceneObject* root = world.CreateObject("Level");
         surface = root->AddComponent<NavMeshSurface>();
@@ -53,7 +51,7 @@ struct Level {
         surface->BuildNavMesh();
     }
 
-    World world;
+    BenchWorld world;
     NavMeshSurface* surface = nullptr;
     std::vector<SceneObject*> movable;
 };

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "bench/BenchWorld.h"
 #include "platform/Http.h"
 #include "platform/curl/CurlHttp.h"
 #include "platform/desktop/DesktopDevice.h"
@@ -17,13 +18,6 @@
 
 namespace stepstone {
 namespace {
-
-std::filesystem::path BenchFolder(const char* name) {
-    const auto folder = std::filesystem::temp_directory_path() / "stepstone-bench" / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 // Idle, or with N requests in flight to a listener on this machine that accepts and never answers.
 void BM_HttpPump(benchmark::State& state) {

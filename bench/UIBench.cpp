@@ -5,16 +5,14 @@
 #include <filesystem>
 
 #include "platform/Game.h"
-#include "platform/World.h"
+#include "bench/BenchWorld.h"
 #include "platform/imgui/UILayer.h"
 
 namespace stepstone {
 namespace {
 
 void BM_UIFrameWithHUD(benchmark::State& state) {
-    const auto data = std::filesystem::temp_directory_path() / "stepstone-bench";
-    World world(WorldConfig{STEPSTONE_ASSET_DIR, data});
-    world.logSink = nullptr;
+    BenchWorld world("ui");
     RegisterGameTypes(world.types);
     UILayer ui(world);
     SceneObject* hud = world.Instantiate("UI/GameplayHUD");
