@@ -2,10 +2,7 @@
 // reachability check the report senders make, a local games-service report (an SQLite write), and the
 // encoding of a long feedback report.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,21 +12,16 @@
 #include "platform/curl/CurlHttp.h"
 #include "platform/desktop/DesktopDevice.h"
 #include "platform/sqlite/LocalGamesService.h"
+#include "tests/LoopbackServer.h"
 
 namespace stepstone {
 namespace {
 
 // Idle, or with N requests in flight to a listener on this machine that accepts and never answers.
 void BM_HttpPump(benchmark::State& state) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(listener, reinterpret_cast<sockaddr*>(&address), size);
-    listen(listener, 64);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    int port = 0;
+    const int listener = test::ListenOnLoopback(64, &port);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
     {
         HttpLimits limits;
         limits.timeoutSeconds = 600;
