@@ -86,15 +86,17 @@ void DataManager::SaveLevelData() {
         SendProgress();
         if (FirebaseEvents* analytics = FirebaseEvents::Instance.Get()) analytics->LevelEvent(chapterCount, levelCount);
         levelCount += 1;
-        if (levelCount <= LevelsPerChapter) {
-            if (saveSystem) saveSystem->SaveLevelData();
-            nextScene = "PlayScene";
-        } else {
+        const bool chapterFinished = levelCount > LevelsPerChapter;
+        if (chapterFinished) {
             levelCount = 1;
             chapterCount += 1;
-            if (saveSystem) saveSystem->SaveLevelData();
+        }
+        if (saveSystem) saveSystem->SaveLevelData();
+        if (chapterFinished) {
             UnlockChaptersPlayServices();
             nextScene = chapterCount == 4 ? "OutroScene" : chapterCount == 5 ? "OutroScene2" : "MenuScene";
+        } else {
+            nextScene = "PlayScene";
         }
     }
     if (gameManager) gameManager->ChangeLevel(nextScene);
