@@ -84,7 +84,8 @@ void DataManager::SaveLevelData() {
     } else {
         CheckSession();
         SendProgress();
-        if (FirebaseEvents* analytics = FirebaseEvents::Instance.Get()) analytics->LevelEvent(chapterCount, levelCount);
+        if (FirebaseEvents* analytics = FirebaseEvents::Instance.Get())
+            analytics->LevelEvent(chapterCount, levelCount);
         levelCount += 1;
         const bool chapterFinished = levelCount > LevelsPerChapter;
         if (chapterFinished) {
@@ -127,8 +128,8 @@ void DataManager::SendProgress() {
     subject = name + " " + progress;
     if (!googleFormProgress) return;
     if (chapterCount >= 1 && chapterCount <= 4)
-        googleFormProgress->SubmitForm(static_cast<FormType>(static_cast<int>(FormType::Progress1) + chapterCount - 1),
-                                       subject);
+        googleFormProgress->SubmitForm(
+            static_cast<FormType>(static_cast<int>(FormType::Progress1) + chapterCount - 1), subject);
     googleFormProgress->SubmitForm(FormType::All, progress);
 }
 

@@ -18,7 +18,7 @@ public:
 
     GameState gameState = GameState::Intro;
     Ref<SceneObject> globalVolume;  // the scene's standing full-screen look, off during the closing fade
-    Ref<Animator> tempVolume;       // the transition layer: triggers "START" (fade in) and "FINISH" (fade out)
+    Ref<Animator> tempVolume;       // the transition layer: "START" fades in, "FINISH" fades out
 
     void ChangeState(GameState _state);
     void FinishLevel();

@@ -35,7 +35,8 @@ void Initialize::Start() {
     } else {
         subject = std::to_string(plays);
     }
-    if (GoogleFormProgress* forms = GoogleFormProgress::Instance.Get()) forms->SubmitForm(FormType::Playing, subject);
+    if (GoogleFormProgress* forms = GoogleFormProgress::Instance.Get())
+        forms->SubmitForm(FormType::Playing, subject);
     plays += 1;
     GetWorld().prefs.SetInt("Plays", plays);
     Invoke("WaitToLoad", 1.0f);

@@ -34,7 +34,8 @@ void LevelAnimations::Start() {
     if (player) player->SetActive(false);
 }
 
-void LevelAnimations::AnimateGround(SceneObject* _groundContent, SceneObject* _environment, SceneObject* _features) {
+void LevelAnimations::AnimateGround(SceneObject* _groundContent, SceneObject* _environment,
+                                    SceneObject* _features) {
     groundContent = _groundContent;
     environmentContent = _environment;
     featuresContent = _features;
@@ -121,7 +122,9 @@ void LevelAnimations::StartGame() {
 // The agent is switched off for a second so that it settles on the finished mesh instead of the
 // position it had while the level was still flying in.
 Routine LevelAnimations::ResetPlayerAgent() {
-    auto agent = [] { return PlayerController::Instance ? PlayerController::Instance->agent.Get() : nullptr; };
+    auto agent = [] {
+        return PlayerController::Instance ? PlayerController::Instance->agent.Get() : nullptr;
+    };
     if (NavMeshAgent* a = agent()) a->SetEnabled(false);
     co_await WaitSeconds{1};
     if (NavMeshAgent* a = agent()) a->SetEnabled(true);

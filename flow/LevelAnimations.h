@@ -33,7 +33,8 @@ public:
     void Start() override;
 
 private:
-    Routine SmoothMove(Ref<SceneObject> _obj, Vec3 _target, float _time, float _waitTime, std::string _objName);
+    Routine SmoothMove(Ref<SceneObject> _obj, Vec3 _target, float _time, float _waitTime,
+                       std::string _objName);
     void StartGame();
     Routine ResetPlayerAgent();
     void StartGroup(SceneObject& group, std::size_t firstHome, const char* name);

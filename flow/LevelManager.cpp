@@ -66,7 +66,8 @@ void LevelManager::GenerateLevel() {
     if (!FindObjects(path)) return;
     keysInLevel = keysParent->ChildCount();
 
-    if (CameraController* camera = CameraController::Instance.Get()) camera->UpdateLevelTarget(cameraTarget.Get());
+    if (CameraController* camera = CameraController::Instance.Get())
+        camera->UpdateLevelTarget(cameraTarget.Get());
     if (PlayerController* player = PlayerController::Instance.Get()) player->SetPosition(playerTarget.Get());
     if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->UpdateKey(keysInLevel, collectedKeys);
     if (LevelAnimations* build = LevelAnimations::Instance.Get())

@@ -2,7 +2,9 @@
 
 namespace stepstone {
 
-void RewardManager::Reflect(ClassBuilder<RewardManager>& c) { c.Field("totalCoins", &RewardManager::totalCoins); }
+void RewardManager::Reflect(ClassBuilder<RewardManager>& c) {
+    c.Field("totalCoins", &RewardManager::totalCoins);
+}
 
 void RewardManager::Awake() { Claim(Instance, InstanceRule::ClaimOrYield); }
 

@@ -41,7 +41,8 @@ void SaveSystem::SetPaths(const char* rewardFileName) {
 bool SaveSystem::Write(const std::string& path, const Saver& saver) {
     const std::vector<uint8_t> bytes = SerializeSaver(saver);
     std::string error;
-    if (WriteFileAtomic(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error)) return true;
+    if (WriteFileAtomic(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error))
+        return true;
     GetWorld().LogError("could not save " + path + ": " + error);
     return false;
 }
@@ -139,7 +140,8 @@ void SaveSystem::LoadItemsData() {
 
 void SaveSystem::DeleteDATA() {
     SetPaths("/CDPTEST.holt");
-    for (const std::string* path : {&levelDataPath, &settingsDataPath, &timerDataPath, &itemsDataPath, &rewardDataPath}) {
+    for (const std::string* path :
+         {&levelDataPath, &settingsDataPath, &timerDataPath, &itemsDataPath, &rewardDataPath}) {
         std::error_code ec;
         std::filesystem::remove(*path, ec);
     }

@@ -58,7 +58,8 @@ std::optional<Saver> DeserializeSaver(std::span<const uint8_t> bytes, std::strin
     std::string why;
     std::optional<NrbfRecord> record = ReadNrbf(bytes, &why);
     if (!record) return fail(why);
-    if (record->className != "Saver") return fail("the record is a '" + record->className + "', not a 'Saver'");
+    if (record->className != "Saver")
+        return fail("the record is a '" + record->className + "', not a 'Saver'");
 
     Saver saver;
     for (const MemberSpec& m : Members) {

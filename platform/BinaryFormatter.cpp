@@ -45,7 +45,9 @@ public:
         const int64_t i = std::holds_alternative<int64_t>(m.value) ? std::get<int64_t>(m.value) : 0;
         const double d = std::holds_alternative<double>(m.value) ? std::get<double>(m.value) : 0;
         switch (m.type) {
-            case NrbfPrimitive::Boolean: U8(std::holds_alternative<bool>(m.value) && std::get<bool>(m.value)); break;
+            case NrbfPrimitive::Boolean:
+                U8(std::holds_alternative<bool>(m.value) && std::get<bool>(m.value));
+                break;
             case NrbfPrimitive::Byte: Raw(static_cast<uint8_t>(i)); break;
             case NrbfPrimitive::SByte: Raw(static_cast<int8_t>(i)); break;
             case NrbfPrimitive::Int16: Raw(static_cast<int16_t>(i)); break;
@@ -88,7 +90,8 @@ public:
             n |= static_cast<std::size_t>(group & 0x7F) << shift;
             if (!(group & 0x80)) break;
         }
-        if (n > NrbfLimits::MaxStringBytes) return Fail("a string of " + std::to_string(n) + " bytes is too long");
+        if (n > NrbfLimits::MaxStringBytes)
+            return Fail("a string of " + std::to_string(n) + " bytes is too long");
         out.resize(n);
         return Bytes(out.data(), n);
     }

@@ -65,7 +65,8 @@ TEST_F(LevelTest, ChapterLighting) {
         data.chapterCount = c.chapter;
         world().renderSettings.ambientIntensity = 1.5f;
         ASSERT_TRUE(world().LoadSceneNow("PlayScene"));
-        world().Find("Player")->FindChild("HeadLight")->SetActive(true);  // so "unchanged" is visible for chapter 5
+        // Lit beforehand, so that "unchanged" shows for chapter 5.
+        world().Find("Player")->FindChild("HeadLight")->SetActive(true);
         game.Frames(1);
         const LevelManager& lm = *LevelManager::Instance;
         EXPECT_FLOAT_EQ(lm.directionalLight->intensity, c.sun) << "chapter " << c.chapter;
@@ -149,7 +150,10 @@ TEST_F(LevelTest, SpeedUpRunsTheRestTenTimesFaster) {
     game.Seconds(0.35f);
     EXPECT_EQ(State(), GameState::Intro);
     int frames = 0;
-    while (State() != GameState::Playing && frames < 600) game.Frames(1), ++frames;
+    while (State() != GameState::Playing && frames < 600) {
+        game.Frames(1);
+        ++frames;
+    }
     EXPECT_LE(frames, 12) << "play began " << frames << " frames after 2.35 s";
     EXPECT_EQ(world().time.timeScale, 1) << "the end of the build-up ends the speed-up";
 }

@@ -21,7 +21,8 @@ protected:
         for (const char* id : {"a5m", "a30m", "a1h", "a5h", "c1", "c2", "c3", "c4", "l5", "l20", "l50"})
             catalog.achievements.push_back({id, id, "", 1});
         catalog.leaderboards = {{"levels", "Levels", false}, {"time", "Time", true}};
-        auto service = std::make_unique<LocalGamesService>(FreshFolder("games") / "games.sqlite", catalog, "Ada");
+        auto service =
+            std::make_unique<LocalGamesService>(FreshFolder("games") / "games.sqlite", catalog, "Ada");
         games = service.get();
         world.online.games = std::move(service);
         world.online.config.gamesServiceIds = {

@@ -33,7 +33,9 @@ protected:
         if (!bytes) return std::nullopt;
         return DeserializeSaver({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
     }
-    void WriteRaw(const char* name, std::string_view bytes) { ASSERT_TRUE(WriteFileAtomic(dataFolder / name, bytes)); }
+    void WriteRaw(const char* name, std::string_view bytes) {
+        ASSERT_TRUE(WriteFileAtomic(dataFolder / name, bytes));
+    }
     void WriteSaver(const char* name, const Saver& s) {
         const std::vector<uint8_t> bytes = SerializeSaver(s);
         WriteRaw(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
@@ -47,12 +49,14 @@ TEST_F(ProgressTest, LevelAdvancementTable) {
         int newChapter, newLevel;
         const char* nextScene;
     } cases[] = {
-        {1, 1, false, 1, 2, "PlayScene"},  {1, 9, false, 1, 10, "PlayScene"}, {2, 5, false, 2, 6, "PlayScene"},
-        {1, 10, false, 2, 1, "MenuScene"}, {2, 10, false, 3, 1, "MenuScene"}, {3, 10, false, 4, 1, "OutroScene"},
+        {1, 1, false, 1, 2, "PlayScene"},    {1, 9, false, 1, 10, "PlayScene"},
+        {2, 5, false, 2, 6, "PlayScene"},    {1, 10, false, 2, 1, "MenuScene"},
+        {2, 10, false, 3, 1, "MenuScene"},   {3, 10, false, 4, 1, "OutroScene"},
         {4, 10, false, 5, 1, "OutroScene2"}, {2, 4, true, 2, 4, "MenuScene"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "chapter " << c.chapter << " level " << c.level << (c.replay ? " replay" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "chapter " << c.chapter << " level " << c.level << (c.replay ? " replay" : ""));
         fs::remove_all(dataFolder);
         GameWorld run(FlowAssets(), dataFolder);
         DataManager& data = Launch(run);

@@ -62,7 +62,8 @@ public:
 
 class RuntimeTest : public ::testing::Test, public CapturedWorld {
 protected:
-    RuntimeTest() : CapturedWorld(std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")) {}
+    RuntimeTest()
+        : CapturedWorld(std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")) {}
 };
 
 }  // namespace stepstone::test

@@ -124,7 +124,7 @@ TEST(SaveFileFormat, DamagedOrForeignRecordsAreRejectedWithAReason) {
         {"a library that is not there", firstType + 12, {7}, "not in the data"},
         {"a boolean that is neither 0 nor 1", values + 30, {2}, "a boolean holds 2"},
         {"no message end", golden.size() - 1, {0x0C}, "expected the message end"},
-        {"a string length running past the end", classRecord + 5, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "five bytes"},
+        {"a length prefix past five bytes", classRecord + 5, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "five bytes"},
         {"a string far too long", classRecord + 5, {0xFF, 0x7F}, "too long"},
     };
     for (const Case& c : cases) {

@@ -31,8 +31,12 @@ TEST_F(ShippedGameTest, EveryShippedLevelBuildsUpIntoPlay) {
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     game.Frames(1);
     DataManager& data = *DataManager::Instance;
+    auto shipped = [](int level) {
+        const std::string file = LevelManager::LevelPath(1, level) + ".json";
+        return std::filesystem::exists(GameAssets() / "resources" / file);
+    };
     int level = 1;
-    for (; std::filesystem::exists(GameAssets() / "resources" / (LevelManager::LevelPath(1, level) + ".json")); ++level) {
+    for (; shipped(level); ++level) {
         SCOPED_TRACE(LevelManager::LevelPath(1, level));
         data.chapterCount = 1;
         data.levelCount = level;
@@ -40,7 +44,10 @@ TEST_F(ShippedGameTest, EveryShippedLevelBuildsUpIntoPlay) {
         game.Frames(1);
         EXPECT_EQ(LevelManager::Instance->levelCount, level);
         int frames = 0;
-        while (GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60) game.Frames(1), ++frames;
+        while (GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60) {
+            game.Frames(1);
+            ++frames;
+        }
         EXPECT_EQ(GameManager::Instance->gameState, GameState::Playing);
         EXPECT_GE(LevelManager::Instance->keysInLevel, 1) << "every level so far has a key for its door";
         EXPECT_TRUE(game.errors.empty()) << game.errors.front();
