@@ -29,8 +29,7 @@ void LevelAnimations::Reflect(ClassBuilder<LevelAnimations>& c) {
 void LevelAnimations::Awake() { Claim(Instance, InstanceRule::ClaimOrYield); }
 
 void LevelAnimations::Start() {
-    SceneObject* found = GetWorld().FindWithTag("Player");
-    if (found) player = found;
+    player = GetWorld().FindWithTag("Player");
     if (player) player->SetActive(false);
 }
 

@@ -80,11 +80,10 @@ bool LevelManager::FindObjects(const std::string& path) {
     SceneObject& level = *currentLevel;
     std::string missing;
     auto note = [&](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
-    auto child = [&](SceneObject& parent, const char* name) -> SceneObject* {
-        for (SceneObject* c : parent.Children())
-            if (c->name == name) return c;
-        note("child '" + std::string(name) + "'");
-        return nullptr;
+    auto child = [&](SceneObject& parent, const char* name) {
+        SceneObject* found = parent.FindChild(name);
+        if (!found) note("child '" + std::string(name) + "'");
+        return found;
     };
 
     SceneObject* doorObject = child(level, "Door");
