@@ -242,12 +242,12 @@ std::optional<NrbfRecord> ReadNrbf(std::span<const uint8_t> bytes, std::string* 
     }
     int32_t libraryId = 0;
     if (!r.Raw(libraryId)) return failed();
-    for (const auto& [id, name] : libraries)
-        if (id == libraryId) record.libraryName = name;
-    if (record.libraryName.empty() && std::none_of(libraries.begin(), libraries.end(),
-                                                   [&](const auto& l) { return l.first == libraryId; }))
+    const auto library = std::find_if(libraries.begin(), libraries.end(),
+                                      [&](const auto& l) { return l.first == libraryId; });
+    if (library == libraries.end())
         return r.Fail("the class names library " + std::to_string(libraryId) + ", which is not in the data"),
                failed();
+    record.libraryName = library->second;
 
     for (NrbfMember& m : record.members)
         if (!r.Value(m)) return failed();
