@@ -152,10 +152,13 @@ TEST_F(MoveAbleGroundTest, ThePreviewShowsWhileDraggingOnly) {
     ASSERT_TRUE(picture && block->textureCamera);
     EXPECT_FALSE(block->textureCamera->ActiveSelf()) << "both start hidden";
     EXPECT_FALSE(picture->Owner().ActiveSelf());
+    // A short press first: its release comes while the picture is away, and must not hide the next one.
+    Down(slider->Position());
+    Up(slider->Position());
     for (int round = 0; round < 2; ++round) {
         const Vec3 from = slider->Position();
         Down(from);
-        Hold(from, 12);
+        Hold(from, 16);
         EXPECT_TRUE(block->textureCamera->ActiveSelf()) << "round " << round;
         EXPECT_TRUE(picture->Owner().ActiveSelf()) << "round " << round;
         EXPECT_EQ(picture->CurrentStateName(), "Show") << "round " << round;
