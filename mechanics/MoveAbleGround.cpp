@@ -157,7 +157,7 @@ bool MoveAbleGround::CanInteract() {
     const LayerMask defaultLayers{~GetWorld().GetMask({"Ignore Raycast"})};
     bool hidden = GetWorld().physics.Raycast(ray, hit, Distance(eye, target), defaultLayers, true) &&
                   hit.object != &Owner();
-    if (hidden && SeeThrough(hit.object->name)) hidden = false;
+    if (hidden && hit.object && SeeThrough(hit.object->name)) hidden = false;
     if ((!spriteRenderer.empty() && spriteRenderer.front() &&
          SameColor(spriteRenderer.front()->color, Color::Red())) ||
         isPlayerAttached)
