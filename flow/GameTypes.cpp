@@ -11,6 +11,8 @@
 #include "flow/RewardManager.h"
 #include "flow/SaveSystem.h"
 #include "mechanics/Door.h"
+#include "mechanics/GroundMoveFeature.h"
+#include "mechanics/MoveAbleGround.h"
 #include "platform/Game.h"
 #include "platform/Reflection.h"
 #include "player/CameraController.h"
@@ -50,6 +52,8 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<LevelManager>();
     types.Add<LevelAnimations>();
     types.Add<Door>();
+    types.Add<MoveAbleGround>();
+    types.Add<GroundMoveFeature>();
     types.Add<PlayerController>();
     types.Add<PlayerCheckGround>();
     types.Add<PlayerHealth>();
