@@ -1,0 +1,7 @@
+#include "mechanics/Pipe.h"
+
+namespace stepstone {
+
+void Pipe::Reflect(ClassBuilder<Pipe>& c) { c.Field("pipeIn", &Pipe::pipeIn); }
+
+}  // namespace stepstone
