@@ -10,7 +10,11 @@
 #include "flow/OnLevelChangedManager.h"
 #include "flow/RewardManager.h"
 #include "flow/SaveSystem.h"
+#include "mechanics/Chapter4Finish.h"
 #include "mechanics/Door.h"
+#include "mechanics/Finish.h"
+#include "mechanics/FinishGame.h"
+#include "mechanics/Key.h"
 #include "platform/Game.h"
 #include "platform/Reflection.h"
 #include "player/CameraController.h"
@@ -50,6 +54,10 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<LevelManager>();
     types.Add<LevelAnimations>();
     types.Add<Door>();
+    types.Add<Key>();
+    types.Add<Finish>();
+    types.Add<FinishGame>();
+    types.Add<Chapter4Finish>();
     types.Add<PlayerController>();
     types.Add<PlayerCheckGround>();
     types.Add<PlayerHealth>();
