@@ -14,6 +14,8 @@
 #include "mechanics/CloudMovement.h"
 #include "mechanics/CubeAnimation.h"
 #include "mechanics/Door.h"
+#include "mechanics/GroundMoveFeature.h"
+#include "mechanics/MoveAbleGround.h"
 #include "mechanics/PathIconHandler.h"
 #include "mechanics/Pipe.h"
 #include "mechanics/RotateAroundObject.h"
@@ -60,6 +62,8 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<LevelManager>();
     types.Add<LevelAnimations>();
     types.Add<Door>();
+    types.Add<MoveAbleGround>();
+    types.Add<GroundMoveFeature>();
     types.Add<CloudMovement>();
     types.Add<WaterMovement>();
     types.Add<RotateAroundObject>();

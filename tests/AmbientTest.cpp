@@ -284,8 +284,8 @@ TEST_F(AmbientTest, SpinsAboutTheWorldVerticalInPlace) {
 
 // --- floor button ---------------------------------------------------------------------------------------
 
-TEST_F(AmbientTest, FloorButtonAnimatesOnceWhenTheCharacterFirstStepsOnIt) {
-    SceneObject* button = world().Instantiate("Decor/FloorButton");
+TEST_F(AmbientTest, SwitchCubeAnimatesOnceWhenTheCharacterFirstStepsOnIt) {
+    SceneObject* button = world().Instantiate("Decor/SwitchCube");
     ASSERT_NE(button, nullptr) << game.errors.front();
     auto* press = button->GetComponent<CubeAnimation>();
     SceneObject* cap = button->FindChild("Cap");
