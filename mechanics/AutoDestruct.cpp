@@ -4,8 +4,12 @@
 
 namespace stepstone {
 
-void AutoDestruct::Reflect(ClassBuilder<AutoDestruct>& c) { c.Field("timeToDestroy", &AutoDestruct::timeToDestroy); }
+void AutoDestruct::Reflect(ClassBuilder<AutoDestruct>& c) {
+    c.Field("timeToDestroy", &AutoDestruct::timeToDestroy);
+}
 
-void AutoDestruct::Start() { GetWorld().Destroy(&Owner(), timeToDestroy); }
+void AutoDestruct::Start() {
+    GetWorld().Destroy(&Owner(), timeToDestroy);
+}
 
 }  // namespace stepstone

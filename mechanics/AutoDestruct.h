@@ -7,7 +7,7 @@ namespace stepstone {
 
 class AutoDestruct final : public Behaviour {
     STEPSTONE_COMPONENT(AutoDestruct)
-public:
+  public:
     static void Reflect(ClassBuilder<AutoDestruct>& c);
 
     float timeToDestroy = 0;  // seconds of game time

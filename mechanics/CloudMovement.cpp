@@ -10,15 +10,21 @@ void CloudMovement::Reflect(ClassBuilder<CloudMovement>& c) {
     c.Field("movementCollider", &CloudMovement::movementCollider);
 }
 
-void CloudMovement::Awake() { thisTransform = &Owner(); }
+void CloudMovement::Awake() {
+    thisTransform = &Owner();
+}
 
-void CloudMovement::Start() { target = RandomPoint(); }
+void CloudMovement::Start() {
+    target = RandomPoint();
+}
 
 void CloudMovement::Update() {
     if (!thisTransform) return;
     const float step = GetWorld().time.deltaTime;
-    if (hasShrinked) Regrow(step);
-    else Drift(step);
+    if (hasShrinked)
+        Regrow(step);
+    else
+        Drift(step);
 }
 
 // A point of the box's world bounds; without a box the cloud stays where it is.

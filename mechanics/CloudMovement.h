@@ -9,7 +9,7 @@ class Collider;
 
 class CloudMovement final : public Behaviour {
     STEPSTONE_COMPONENT(CloudMovement)
-public:
+  public:
     static void Reflect(ClassBuilder<CloudMovement>& c);
 
     static constexpr float RegrownScale = 1;
@@ -25,7 +25,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     Vec3 RandomPoint() const;
     void Regrow(float step);
     void Drift(float step);

@@ -6,7 +6,9 @@
 
 namespace stepstone {
 
-void CubeAnimation::Reflect(ClassBuilder<CubeAnimation>& c) { c.Field("isTriggered", &CubeAnimation::isTriggered); }
+void CubeAnimation::Reflect(ClassBuilder<CubeAnimation>& c) {
+    c.Field("isTriggered", &CubeAnimation::isTriggered);
+}
 
 // The animator waits switched off; enabling it starts its press from the beginning.
 void CubeAnimation::Awake() {

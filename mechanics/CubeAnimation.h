@@ -9,7 +9,7 @@ class Animator;
 
 class CubeAnimation final : public Behaviour {
     STEPSTONE_COMPONENT(CubeAnimation)
-public:
+  public:
     static void Reflect(ClassBuilder<CubeAnimation>& c);
 
     Ref<Animator> thisAnim;

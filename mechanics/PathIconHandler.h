@@ -8,7 +8,7 @@ namespace stepstone {
 
 class PathIconHandler final : public Behaviour {
     STEPSTONE_COMPONENT(PathIconHandler)
-public:
+  public:
     static void Reflect(ClassBuilder<PathIconHandler>& c);
 
     static constexpr float FoldAwaySeconds = 3;
@@ -16,7 +16,7 @@ public:
 
     void OnTriggerEnter(SceneObject& other) override;
 
-private:
+  private:
     void Reached();
     void SetHeight(float y);
 };

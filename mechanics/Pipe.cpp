@@ -2,6 +2,8 @@
 
 namespace stepstone {
 
-void Pipe::Reflect(ClassBuilder<Pipe>& c) { c.Field("pipeIn", &Pipe::pipeIn); }
+void Pipe::Reflect(ClassBuilder<Pipe>& c) {
+    c.Field("pipeIn", &Pipe::pipeIn);
+}
 
 }  // namespace stepstone

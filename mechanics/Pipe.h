@@ -7,7 +7,7 @@ namespace stepstone {
 
 class Pipe final : public Behaviour {
     STEPSTONE_COMPONENT(Pipe)
-public:
+  public:
     static void Reflect(ClassBuilder<Pipe>& c);
 
     bool pipeIn = false;  // the inlet rather than the outlet

@@ -9,7 +9,9 @@ void RotateAroundObject::Reflect(ClassBuilder<RotateAroundObject>& c) {
     c.Field("transformToRotate", &RotateAroundObject::transformToRotate);
 }
 
-void RotateAroundObject::Awake() { thisTransform = &Owner(); }
+void RotateAroundObject::Awake() {
+    thisTransform = &Owner();
+}
 
 void RotateAroundObject::Update() {
     if (!thisTransform || !transformToRotate) return;

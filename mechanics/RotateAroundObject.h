@@ -7,10 +7,10 @@ namespace stepstone {
 
 class RotateAroundObject final : public Behaviour {
     STEPSTONE_COMPONENT(RotateAroundObject)
-public:
+  public:
     static void Reflect(ClassBuilder<RotateAroundObject>& c);
 
-    float rotateSpeed = 10;  // degrees per second
+    float rotateSpeed = 10;              // degrees per second
     Ref<SceneObject> transformToRotate;  // the pivot
     Ref<SceneObject> thisTransform;
 

@@ -8,7 +8,9 @@ void RotateAroundSelf::Reflect(ClassBuilder<RotateAroundSelf>& c) {
     c.Field("rotateSpeed", &RotateAroundSelf::rotateSpeed);
 }
 
-void RotateAroundSelf::Awake() { thisTransform = &Owner(); }
+void RotateAroundSelf::Awake() {
+    thisTransform = &Owner();
+}
 
 void RotateAroundSelf::Update() {
     if (!thisTransform) return;

@@ -7,7 +7,7 @@ namespace stepstone {
 
 class RotateAroundSelf final : public Behaviour {
     STEPSTONE_COMPONENT(RotateAroundSelf)
-public:
+  public:
     static void Reflect(ClassBuilder<RotateAroundSelf>& c);
 
     float rotateSpeed = 10;  // degrees per second

@@ -10,7 +10,7 @@ class ParticleEffect;
 
 class SpawnBats final : public Behaviour {
     STEPSTONE_COMPONENT(SpawnBats)
-public:
+  public:
     static void Reflect(ClassBuilder<SpawnBats>& c);
 
     static constexpr int Chances = 5;  // a draw of 0..4 that must come up 1

@@ -9,7 +9,7 @@ class Slider;
 
 class UIWheel final : public Behaviour {
     STEPSTONE_COMPONENT(UIWheel)
-public:
+  public:
     static void Reflect(ClassBuilder<UIWheel>& c);
 
     static constexpr float MaxAngle = 180;
@@ -20,7 +20,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     void ValueChanged(float value);
 };
 

@@ -9,7 +9,7 @@ class GameManager;
 
 class WaterMovement final : public Behaviour {
     STEPSTONE_COMPONENT(WaterMovement)
-public:
+  public:
     static void Reflect(ClassBuilder<WaterMovement>& c);
 
     float speed = 1;

@@ -7,7 +7,7 @@
 namespace stepstone {
 
 class Random {
-public:
+  public:
     static constexpr uint64_t kDefaultSeed = 0x5EED5EED5EEDull;
 
     explicit Random(uint64_t seed = kDefaultSeed) { Seed(seed); }
@@ -20,7 +20,7 @@ public:
     // A whole number in [minInclusive, maxExclusive); minInclusive when the range is empty.
     int Range(int minInclusive, int maxExclusive);
 
-private:
+  private:
     uint64_t Next();
     uint64_t state_ = kDefaultSeed;
 };
