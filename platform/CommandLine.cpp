@@ -98,6 +98,8 @@ std::vector<FlagSpec> Flags() {
         {"--scene", "", "NAME", "start in scene NAME instead of InitScene", Text(&CommandLine::scene)},
         {"--input", "", "FILE", "play back the scripted input in FILE (headless)",
          Text(&CommandLine::inputFile)},
+        {"--replay", "", "FILE", "play the level solution in FILE from the boot; exit 0 if it reaches the exit",
+         Text(&CommandLine::replay)},
         {"--frame-time", "", "SECONDS", "fixed headless frame time, 0 < SECONDS <= 1 (default 1/60)",
          Seconds(&CommandLine::frameTime, 0.0f, 1.0f)},
         {"--size", "", "WxH", "screen size in pixels, each side 16..16384",

@@ -16,6 +16,7 @@ struct CommandLine {
         assetsDir;                     // --assets DIR   (read-only game data; a built-in default otherwise)
     std::optional<std::string> scene;  // --scene NAME   (start there instead of "InitScene")
     std::optional<std::string> inputFile;     // --input FILE   (scripted input for the headless loop)
+    std::optional<std::string> replay;        // --replay FILE   (a level's recorded solution)
     std::optional<float> frameTime;           // --frame-time SECONDS   (headless fixed step, 0 < s <= 1)
     std::optional<std::pair<int, int>> size;  // --size WxH   (screen pixels, each 16..16384)
     std::optional<std::string> screenshot;    // --screenshot FILE   (PNG of the last frame; needs a window)

@@ -17,19 +17,6 @@ constexpr std::size_t kMaxScriptBytes = 16u << 20;
 constexpr int kMaxPointerId = 9;
 constexpr std::size_t kShownLength = 32;  // how much of the script an error message quotes
 
-std::vector<std::string_view> SplitFields(std::string_view line) {
-    line = line.substr(0, line.find('#'));
-    std::vector<std::string_view> fields;
-    constexpr std::string_view kSpace = " \t\r";
-    for (auto start = line.find_first_not_of(kSpace); start != std::string_view::npos;
-         start = line.find_first_not_of(kSpace, start)) {
-        auto end = std::min(line.find_first_of(kSpace, start), line.size());
-        fields.push_back(line.substr(start, end - start));
-        start = end;
-    }
-    return fields;
-}
-
 bool IsKeyName(std::string_view name) {
     auto isKeyChar = [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/CommandLine.h"
@@ -20,6 +22,20 @@ using namespace stepstone;
 namespace {
 
 constexpr const char* kFirstScene = "InitScene";
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+// A replay keeps its saves in a folder of its own, so playing a solution never touches the player's.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        std::random_device seed;
+        path = std::filesystem::temp_directory_path() / ("stepstone-replay-" + std::to_string(seed()));
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
 
 std::filesystem::path AssetsFolder(const CommandLine& options) {
     if (options.assetsDir) return *options.assetsDir;
@@ -51,9 +67,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (options.replay && options.scene) {
+        std::fprintf(stderr, "stepstone: --replay starts from the boot scene and takes no --scene\n");
+        return 2;
+    }
+    std::optional<ScratchFolder> scratch;
+    if (options.replay && !options.dataDir) scratch.emplace();
+
     WorldConfig config;
     config.assetsFolder = AssetsFolder(options);
-    config.dataFolder = ResolveDataFolder(options.dataDir);
+    config.dataFolder = scratch ? scratch->path : ResolveDataFolder(options.dataDir);
     if (options.size) std::tie(config.screenWidth, config.screenHeight) = *options.size;
     std::string error;
     if (!EnsureFolder(config.dataFolder, &error)) {
@@ -92,17 +115,42 @@ int main(int argc, char** argv) {
     }
     if (!world.LoadSceneNow(options.scene.value_or(kFirstScene))) return 1;
 
+    std::unique_ptr<LevelReplay> replay;
+    if (options.replay) {
+        replay = OpenLevelReplay(world, *options.replay, &error);
+        if (!replay) {
+            std::fprintf(stderr, "stepstone: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    // Prints how the replay went; its exit code.
+    const auto replayResult = [&replay](ReplayStatus status) {
+        std::fprintf(status == ReplayStatus::Finished ? stdout : stderr, "stepstone: %s\n", replay->Outcome().c_str());
+        return status == ReplayStatus::Finished ? 0 : 1;
+    };
+
     if (window) {
         WindowRun run;
         run.frames = options.frames;
         run.fixedFrameTime = options.frameTime;
         if (options.screenshot) run.screenshot = *options.screenshot;
         run.script = options.inputFile ? &script : nullptr;
+        ReplayStatus status = ReplayStatus::Running;
+        if (replay) {
+            // A solution plays the same in a window as headless: at a fixed frame time.
+            run.fixedFrameTime = options.frameTime.value_or(kFrameTime);
+            run.feed = [&replay] { return replay->NextFrameInput(); };
+            run.finished = [&] { return (status = replay->AfterFrame()) != ReplayStatus::Running; };
+        }
         const bool ok = window->Run(run);
+        if (replay) return replayResult(status);
         world.Log("stepstone: stopped after " + std::to_string(window->FramesRun()) + " frames");
         return ok ? 0 : 1;
     }
-    HeadlessLoop loop(world, options.frameTime.value_or(1.0f / 60.0f), options.inputFile ? &script : nullptr);
+    HeadlessLoop loop(world, options.frameTime.value_or(kFrameTime), options.inputFile ? &script : nullptr);
+    if (replay) {
+        return replayResult(loop.Run(*replay));
+    }
     if (options.frames) loop.RunFrames(*options.frames);
     else
         while (!world.QuitRequested()) loop.RunFrame();

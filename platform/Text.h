@@ -1,12 +1,14 @@
 #pragma once
 // Small text helpers for reading what users and data files write.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace stepstone {
 
@@ -27,6 +29,20 @@ inline std::string Shown(std::string_view text, std::size_t maxLength = 64) {
     for (char c : text.substr(0, maxLength)) shown += (c >= ' ' && c <= '~') ? c : '?';
     if (text.size() > maxLength) shown += "...";
     return shown + "'";
+}
+
+// The words of one line of a hand-written script: split at spaces and tabs, '#' starts a comment.
+inline std::vector<std::string_view> SplitFields(std::string_view line) {
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string_view> fields;
+    constexpr std::string_view kSpace = " \t\r";
+    for (auto start = line.find_first_not_of(kSpace); start != std::string_view::npos;
+         start = line.find_first_not_of(kSpace, start)) {
+        auto end = std::min(line.find_first_of(kSpace, start), line.size());
+        fields.push_back(line.substr(start, end - start));
+        start = end;
+    }
+    return fields;
 }
 
 }  // namespace stepstone

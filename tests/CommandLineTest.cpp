@@ -34,6 +34,7 @@ TEST(CommandLineTest, AcceptsGoodArguments) {
         {{"--assets", "data"}, [](CommandLine& o) { o.assetsDir = "data"; }},
         {{"--scene=Level2"}, [](CommandLine& o) { o.scene = "Level2"; }},
         {{"--input", "walk.script"}, [](CommandLine& o) { o.inputFile = "walk.script"; }},
+        {{"--replay", "Level_1.solution"}, [](CommandLine& o) { o.replay = "Level_1.solution"; }},
         {{"--services", "online.json"}, [](CommandLine& o) { o.servicesFile = "online.json"; }},
         {{"--frame-time", "0.5"}, [](CommandLine& o) { o.frameTime = 0.5f; }},
         {{"--frame-time=1"}, [](CommandLine& o) { o.frameTime = 1.0f; }},
@@ -121,7 +122,7 @@ TEST(CommandLineTest, HelpListsExactlyTheFlagsTheParserKnows) {
         listed.insert((*it)[2]);
     const std::set<std::string> expected = {"--headless", "--frames",     "--data-dir", "--assets", "--scene",
                                             "--input",    "--frame-time", "--size",     "--quiet",  "--help",
-                                            "--services", "-h",         "--screenshot"};
+                                            "--services", "-h",         "--screenshot", "--replay"};
     EXPECT_EQ(listed, expected) << help;
     for (const auto& name : listed) {
         auto result = Parse({name.c_str()});

@@ -18,10 +18,11 @@ void ApplyInputEvents(Input& input, std::span<const InputEvent> events) {
     }
 }
 
-void HeadlessLoop::RunFrame() {
+void HeadlessLoop::RunFrame(std::span<const InputEvent> events) {
     world_.input.BeginFrame();
     // Script frames count from 1, like the world's frame counter.
     if (script_) ApplyInputEvents(world_.input, script_->EventsAt(static_cast<int>(world_.time.frameCount + 1)));
+    ApplyInputEvents(world_.input, events);
     world_.Step(frameTime_);
     ++frames_;
 }
@@ -41,6 +42,15 @@ bool HeadlessLoop::RunUntil(const std::function<bool()>& done, long maxFrames) {
         if (done()) return true;
     }
     return false;
+}
+
+ReplayStatus HeadlessLoop::Run(LevelReplay& replay) {
+    ReplayStatus status = ReplayStatus::Running;
+    while (status == ReplayStatus::Running && !world_.QuitRequested()) {
+        RunFrame(replay.NextFrameInput());
+        status = replay.AfterFrame();
+    }
+    return status;
 }
 
 }  // namespace stepstone

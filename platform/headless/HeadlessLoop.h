@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/Game.h"
 #include "platform/InputScript.h"
 #include "platform/World.h"
 
@@ -14,12 +15,15 @@ class HeadlessLoop {
 public:
     explicit HeadlessLoop(World& world, float frameTime = 1.0f / 60.0f, const InputScript* script = nullptr);
 
-    // One frame: feed this frame's scripted input, then step the world.
-    void RunFrame();
+    // One frame: feed this frame's scripted input and then `events`, then step the world.
+    void RunFrame(std::span<const InputEvent> events = {});
     // Runs until the world asks to quit or `frames` frames have run; returns the frames run.
     long RunFrames(long frames);
     // Runs until `done` holds after a frame (true), or maxFrames ran out or the world quit (false).
     bool RunUntil(const std::function<bool()>& done, long maxFrames);
+
+    // Plays `replay` until it ends or the world quits; its status.
+    ReplayStatus Run(LevelReplay& replay);
 
     long FramesRun() const { return frames_; }
     float FrameTime() const { return frameTime_; }

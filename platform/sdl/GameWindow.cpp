@@ -292,6 +292,7 @@ bool GameWindow::Run(const WindowRun& run) {
         world.input.BeginFrame();
         if (run.script)
             ApplyInputEvents(world.input, run.script->EventsAt(static_cast<int>(world.time.frameCount + 1)));
+        if (run.feed) ApplyInputEvents(world.input, run.feed());
         s.PumpEvents();
         s.FollowScreen();
         const uint64_t now = SDL_GetPerformanceCounter();
@@ -319,6 +320,7 @@ bool GameWindow::Run(const WindowRun& run) {
         }
         SDL_GL_SwapWindow(s.window);
         if (run.paced && !run.screenshot) s.Pace(start);
+        if (run.finished && run.finished()) break;
     }
     return true;
 }

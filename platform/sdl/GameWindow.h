@@ -10,19 +10,23 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "platform/InputScript.h"
 
 namespace stepstone {
 
 class World;
 class UILayer;
 class Renderer;
-struct InputScript;
 
 struct WindowRun {
     std::optional<long> frames;                       // stop after this many frames
     std::optional<float> fixedFrameTime;              // step by this instead of the real frame time
     std::optional<std::filesystem::path> screenshot;  // written after the last frame
     const InputScript* script = nullptr;              // scripted input played on top of the real one
+    std::function<std::vector<InputEvent>()> feed;    // more input, asked for before each frame
+    std::function<bool()> finished;                   // asked after each frame; true ends the run
     bool paced = true;                                // hold each frame to the target frame rate
     // Sees the last frame before it goes to the screen (the back buffer is gone after the swap).
     std::function<void(const Renderer&, int width, int height)> onLastFrame;
