@@ -10,11 +10,23 @@
 #include "flow/OnLevelChangedManager.h"
 #include "flow/RewardManager.h"
 #include "flow/SaveSystem.h"
+#include "mechanics/AutoDestruct.h"
 #include "mechanics/Chapter4Finish.h"
+#include "mechanics/CloudMovement.h"
+#include "mechanics/CubeAnimation.h"
 #include "mechanics/Door.h"
 #include "mechanics/Finish.h"
 #include "mechanics/FinishGame.h"
+#include "mechanics/GroundMoveFeature.h"
 #include "mechanics/Key.h"
+#include "mechanics/MoveAbleGround.h"
+#include "mechanics/PathIconHandler.h"
+#include "mechanics/Pipe.h"
+#include "mechanics/RotateAroundObject.h"
+#include "mechanics/RotateAroundSelf.h"
+#include "mechanics/SpawnBats.h"
+#include "mechanics/UIWheel.h"
+#include "mechanics/WaterMovement.h"
 #include "platform/Game.h"
 #include "platform/Reflection.h"
 #include "player/CameraController.h"
@@ -54,6 +66,18 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<LevelManager>();
     types.Add<LevelAnimations>();
     types.Add<Door>();
+    types.Add<MoveAbleGround>();
+    types.Add<GroundMoveFeature>();
+    types.Add<CloudMovement>();
+    types.Add<WaterMovement>();
+    types.Add<RotateAroundObject>();
+    types.Add<RotateAroundSelf>();
+    types.Add<CubeAnimation>();
+    types.Add<SpawnBats>();
+    types.Add<AutoDestruct>();
+    types.Add<PathIconHandler>();
+    types.Add<UIWheel>();
+    types.Add<Pipe>();
     types.Add<Key>();
     types.Add<Finish>();
     types.Add<FinishGame>();

@@ -73,7 +73,9 @@ std::vector<InputEvent> Replay::NextFrameInput() {
                 Fail("the boot scene did not hand over within " + std::to_string(int(BootSeconds)) + " s");
             break;
         case Phase::Loading:
-            if (world_.ActiveSceneName() == kPlayScene && LevelManager::Instance && GameManager::Instance) BeginPlay();
+            // The level manager builds its level in its first frame.
+            if (world_.ActiveSceneName() == kPlayScene && LevelManager::Instance && LevelManager::Instance->currentLevel)
+                BeginPlay();
             else if (Seconds(phaseFrames_) > BootSeconds) Fail("the level's scene did not load");
             break;
         case Phase::Play: PlayStep(events); break;

@@ -113,4 +113,60 @@ bool SphereCollider::Raycast(const Ray& worldRay, float maxDistance, float& hitD
     return true;
 }
 
+namespace {
+
+void Grow(Bounds& b, Vec3 p) {
+    for (int axis = 0; axis < 3; ++axis) {
+        b.min[axis] = std::min(b.min[axis], p[axis]);
+        b.max[axis] = std::max(b.max[axis], p[axis]);
+    }
+}
+
+Bounds Around(Vec3 center, Vec3 half) { return {center - half, center + half}; }
+
+float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+}  // namespace
+
+Bounds BoxCollider::WorldBounds() const {
+    const Mat4 toWorld = Owner().LocalToWorld();
+    const Vec3 half = size * 0.5f;
+    Bounds b = Around(toWorld.MultiplyPoint3x4(center), Vec3::Zero());
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f};
+        Grow(b, toWorld.MultiplyPoint3x4(center + Scale(half, sign)));
+    }
+    return b;
+}
+
+Bounds SphereCollider::WorldBounds() const {
+    const Vec3 s = Owner().LossyScale();
+    const float r = std::fabs(radius) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    return Around(Owner().TransformPoint(center), {r, r, r});
+}
+
+Bounds CapsuleCollider::WorldBounds() const {
+    const int axis = std::clamp(direction, 0, 2);
+    const Vec3 s = Owner().LossyScale();
+    const float r = std::fabs(radius) * MaxAbs(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+    const float halfSegment = std::max(0.0f, std::fabs(height * s[axis]) * 0.5f - r);
+    Vec3 localAxis;
+    localAxis[axis] = 1;
+    const Vec3 along = Owner().TransformDirection(localAxis) * halfSegment;
+    const Vec3 middle = Owner().TransformPoint(center);
+    Bounds b = Around(middle - along, {r, r, r});
+    const Bounds other = Around(middle + along, {r, r, r});
+    Grow(b, other.min);
+    Grow(b, other.max);
+    return b;
+}
+
+Bounds MeshCollider::WorldBounds() const {
+    const Mat4 toWorld = Owner().LocalToWorld();
+    if (vertices.empty()) return Around(Owner().Position(), Vec3::Zero());
+    Bounds b = Around(toWorld.MultiplyPoint3x4(vertices.front()), Vec3::Zero());
+    for (Vec3 v : vertices) Grow(b, toWorld.MultiplyPoint3x4(v));
+    return b;
+}
+
 }  // namespace stepstone

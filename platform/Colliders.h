@@ -13,6 +13,12 @@ namespace stepstone {
 template <class T>
 class ClassBuilder;
 
+// An axis-aligned box in world space.
+struct Bounds {
+    Vec3 min;
+    Vec3 max;
+};
+
 class Collider : public Component {
     STEPSTONE_COMPONENT(Collider)
 
@@ -25,6 +31,8 @@ public:
     // The ray is in world space; the distance is along it in world units, whatever the length of its
     // direction. A ray starting inside the shape hits at distance 0.
     virtual bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const = 0;
+    // The smallest world-axis box around the shape at its object's current placement.
+    virtual Bounds WorldBounds() const = 0;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -41,6 +49,7 @@ public:
     Vec3 size = Vec3::One();
 
     bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const override;
+    Bounds WorldBounds() const override;
 };
 
 // A sphere stays a sphere under non-uniform scale: its radius grows with the largest scale axis.
@@ -54,6 +63,7 @@ public:
     float radius = 0.5f;
 
     bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const override;
+    Bounds WorldBounds() const override;
 };
 
 // A capsule along its local axis `direction` (0 = x, 1 = y, 2 = z); `height` includes both caps. Its
@@ -70,6 +80,7 @@ public:
     int direction = 1;
 
     bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const override;
+    Bounds WorldBounds() const override;
 };
 
 // Triangles in the object's local space, three vertex indices each, front faces wound clockwise as seen
@@ -86,6 +97,7 @@ public:
     bool convex = false;
 
     bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const override;
+    Bounds WorldBounds() const override;
 };
 
 }  // namespace stepstone

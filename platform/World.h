@@ -21,6 +21,7 @@
 #include "platform/Physics.h"
 #include "platform/Preferences.h"
 #include "platform/Quality.h"
+#include "platform/Random.h"
 #include "platform/Reflection.h"
 #include "platform/Resources.h"
 #include "platform/Routine.h"
@@ -75,6 +76,7 @@ public:
     Online online;  // online-service clients; their completions run at the start of each frame
     Physics physics{*this};
     Navigation navigation;
+    Random random;  // seeded, so the same run draws the same numbers
 
     // Runs the UI controls for this frame (their input, layout and presses) before pointer events reach
     // colliders, so a press on a control is known to be over the UI; empty when nothing draws them.

@@ -1,0 +1,122 @@
+#pragma once
+// A headless play world for the movable blocks and floor buttons: the game's character, HUD and
+// pieces, a game manager, a sound list with the blocks' sounds (played into a recording backend) and
+// a level manager that only answers the level's flags. Levels come from tests/data/blocks; pointer
+// input goes through the real Input and the world's pointer picking.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "platform/Files.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/Render.h"
+#include "platform/headless/RecordingAudio.h"
+#include "tests/GameFixture.h"
+
+namespace stepstone::test {
+
+class BlocksTest : public ::testing::Test {
+  protected:
+    static constexpr float kFrame = 1.0f / 60;
+
+    BlocksTest() : game(GameAssets(), FreshFolder("data")) {
+        World& w = game.world;
+        auto recording = std::make_unique<RecordingAudio>();
+        audio = recording.get();
+        w.audio = std::move(recording);
+        manager = w.CreateObject("GameManager")->AddComponent<GameManager>();
+        sounds = w.CreateObject("AudioManager")->AddComponent<AudioManager>();
+        Sounds group{"Blocks", {}};
+        for (const char* name : {"moveableblock", "buttontrigger", "blockmove"}) {
+            SoundSO s;
+            s.clipName = name;
+            s.clip = std::string(name) + ".ogg";
+            group.sound.push_back(s);
+        }
+        sounds->sounds = {group};
+        // Claims the slot for the flags; disabled so that it builds no level of its own.
+        level = w.CreateObject("LevelManager")->AddComponent<LevelManager>();
+        level->SetEnabled(false);
+        w.Instantiate("UI/GameplayHUD");
+        player = w.Instantiate("Player/Player");
+        player->SetPosition({0, 0.5f, 0});
+    }
+
+    // Builds a level file of tests/data/blocks, lets it start, and starts play.
+    SceneObject* Load(const std::string& file) {
+        const auto path = std::filesystem::path(STEPSTONE_TEST_DATA) / "blocks" / file;
+        const std::optional<std::string> text = ReadFile(path, 1u << 20);
+        EXPECT_TRUE(text) << path;
+        resource = std::make_unique<Resource>();
+        resource->path = "blocks/" + file;
+        resource->displayName = resource->path;
+        resource->json = std::make_unique<Json>(Json::parse(text.value_or("{}"), nullptr, true, true));
+        SceneObject* root = game.world.Instantiate(*resource);
+        EXPECT_TRUE(root) << game.world.LastError();
+        camera = game.world.MainCamera();
+        Frames(2);
+        manager->gameState = GameState::Playing;
+        Frames(1);
+        return root;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            game.world.input.BeginFrame();
+            game.world.Step(kFrame);
+        }
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s / kFrame + 0.5f)); }
+
+    Vec2 ScreenOf(Vec3 world) const {
+        const Vec3 s = camera->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    // One frame each: the finger goes down, moves (held), comes up.
+    void Down(Vec3 at) {
+        Pointer([&](Input& in) { in.PointerDown(0, ScreenOf(at)); });
+    }
+    void Hold(Vec3 at, int frames = 1) {
+        for (int i = 0; i < frames; ++i) Pointer([&](Input& in) { in.PointerMove(0, ScreenOf(at)); });
+    }
+    void Up(Vec3 at) {
+        Pointer([&](Input& in) { in.PointerUp(0, ScreenOf(at)); });
+    }
+    template <class F>
+    void Pointer(F&& feed) {
+        game.world.input.BeginFrame();
+        feed(game.world.input);
+        game.world.Step(kFrame);
+    }
+    // A tap that walks the character, then time to get there.
+    void WalkTo(Vec3 ground, float seconds = 3) {
+        Down(ground);
+        Up(ground);
+        Seconds(seconds);
+    }
+
+    int Played(const std::string& sound) const {
+        return audio->Count(sound + ".ogg", RecordingAudio::What::Played);
+    }
+    GameState State() const { return manager->gameState; }
+    uint64_t MeshVersion() const { return game.world.navigation.Version(); }
+    NavMeshAgent& Agent() const { return *player->GetComponent<NavMeshAgent>(); }
+
+    GameWorld game;
+    RecordingAudio* audio = nullptr;
+    GameManager* manager = nullptr;
+    AudioManager* sounds = nullptr;
+    LevelManager* level = nullptr;
+    SceneObject* player = nullptr;
+    Camera* camera = nullptr;
+    std::unique_ptr<Resource> resource;
+};
+
+}  // namespace stepstone::test
