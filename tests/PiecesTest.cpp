@@ -115,12 +115,15 @@ TEST_F(PiecesTest, KeysAreCountedByTheLevelAndTheHudAndTheLastOneUnlocksTheDoor)
         EXPECT_FALSE(key.ActiveSelf());
         EXPECT_FALSE(key.GetComponent<Collider>()->IsEnabled());
         EXPECT_TRUE(Played("key"));
-        SceneObject* burst = world().Find("KeyBurst");
-        ASSERT_NE(burst, nullptr);
+        const Ref<SceneObject> burst(world().Find("KeyBurst"));
+        ASSERT_TRUE(burst);
         EXPECT_TRUE(VecNear(burst->Position(), touchedAt, 1e-4f)) << "where the character stood";
         EXPECT_TRUE(burst->Rotation() == Quat::Identity());
-        game.Seconds(1.3f);
-        EXPECT_EQ(world().Find("KeyBurst"), nullptr) << "the burst puts itself away";
+        EXPECT_TRUE(burst->GetComponent<ParticleEffect>()->IsPlaying());
+        game.Seconds(0.4f);
+        EXPECT_FALSE(burst->GetComponent<ParticleEffect>()->IsPlaying()) << "a short burst";
+        game.Seconds(0.9f);
+        EXPECT_FALSE(burst) << "the burst removes itself";
     }
     EXPECT_TRUE(levels->door->isUnlocked);
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
