@@ -11,10 +11,14 @@
 #include "flow/RewardManager.h"
 #include "flow/SaveSystem.h"
 #include "mechanics/AutoDestruct.h"
+#include "mechanics/Chapter4Finish.h"
 #include "mechanics/CloudMovement.h"
 #include "mechanics/CubeAnimation.h"
 #include "mechanics/Door.h"
+#include "mechanics/Finish.h"
+#include "mechanics/FinishGame.h"
 #include "mechanics/GroundMoveFeature.h"
+#include "mechanics/Key.h"
 #include "mechanics/MoveAbleGround.h"
 #include "mechanics/PathIconHandler.h"
 #include "mechanics/Pipe.h"
@@ -74,6 +78,10 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<PathIconHandler>();
     types.Add<UIWheel>();
     types.Add<Pipe>();
+    types.Add<Key>();
+    types.Add<Finish>();
+    types.Add<FinishGame>();
+    types.Add<Chapter4Finish>();
     types.Add<PlayerController>();
     types.Add<PlayerCheckGround>();
     types.Add<PlayerHealth>();

@@ -1,6 +1,7 @@
 #include "flow/Replay.h"
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "flow/DataManager.h"
@@ -24,11 +25,16 @@ GameState CurrentState() {
     return GameManager::Instance ? GameManager::Instance->gameState : GameState::Intro;
 }
 
-bool CharacterStill() {
+// Play has begun and the character takes walk orders (it is held for a moment after the build-up).
+bool ReadyToPlay() {
     const PlayerController* player = PlayerController::Instance.Get();
-    if (!player || !player->agent) return false;
-    const NavMeshAgent& agent = *player->agent;
-    return !agent.IsActiveAndEnabled() || (!agent.HasPath() && agent.Velocity().Length() < kStillSpeed);
+    return CurrentState() == GameState::Playing && player && player->agent && player->agent->IsActiveAndEnabled();
+}
+
+bool CharacterStill() {
+    if (!ReadyToPlay()) return false;
+    const NavMeshAgent& agent = *PlayerController::Instance->agent;
+    return !agent.HasPath() && agent.Velocity().Length() < kStillSpeed;
 }
 
 // The point where a drag should let go so that the block, which follows the pointer at the depth of its
@@ -60,6 +66,13 @@ float Replay::Seconds(int frames) const { return static_cast<float>(frames) * wo
 void Replay::Fail(std::string why) {
     status_ = ReplayStatus::Failed;
     failure_ = solution_.source + ": " + std::move(why);
+    // Where the character got to is the first thing a solution's author wants to know.
+    if (const PlayerController* player = PlayerController::Instance.Get()) {
+        const Vec3 at = player->Owner().Position();
+        char where[96];
+        std::snprintf(where, sizeof where, "; the character stands at (%.2f, %.2f, %.2f)", at.x, at.y, at.z);
+        failure_ += where;
+    }
 }
 
 std::vector<InputEvent> Replay::NextFrameInput() {
@@ -122,10 +135,10 @@ void Replay::PlayStep(std::vector<InputEvent>& events) {
                 if (!Wait(step, phaseFrames_ > step.frames)) return;
                 break;
             case SolutionStepKind::WaitPlaying:
-                if (!Wait(step, CurrentState() == GameState::Playing)) return;
+                if (!Wait(step, ReadyToPlay())) return;
                 break;
             case SolutionStepKind::WaitStill:
-                if (!Wait(step, CurrentState() == GameState::Playing && CharacterStill())) return;
+                if (!Wait(step, CharacterStill())) return;
                 break;
             case SolutionStepKind::Tap:
             case SolutionStepKind::Drag: return Gesture(step, events);

@@ -24,7 +24,7 @@ public:
     static constexpr float WaitSeconds = 60;     // longest wait of one `wait` step
     static constexpr float ExitSeconds = 20;     // how long the last gesture may take to reach the exit
     static constexpr int HoldFrames = 15;        // a drag's press is held this long before it moves
-    static constexpr int SettleFrames = 10;      // ... and rests this long on its target before letting go
+    static constexpr int SettleFrames = 40;      // ... and rests this long on its target before letting go
 
     Replay(World& world, Solution solution, ReplayStart start = ReplayStart::Boot);
 

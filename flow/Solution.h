@@ -3,9 +3,9 @@
 // by hand beside the level (Levels/Chapter_C/Level_L.solution) and played by the replay.
 //
 //   level 1 4                      # chapter and level; the first command
-//   wait playing                   # until the level has risen and play begins
+//   wait playing                   # until the level has risen and the character takes orders
 //   tap 2 0.5 3                    # a tap on a world point, projected through the main camera
-//   wait still                     # until the character stands and play goes on
+//   wait still                     # until the character stands, ready for the next order
 //   drag 1 0 2 to 1 2 2            # press on a block's centre, hold, drag it to a point, let go
 //   drag 1 0 2 to 1 2 2 over 20    # ... moving for 20 frames (30 without `over`)
 //   tap screen 360 200             # screen pixels, origin bottom-left

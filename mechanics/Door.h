@@ -1,6 +1,8 @@
 #pragma once
-// The level's locked door. The level manager unlocks it when the last key is collected; how it then
-// flies away is the door's own business.
+// The level's locked door. While locked it flies down from above its place and turns into it as the
+// level builds up; once the level manager unlocks it (the last key), it flies back up, grows and
+// vanishes in a burst. Its solid collider is part of the level's walkable-area build, so the character
+// cannot walk through it; when it vanishes, that area is built again without it.
 
 #include "platform/Reflection.h"
 
@@ -8,10 +10,33 @@ namespace stepstone {
 
 class Door final : public Behaviour {
     STEPSTONE_COMPONENT(Door)
-public:
+  public:
     static void Reflect(ClassBuilder<Door>& c);
 
+    static constexpr float VanishScale = 5;      // local scale x at which the door is gone
+    static constexpr float GrowDistance = 0.3f;  // how close to its way-out point it starts to grow
+
     bool isUnlocked = false;
+    Vec3 currentScale;
+    Vec3 currentPos;
+    Vec3 currentRot;
+    Vec3 moveOutScale;
+    Vec3 moveOutPos;
+    Vec3 moveOutRot;
+    TemplateRef doorParticle;
+    Ref<SceneObject> thisTransform;
+
+    void Awake() override;
+    void Update() override;
+
+  private:
+    // Position and local angles approach the goal by the factor `f`; the angles as plain numbers.
+    void Approach(Vec3 position, Vec3 angles, float f);
+    void Vanish();
+
+    // The local angles as the door turns them: read back from the rotation, 360 would become 0 and
+    // the door would turn the wrong way.
+    Vec3 angles_;
 };
 
 }  // namespace stepstone

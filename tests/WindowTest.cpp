@@ -296,7 +296,7 @@ TEST(WindowTest, FromTheMenuIntoPlayAndAWalk) {
     EXPECT_GT(std::filesystem::file_size(pictures / "level.png"), 1000u);
     EXPECT_GT(level.ShareDifferentFrom(menu), 0.1);
 
-    SceneObject* block = LevelManager::Instance->currentLevel->FindChild("BaseGround/Block 7");
+    SceneObject* block = LevelManager::Instance->currentLevel->FindChild("BaseGround/Block 4");
     ASSERT_NE(block, nullptr);
     const Vec3 goal = block->Position() + Vec3{0, 0.5f, 0};  // the block's top face
     SceneObject& character = PlayerController::Instance->Owner();

@@ -1,0 +1,147 @@
+// Chapter 1 as shipped: every level's recorded solution reaches its exit through the whole game, the same
+// way every time, and a new player's first run goes from the boot through level 1 into level 2.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "flow/Replay.h"
+#include "platform/UI.h"
+#include "platform/headless/HeadlessLoop.h"
+#include "player/PlayerController.h"
+#include "ui/MenuUI.h"
+#include "tests/GameFixture.h"
+
+namespace stepstone::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kChapter = 1;
+
+fs::path SolutionFile(int level) {
+    return GameAssets() / "resources" / (LevelManager::LevelPath(kChapter, level) + ".solution");
+}
+
+struct ReplayRun {
+    ReplayStatus status = ReplayStatus::Running;
+    long frames = 0;
+    std::string outcome;
+    Vec3 characterAt;
+    std::vector<std::string> errors;
+};
+
+ReplayRun Replayed(int level, const std::string& run) {
+    Solution solution;
+    std::string error;
+    EXPECT_TRUE(solution.Load(SolutionFile(level), &error)) << error;
+    GameWorld game(GameAssets(), FreshFolder("replay-" + std::to_string(level) + "-" + run));
+    EXPECT_TRUE(game.world.LoadSceneNow("InitScene"));
+    Replay replay(game.world, solution);
+    HeadlessLoop loop(game.world);
+    ReplayRun result;
+    result.status = loop.Run(replay);
+    result.frames = replay.Frames();
+    result.outcome = replay.Outcome();
+    if (PlayerController::Instance) result.characterAt = PlayerController::Instance->Owner().Position();
+    result.errors = game.errors;
+    return result;
+}
+
+class ChapterOneSolution : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterOneSolution, ReachesTheExitTheSameWayEveryTime) {
+    const ReplayRun first = Replayed(GetParam(), "first");
+    EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
+    EXPECT_TRUE(first.errors.empty()) << first.errors.front();
+    const ReplayRun second = Replayed(GetParam(), "second");
+    EXPECT_EQ(second.status, first.status);
+    EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
+    EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneSolution, ::testing::Range(1, 11),
+                         [](const ::testing::TestParamInfo<int>& level) { return "Level_" + std::to_string(level.param); });
+
+TEST(ChapterOneTest, EveryLevelShipsWithASolutionNamingIt) {
+    for (int level = 1; level <= DataManager::LevelsPerChapter; ++level) {
+        SCOPED_TRACE(level);
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(solution.Load(SolutionFile(level), &error)) << error;
+        EXPECT_EQ(solution.chapter, kChapter);
+        EXPECT_EQ(solution.level, level);
+    }
+}
+
+// A solution that leads nowhere fails, and says where the character got to.
+TEST(ChapterOneTest, ASolutionThatMissesTheExitFails) {
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Parse("level 1 1\nwait playing\ntap 0 0.5 1\nwait still\n", "short.solution", &error));
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    Replay replay(game.world, solution);
+    HeadlessLoop loop(game.world);
+    EXPECT_EQ(loop.Run(replay), ReplayStatus::Failed);
+    EXPECT_NE(replay.Outcome().find("short.solution: the solution ended, but the level was not finished"),
+              std::string::npos)
+        << replay.Outcome();
+    EXPECT_NE(replay.Outcome().find("the character stands at (0.00, 0.50, "), std::string::npos)
+        << replay.Outcome();
+}
+
+TEST(ChapterOneTest, ANewPlayerGoesFromTheBootThroughLevelOneIntoLevelTwo) {
+    const fs::path saves = FreshFolder("data");
+    {
+    GameWorld game(GameAssets(), saves);
+    HeadlessLoop loop(game.world);
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    auto scene = [&] { return game.world.ActiveSceneName(); };
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20)) << "the intro leads to the menu";
+
+    auto press = [&](const char* path) {
+        SceneObject* object = game.world.Find(path);
+        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
+    };
+    loop.RunFrames(90);  // the menu's own fade
+    ASSERT_TRUE(press("MenuUI/InfoPortrait/Box/CloseButton")) << "a first visit opens the game's info";
+    loop.RunFrames(30);
+    ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(SolutionFile(1), &error)) << error;
+    Replay replay(game.world, solution, ReplayStart::InLevel);
+    ASSERT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
+    EXPECT_EQ(DataManager::Instance->levelCount, 2);
+    EXPECT_EQ(DataManager::Instance->chapterCount, 1);
+
+    const LevelManager* first = LevelManager::Instance.Get();
+    ASSERT_TRUE(loop.RunUntil([&] { return LevelManager::Instance && LevelManager::Instance.Get() != first; },
+                              60 * 5))
+        << "the play scene loads again for the next level";
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; }, 60 * 20));
+    EXPECT_EQ(LevelManager::Instance->chapterCount, 1);
+    EXPECT_EQ(LevelManager::Instance->levelCount, 2);
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+
+    }
+    // The advancement is on disk: the next start continues with level 2.
+    GameWorld later(GameAssets(), saves);
+    ASSERT_TRUE(later.world.LoadSceneNow("InitScene"));
+    later.Frames(2);
+    ASSERT_TRUE(DataManager::Instance);
+    EXPECT_EQ(DataManager::Instance->levelCount, 2);
+}
+
+}  // namespace
+}  // namespace stepstone::test
