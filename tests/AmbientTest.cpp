@@ -23,10 +23,13 @@
 #include "mechanics/WaterMovement.h"
 #include "platform/Animator.h"
 #include "platform/Colliders.h"
+#include "platform/NavMeshAgent.h"
+#include "platform/NavMeshSurface.h"
 #include "platform/Render.h"
 #include "platform/Rigidbody.h"
 #include "platform/UI.h"
 #include "platform/headless/RecordingAudio.h"
+#include "player/PlayerController.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {
@@ -52,7 +55,7 @@ bool Inside(Vec3 p, const Bounds& b, float slack = 1e-4f) {
 // The game's data and classes, a progress model, a game manager already playing and an audio manager
 // that knows the two ambient sounds (recorded, not heard).
 class AmbientTest : public ::testing::Test {
-protected:
+  protected:
     AmbientTest() : game(GameAssets(), FreshFolder("data")) {
         World& w = game.world;
         auto recording = std::make_unique<RecordingAudio>();
@@ -217,7 +220,8 @@ TEST_F(AmbientTest, CloudDriftsToItsTargetShrinksThroughZeroJumpsAndRegrows) {
             EXPECT_GT(s, -0.1f - 1.0f / 60 - 1e-4f) << "jumps as soon as it passes -0.1";
             EXPECT_GT(Distance(before, cloud->Position()), 1e-3f) << "it reappears elsewhere";
         } else if (s < scaleBefore) {
-            EXPECT_LT((cloud->localPosition - drift->target).SqrMagnitude(), 1e-10f) << "shrinks at the target";
+            EXPECT_LT((cloud->localPosition - drift->target).SqrMagnitude(), 1e-10f)
+                << "shrinks at the target";
         }
     }
     EXPECT_GE(jumps, 3);
@@ -321,7 +325,7 @@ struct Roost {
 };
 
 class BatsTest : public AmbientTest {
-protected:
+  protected:
     Roost Add(bool mustTrigger) {
         SceneObject* o = world().CreateObject("Bats");
         auto* trigger = o->AddComponent<BoxCollider>();
@@ -402,7 +406,7 @@ TEST_F(AmbientTest, AutoDestructRemovesItsObjectAfterItsTimeFromItsFirstFrame) {
 // --- walk-target marker ---------------------------------------------------------------------------------
 
 class MarkerTest : public AmbientTest {
-protected:
+  protected:
     SceneObject* Surface(const char* tag, Vec3 at, float height) {
         SceneObject* o = world().CreateObject(tag);
         o->tag = tag;
@@ -427,12 +431,9 @@ TEST_F(MarkerTest, SettlesAtTheHeightRuleOfTheSurfaceItLandsOn) {
         int chapter;
         float y, height, expected;
     } const cases[] = {
-        {"Ground", 1, 0, 1, 1 / 1.8f},
-        {"Ground", 2, 2, 1.5f, 2 + 1.5f / 1.8f},
-        {"Ground", 3, 0, 1, 1.2f},
-        {"MoveableGround", 3, 1, 1, 1 + 1 / 1.8f},
-        {"Wall", 4, -1, 2, -1 + 2 / 1.8f},
-        {"ObjectChecker", 1, 0, 0.6f, 0.6f / 1.5f},
+        {"Ground", 1, 0, 1, 1 / 1.8f},     {"Ground", 2, 2, 1.5f, 2 + 1.5f / 1.8f},
+        {"Ground", 3, 0, 1, 1.2f},         {"MoveableGround", 3, 1, 1, 1 + 1 / 1.8f},
+        {"Wall", 4, -1, 2, -1 + 2 / 1.8f}, {"ObjectChecker", 1, 0, 0.6f, 0.6f / 1.5f},
         {"Untagged", 1, 0, 1, 0.55f},  // stays where it was dropped
     };
     float x = 0;
@@ -475,6 +476,57 @@ TEST_F(MarkerTest, TheCharacterArrivingFoldsItAwayAndRemovesItThreeSecondsLater)
     game.Seconds(0.2f);
     EXPECT_FALSE(marker);
     EXPECT_TRUE(game.errors.empty());
+}
+
+// The shipped character, blocks and marker together: a tap drops the marker, it settles on the block
+// and folds away once the character has walked there.
+TEST_F(MarkerTest, TheCharacterWalksToTheSettledMarkerAndItGoes) {
+    World& w = world();
+    SceneObject* eye = w.CreateObject("Main Camera");
+    eye->tag = "MainCamera";
+    eye->localPosition = {2, 12, 0};
+    eye->localRotation = Quat::Euler(90, 0, 0);
+    auto* camera = eye->AddComponent<Camera>();
+    SceneObject* level = w.CreateObject("Level");
+    level->AddComponent<NavMeshSurface>()->layerMask = {1u << w.NameToLayer("Ground")};
+    for (int x = 0; x < 5; ++x) {
+        SceneObject* block = w.Instantiate("Blocks/Grass", level);
+        ASSERT_NE(block, nullptr);
+        block->localPosition = {static_cast<float>(x), 0, 0};
+    }
+    SceneObject* player = w.Instantiate("Player/Player");
+    ASSERT_NE(player, nullptr);
+    player->SetPosition({0, 0.5f, 0});
+    auto* controller = player->GetComponent<PlayerController>();
+    Frames(2);
+
+    const Vec3 screen = camera->WorldToScreenPoint({3, 0.5f, 0});
+    w.input.BeginFrame();
+    w.input.PointerDown(0, {screen.x, screen.y});
+    w.Step(1.0f / 60);
+    w.input.BeginFrame();
+    w.input.PointerUp(0, {screen.x, screen.y});
+    w.Step(1.0f / 60);
+    w.input.BeginFrame();
+    ASSERT_TRUE(controller->tempParticle);
+    Ref<SceneObject> marker = controller->tempParticle;
+    Frames(3);
+    EXPECT_NEAR(marker->Position().y, 1 / 1.8f, 1e-4f) << "on top of its block";
+    EXPECT_TRUE(VecNear(controller->agent->Destination(), {3, 0.5f, 0}, 0.1f))
+        << "the marker leaves the walk be";
+
+    auto* anim = marker->GetComponent<Animator>();
+    ASSERT_NE(anim, nullptr);
+    int arrivedAfter = 0;
+    while (anim->CurrentStateName() != "Inverse" && arrivedAfter < 300) {
+        Frames(1);
+        ++arrivedAfter;
+    }
+    EXPECT_LT(arrivedAfter, 300) << "the character reached it";
+    EXPECT_LT(Distance(player->Position(), {3, 0.5f, 0}), 0.5f);
+    game.Seconds(3.1f);
+    EXPECT_FALSE(marker);
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }
 
 // Taps and the character's ground checks look for the "Ground" layer, triggers included or not.

@@ -11,17 +11,22 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "mechanics/Chapter4Finish.h"
 #include "mechanics/Door.h"
 #include "mechanics/Finish.h"
+#include "mechanics/FinishGame.h"
 #include "mechanics/Key.h"
+#include "platform/Animator.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Colliders.h"
 #include "platform/NavMeshAgent.h"
 #include "platform/NavMeshSurface.h"
+#include "platform/Render.h"
 #include "platform/Rigidbody.h"
 #include "platform/UI.h"
 #include "platform/headless/RecordingHaptics.h"
 #include "platform/sqlite/LocalGamesService.h"
+#include "player/CameraController.h"
 #include "services/PlayAchievements.h"
 #include "tests/GameFixture.h"
 #include "ui/GameplayUI.h"
@@ -101,6 +106,7 @@ TEST_F(PiecesTest, KeysAreCountedByTheLevelAndTheHudAndTheLastOneUnlocksTheDoor)
         SCOPED_TRACE("key " + std::to_string(n));
         EXPECT_FALSE(levels->door->isUnlocked);
         SceneObject& key = *keys[n - 1];
+        audio->Stop("key");
         const Vec3 touchedAt = key.Position() + Vec3{0.3f, -0.2f, 0};
         Touch(key, {0.3f, -0.2f, 0});
         EXPECT_EQ(levels->collectedKeys, n);
@@ -109,12 +115,15 @@ TEST_F(PiecesTest, KeysAreCountedByTheLevelAndTheHudAndTheLastOneUnlocksTheDoor)
         EXPECT_FALSE(key.ActiveSelf());
         EXPECT_FALSE(key.GetComponent<Collider>()->IsEnabled());
         EXPECT_TRUE(Played("key"));
-        SceneObject* burst = world().Find("KeyBurst");
-        ASSERT_NE(burst, nullptr);
+        const Ref<SceneObject> burst(world().Find("KeyBurst"));
+        ASSERT_TRUE(burst);
         EXPECT_TRUE(VecNear(burst->Position(), touchedAt, 1e-4f)) << "where the character stood";
         EXPECT_TRUE(burst->Rotation() == Quat::Identity());
-        game.Seconds(1.3f);
-        EXPECT_EQ(world().Find("KeyBurst"), nullptr) << "the burst puts itself away";
+        EXPECT_TRUE(burst->GetComponent<ParticleEffect>()->IsPlaying());
+        game.Seconds(0.4f);
+        EXPECT_FALSE(burst->GetComponent<ParticleEffect>()->IsPlaying()) << "a short burst";
+        game.Seconds(0.9f);
+        EXPECT_FALSE(burst) << "the burst removes itself";
     }
     EXPECT_TRUE(levels->door->isUnlocked);
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
@@ -431,6 +440,93 @@ TEST_F(WalkInTest, TheDoorHoldsTheCharacterBackUntilTheKeyIsTakenThenTheExitFini
     EXPECT_EQ(gameManager->gameState, GameState::Finished);
     EXPECT_EQ(KeysEver(), 1);
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+// --- the endings ------------------------------------------------------------------------------------
+
+TEST_F(PiecesTest, TheCrystalEitherAnimatesOrFinishesTheLevelOnce) {
+    for (bool shouldFinish : {false, true}) {
+        SCOPED_TRACE(shouldFinish ? "finishes" : "animates");
+        gameManager->gameState = GameState::Playing;
+        DataManager* data = world().CreateObject("DataManager")->AddComponent<DataManager>();
+        data->levelCount = 10;
+        data->chapterCount = 3;
+        SceneObject* crystal = Place("Pieces/Crystal", {0, 0.5f, 0});
+        FinishGame& ending = *crystal->GetComponent<FinishGame>();
+        ending.shouldFinish = shouldFinish;
+        game.Frames(1);
+        ASSERT_TRUE(ending.finishObject);
+
+        Touch(*crystal, {0, 0.5f, 0});
+        EXPECT_TRUE(ending.isTriggered);
+        EXPECT_EQ(ending.finishObject->GetBool("FINISHGAME"), !shouldFinish);
+        EXPECT_EQ(data->levelCount, shouldFinish ? 1 : 10);
+        EXPECT_EQ(data->chapterCount, shouldFinish ? 4 : 3);
+        EXPECT_EQ(gameManager->gameState, shouldFinish ? GameState::GameOver : GameState::Playing)
+            << "finishing the chapter moves on to its outro";
+
+        ending.finishObject->SetBool("FINISHGAME", false);
+        Touch(*crystal, {0, 0.5f, 0});
+        EXPECT_FALSE(ending.finishObject->GetBool("FINISHGAME")) << "a second contact does nothing";
+        EXPECT_EQ(data->chapterCount, shouldFinish ? 4 : 3);
+
+        gameManager->StopAllRoutines();  // no outro scene in this test
+        world().Destroy(crystal);
+        world().Destroy(&data->Owner());
+        game.Frames(1);
+    }
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+TEST_F(WalkInTest, TheClosingSequenceFliesTheCameraAndLetsTheCharacterGoAfterEightSeconds) {
+    SceneObject* eye = world().CreateObject("Main Camera");
+    eye->tag = "MainCamera";
+    eye->localPosition = {0, 8, -8};
+    eye->localRotation = Quat::Euler(40, 0, 0);
+    Camera* camera = eye->AddComponent<Camera>();
+    CameraController* orbit = eye->AddComponent<CameraController>();
+    SceneObject* view = world().CreateObject("CameraPosition");
+    view->localPosition = {6, 3, -4};
+    view->localRotation = Quat::Euler(20, -60, 0);
+    SceneObject* target = world().CreateObject("Target");
+    target->localPosition = {3, 0.5f, 0};
+
+    SceneObject* trigger = world().CreateObject("Closing");
+    trigger->localPosition = {1.5f, 1, 0};
+    trigger->AddComponent<BoxCollider>()->isTrigger = true;
+    Chapter4Finish& closing = *trigger->AddComponent<Chapter4Finish>();
+    closing.target = target;
+    closing.cameraPosition = view;
+    game.Frames(1);
+    EXPECT_EQ(closing.cam.Get(), camera);
+
+    ASSERT_TRUE(player->GetComponent<NavMeshAgent>()->SetDestination({3, 0.5f, 0}));
+    int frames = 0;
+    while (!closing.moveCamera && frames++ < 180) game.Frames(1);
+    ASSERT_TRUE(closing.moveCamera) << "the character walked into the trigger";
+    const Vec3 stoppedAt = player->Position();
+    EXPECT_LT(stoppedAt.x, 2.5f);
+    EXPECT_FALSE(trigger->GetComponent<Collider>()->IsEnabled());
+    EXPECT_FALSE(orbit->IsEnabled());
+    EXPECT_FALSE(player->GetComponent<NavMeshAgent>()->IsEnabled());
+    EXPECT_TRUE(player->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_EQ(gameManager->gameState, GameState::Finished);
+
+    game.Seconds(3);
+    EXPECT_TRUE(VecNear(eye->Position(), view->Position(), 1e-3f));
+    EXPECT_LT(Angle(eye->Rotation(), view->Rotation()), 0.1f);
+    EXPECT_NEAR(camera->fieldOfView, 80, 0.01f);
+    EXPECT_TRUE(VecNear(player->Position(), stoppedAt, 1e-4f)) << "the character is held";
+
+    game.Seconds(4.8f);
+    EXPECT_FALSE(player->GetComponent<NavMeshAgent>()->IsEnabled()) << "7.8 s after the contact";
+    game.Seconds(0.4f);
+    EXPECT_TRUE(player->GetComponent<NavMeshAgent>()->IsEnabled());
+    EXPECT_FALSE(player->GetComponent<Rigidbody>()->isKinematic);
+    game.Seconds(2);
+    EXPECT_TRUE(VecNear(player->Position(), {3, 0.5f, 0}, 0.1f)) << "walked to the target";
+    EXPECT_TRUE(VecNear(eye->Position(), view->Position(), 1e-3f)) << "the camera stays where it flew";
+    EXPECT_EQ(gameManager->gameState, GameState::Finished);
 }
 
 }  // namespace

@@ -29,4 +29,18 @@ out=$("$exe" --headless --data-dir "$data" --services "$data/bad-services.json" 
     fail "a bad services file still runs: $out"
 echo "$out" | grep -q "online services are off: bad-services.json: field 'remoteConfig'" ||
     fail "a bad services file is reported: $out"
+# A level's solution replays from the boot to the exit; the player's own data folder is never touched.
+solution="$(dirname "$0")/../data/resources/Levels/Chapter_1/Level_1.solution"
+out=$("$exe" --headless --quiet --replay "$solution" 2>&1) || fail "the level 1 solution replays: $out"
+echo "$out" | grep -Eq "chapter 1 level 1 finished in [0-9]+ frames" || fail "the replay prints its frames: $out"
+printf 'level 1 1\nwait playing\n' >"$data/short.solution"
+"$exe" --headless --quiet --replay "$data/short.solution" >/dev/null 2>"$data/err"
+[ $? -eq 1 ] || fail "a solution that misses the exit exits 1"
+grep -q "short.solution: the solution ended, but the level was not finished" "$data/err" ||
+    fail "a missed exit is explained: $(cat "$data/err")"
+printf 'level 1 1\nhop\n' >"$data/bad.solution"
+"$exe" --headless --replay "$data/bad.solution" >/dev/null 2>"$data/err"; [ $? -eq 2 ] || fail "a bad solution exits 2"
+grep -q "bad.solution:2: unknown command 'hop'" "$data/err" || fail "a bad solution names its line: $(cat "$data/err")"
+"$exe" --headless --replay "$solution" --scene PlayScene >/dev/null 2>&1; [ $? -eq 2 ] || fail "--replay takes no --scene"
+
 echo "cli: ok"

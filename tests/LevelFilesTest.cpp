@@ -1,0 +1,153 @@
+// The level-file check: every shipped level builds through the level manager (which names any part of
+// the level contract that is missing) and keeps the rules its mechanisms rely on; each problem names the
+// level, the object and what is wrong.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "flow/Solution.h"
+#include "mechanics/Finish.h"
+#include "mechanics/GroundMoveFeature.h"
+#include "mechanics/Key.h"
+#include "mechanics/MoveAbleGround.h"
+#include "tests/GameFixture.h"
+
+namespace stepstone::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string PathOf(const SceneObject& object, const SceneObject& level) {
+    if (&object == &level || !object.Parent()) return object.name;
+    return PathOf(*object.Parent(), level) + "/" + object.name;
+}
+
+template <class T>
+void CollectAll(const SceneObject& object, std::vector<const T*>& found) {
+    if (const T* component = object.GetComponent<T>()) found.push_back(component);
+    for (const SceneObject* child : object.Children()) CollectAll(*child, found);
+}
+
+template <class T>
+std::vector<const T*> AllIn(const SceneObject& level) {
+    std::vector<const T*> found;
+    CollectAll(level, found);
+    return found;
+}
+
+bool Whole(float v) { return std::fabs(v - std::round(v)) < 1e-4f; }
+
+// What a built level breaks of the rules its pieces rely on, beyond the parts the level manager checks.
+std::vector<std::string> LevelProblems(const SceneObject& level, const World& world) {
+    std::vector<std::string> problems;
+    auto problem = [&](const SceneObject& object, const std::string& what) {
+        problems.push_back("object '" + PathOf(object, level) + "': " + what);
+    };
+    const SceneObject* exit = level.FindChild("Finish");
+    if (!exit || !exit->GetComponent<Finish>()) problem(level, "needs a direct child 'Finish' with a Finish");
+    if (const SceneObject* keys = level.FindChild("Features/Keys")) {
+        if (keys->ChildCount() == 0) problem(*keys, "no key: the door would never open");
+        for (const SceneObject* key : keys->Children())
+            if (!key->GetComponent<Key>()) problem(*key, "a key needs a Key");
+    }
+    if (const SceneObject* ground = level.FindChild("BaseGround"))
+        for (const SceneObject* block : ground->Children())
+            if (!Whole(block->localPosition.x) || !Whole(block->localPosition.y) || !Whole(block->localPosition.z))
+                problem(*block, "a ground block stands off the whole-unit grid");
+
+    const bool changesGround = world.FindWithTag("MoveableGround") || world.FindWithTag("Detonator");
+    for (const GroundMoveFeature* button : AllIn<GroundMoveFeature>(level)) {
+        if (!button->groundToMove) problem(button->Owner(), "GroundMoveFeature.groundToMove: not set");
+        if (!changesGround)
+            problem(button->Owner(), "a floor button needs a movable block in its level, or the risen block "
+                                     "never joins the walkable area");
+    }
+    for (const MoveAbleGround* block : AllIn<MoveAbleGround>(level)) {
+        const SceneObject& o = block->Owner();
+        const int axes = int(block->mMoveUpAndDownOnly) + int(block->mMoveLeftAndRightOnly) +
+                         int(block->mMoveForwardAndBackOnly);
+        if (axes != 1) problem(o, "MoveAbleGround: needs exactly one axis flag");
+        if (block->maxDistance.size() != 2 || !block->maxDistance[0] || !block->maxDistance[1])
+            problem(o, "MoveAbleGround.maxDistance: needs two limit markers");
+        if (block->isDouble && !block->otherMoveable) problem(o, "MoveAbleGround.otherMoveable: not set");
+        if (o.tag != "MoveableGround") problem(o, "a movable block is tagged 'MoveableGround'");
+        if (o.layer != world.NameToLayer("Ground")) problem(o, "a movable block is on the 'Ground' layer");
+        if (!o.FindChild("Sprites") || o.FindChild("Sprites")->ChildCount() == 0)
+            problem(o, "a movable block needs 'Sprites' with at least one sprite");
+    }
+    return problems;
+}
+
+struct ShippedLevel {
+    int chapter = 0;
+    int level = 0;
+};
+
+std::vector<ShippedLevel> ShippedLevels() {
+    std::vector<ShippedLevel> found;
+    for (int chapter = 1; chapter <= 4; ++chapter)
+        for (int level = 1; level <= DataManager::LevelsPerChapter; ++level)
+            if (fs::exists(GameAssets() / "resources" / (LevelManager::LevelPath(chapter, level) + ".json")))
+                found.push_back({chapter, level});
+    return found;
+}
+
+class LevelFile : public ::testing::TestWithParam<ShippedLevel> {};
+
+TEST_P(LevelFile, KeepsTheLevelContract) {
+    const auto [chapter, level] = GetParam();
+    const std::string path = LevelManager::LevelPath(chapter, level);
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->chapterCount = chapter;
+    DataManager::Instance->levelCount = level;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    game.Frames(1);
+    for (const std::string& error : game.errors) ADD_FAILURE() << error;
+    ASSERT_TRUE(LevelManager::Instance && LevelManager::Instance->currentLevel) << path << " was not built";
+    for (const std::string& problem : LevelProblems(*LevelManager::Instance->currentLevel, game.world))
+        ADD_FAILURE() << path << ": " << problem;
+
+    Solution solution;
+    std::string error;
+    EXPECT_TRUE(solution.Load(GameAssets() / "resources" / (path + ".solution"), &error)) << error;
+    EXPECT_EQ(solution.chapter, chapter) << path << ".solution names another chapter";
+    EXPECT_EQ(solution.level, level) << path << ".solution names another level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelFile, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<ShippedLevel>& shipped) {
+                             return "Chapter_" + std::to_string(shipped.param.chapter) + "_Level_" +
+                                    std::to_string(shipped.param.level);
+                         });
+
+// The check itself: a level that breaks each rule is told about each of them, by object.
+TEST(LevelFilesTest, NamesEachBrokenRuleAndItsObject) {
+    GameWorld game(FlowAssets(), FreshFolder("data"));
+    SceneObject* level = game.world.Instantiate("Levels/Unfinished");
+    ASSERT_NE(level, nullptr) << (game.errors.empty() ? "" : game.errors.front());
+    const std::vector<std::string> expected = {
+        "object 'Unfinished': needs a direct child 'Finish' with a Finish",
+        "object 'Unfinished/Features/Keys/Key 1': a key needs a Key",
+        "object 'Unfinished/BaseGround/Block 2': a ground block stands off the whole-unit grid",
+        "object 'Unfinished/Features/Button': a floor button needs a movable block in its level, or the risen "
+        "block never joins the walkable area",
+        "object 'Unfinished/BaseGround/Lift': MoveAbleGround: needs exactly one axis flag",
+        "object 'Unfinished/BaseGround/Lift': MoveAbleGround.maxDistance: needs two limit markers",
+        "object 'Unfinished/BaseGround/Lift': MoveAbleGround.otherMoveable: not set",
+        "object 'Unfinished/BaseGround/Lift': a movable block is tagged 'MoveableGround'",
+        "object 'Unfinished/BaseGround/Lift': a movable block needs 'Sprites' with at least one sprite",
+    };
+    EXPECT_EQ(LevelProblems(*level, game.world), expected);
+}
+
+}  // namespace
+}  // namespace stepstone::test
