@@ -143,7 +143,8 @@ TEST_F(NavigationTest, ALoneBlockTopStaysWalkableWhereverItStands) {
     surface->BuildNavMesh();
     for (const Vec3& at : spots) {
         NavMeshHit hit;
-        EXPECT_TRUE(world.navigation.SamplePosition(at + Vec3{0, 0.5f, 0}, hit, 0.1f)) << at.x << ", " << at.z;
+        EXPECT_TRUE(world.navigation.SamplePosition(at + Vec3{0, 0.5f, 0}, hit, 0.1f))
+            << at.x << ", " << at.z;
     }
 }
 

@@ -54,9 +54,9 @@ Vec3 At(const float* p) {
 }
 
 // The mesh is cut into square tiles on a grid anchored half a unit off whole multiples of the tile size,
-// so with a cell size that divides half a unit, block edges stay on cell edges. Each tile is built only from the triangles
-// that reach it (its border included), so a tile whose triangles are unchanged since the last build would
-// come out the same and is kept.
+// so with a cell size that divides half a unit, block edges stay on cell edges. Each tile is built only
+// from the triangles that reach it (its border included), so a tile whose triangles are unchanged since
+// the last build would come out the same and is kept.
 struct Grid {
     NavMeshBuildSettings settings;
     int tileCells = 0;
