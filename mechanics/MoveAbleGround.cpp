@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 
 #include "audio/AudioManager.h"
 #include "flow/GameManager.h"
@@ -31,6 +32,12 @@ bool SeeThrough(const std::string& name) {
     for (const char* part : {"key", "platform", "laser", "triggertutorial"})
         if (lower.find(part) != std::string::npos) return true;
     return false;
+}
+
+// A trigger reaches an animator only while it runs: one left set on a picture that is away would
+// fire when the picture comes back (a "Hide" from a short press would hide the next drag's preview).
+void Trigger(Animator* animator, std::string_view name) {
+    if (animator && animator->IsActiveAndEnabled()) animator->SetTrigger(name);
 }
 
 }  // namespace
@@ -150,7 +157,7 @@ bool MoveAbleGround::CanInteract() {
     const LayerMask defaultLayers{~GetWorld().GetMask({"Ignore Raycast"})};
     bool hidden = GetWorld().physics.Raycast(ray, hit, Distance(eye, target), defaultLayers, true) &&
                   hit.object != &Owner();
-    if (hidden && SeeThrough(hit.object->name)) hidden = false;
+    if (hidden && hit.object && SeeThrough(hit.object->name)) hidden = false;
     if ((!spriteRenderer.empty() && spriteRenderer.front() &&
          SameColor(spriteRenderer.front()->color, Color::Red())) ||
         isPlayerAttached)
@@ -162,7 +169,7 @@ void MoveAbleGround::OnPointerDown() {
     pressAccepted_ = isMoveAble && CanInteract();
     if (!pressAccepted_) return;
     PlaySound();
-    if (spritesAnimator) spritesAnimator->SetTrigger("TRIGGER");
+    Trigger(spritesAnimator.Get(), "TRIGGER");
     timer = PressTime;
     mZCoord = cam->WorldToScreenPoint(Owner().Position()).z;
     mOffset = Owner().Position() - PointerWorldPosition();
@@ -181,7 +188,7 @@ void MoveAbleGround::OnPointerDrag() {
     if (textureCamera) textureCamera->SetActive(true);
     if (textureImage && !textureImage->Owner().ActiveSelf()) {
         textureImage->Owner().SetActive(true);
-        textureImage->SetTrigger("Show");
+        Trigger(textureImage.Get(), "Show");
     }
     if (gameManager && !InState(GameState::ObjectMove)) gameManager->ChangeState(GameState::ObjectMove);
 
@@ -199,7 +206,7 @@ void MoveAbleGround::OnPointerDrag() {
 }
 
 void MoveAbleGround::OnPointerUp() {
-    if (textureImage) textureImage->SetTrigger("Hide");
+    Trigger(textureImage.Get(), "Hide");
     if (textureCamera) textureCamera->SetActive(false);
     pressAccepted_ = false;
     if (!isMoveAble || !isDragging) return;

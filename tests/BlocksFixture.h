@@ -49,8 +49,8 @@ class BlocksTest : public ::testing::Test {
         player->SetPosition({0, 0.5f, 0});
     }
 
-    // Builds a level file of tests/data/blocks, lets it start, and starts play.
-    SceneObject* Load(const std::string& file) {
+    // Builds a level file of tests/data/blocks, lets it start and (unless told otherwise) starts play.
+    SceneObject* Load(const std::string& file, bool play = true) {
         const auto path = std::filesystem::path(STEPSTONE_TEST_DATA) / "blocks" / file;
         const std::optional<std::string> text = ReadFile(path, 1u << 20);
         EXPECT_TRUE(text) << path;
@@ -62,11 +62,14 @@ class BlocksTest : public ::testing::Test {
         EXPECT_TRUE(root) << game.world.LastError();
         camera = game.world.MainCamera();
         Frames(2);
-        manager->gameState = GameState::Playing;
-        Frames(1);
+        if (play) Play();
         return root;
     }
 
+    void Play() {
+        manager->gameState = GameState::Playing;
+        Frames(1);
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             game.world.input.BeginFrame();
@@ -78,6 +81,13 @@ class BlocksTest : public ::testing::Test {
     Vec2 ScreenOf(Vec3 world) const {
         const Vec3 s = camera->WorldToScreenPoint(world);
         return {s.x, s.y};
+    }
+    // The point whose screen spot lies `distance` along one world axis from `from`'s, at `from`'s depth:
+    // what a finger must reach to carry a block that far (the camera is not turned about y or z).
+    Vec3 Aim(Vec3 from, int axis, float distance) const {
+        const SceneObject& eye = camera->Owner();
+        const Vec3 along = axis == 0 ? eye.Right() : eye.Up();
+        return from + along * (distance / along[axis]);
     }
     // One frame each: the finger goes down, moves (held), comes up.
     void Down(Vec3 at) {

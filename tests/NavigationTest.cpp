@@ -135,6 +135,19 @@ TEST_F(NavigationTest, UnitBlocksCarryPathsAndALoneBlockTopStaysWalkable) {
     EXPECT_NEAR(hit.position.y, 0, 0.06f);
 }
 
+// Blocks centred on whole coordinates, alone, wherever the mesh's tiles happen to meet: at the origin,
+// on a multiple of four along one axis, and raised above the floor.
+TEST_F(NavigationTest, ALoneBlockTopStaysWalkableWhereverItStands) {
+    const Vec3 spots[] = {{0, 2.5f, 0}, {4, 2.5f, 1}, {-3, 2.5f, -4}, {8, -0.5f, 8}};
+    for (const Vec3& at : spots) Block("Lone", at, {1, 1, 1});
+    surface->BuildNavMesh();
+    for (const Vec3& at : spots) {
+        NavMeshHit hit;
+        EXPECT_TRUE(world.navigation.SamplePosition(at + Vec3{0, 0.5f, 0}, hit, 0.1f))
+            << at.x << ", " << at.z;
+    }
+}
+
 // Tiles the move did not touch are kept; the result must not depend on what was built before.
 TEST_F(NavigationTest, RebuildAfterAMoveMatchesAFreshBuild) {
     std::vector<SceneObject*> steps;

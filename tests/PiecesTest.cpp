@@ -427,10 +427,11 @@ TEST_F(WalkInTest, TheDoorHoldsTheCharacterBackUntilTheKeyIsTakenThenTheExitFini
     EXPECT_LT(player->Position().x, 3.8f) << "no way through the locked door";
     EXPECT_FALSE(finish.isFinished);
 
+    // Taken before the walk: the door may fly off and be gone before the walk's time is up.
+    const Ref<SceneObject> standing(door);
     ASSERT_TRUE(WalkTo({2, 0.5f, 1}));
     EXPECT_EQ(levels->collectedKeys, 1);
     EXPECT_FALSE(key->ActiveSelf());
-    const Ref<SceneObject> standing(door);
     game.Seconds(4);
     EXPECT_FALSE(standing) << "the unlocked door has flown away";
 

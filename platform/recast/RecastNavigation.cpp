@@ -53,10 +53,10 @@ Vec3 At(const float* p) {
     return {p[0], p[1], p[2]};
 }
 
-// The mesh is cut into square tiles on a grid anchored at whole multiples of the tile size, so with a cell
-// size that divides half a unit, block edges stay on cell edges. Each tile is built only from the triangles
-// that reach it (its border included), so a tile whose triangles are unchanged since the last build would
-// come out the same and is kept.
+// The mesh is cut into square tiles on a grid anchored half a unit off whole multiples of the tile size,
+// so with a cell size that divides half a unit, block edges stay on cell edges. Each tile is built only
+// from the triangles that reach it (its border included), so a tile whose triangles are unchanged since
+// the last build would come out the same and is kept.
 struct Grid {
     NavMeshBuildSettings settings;
     int tileCells = 0;
@@ -187,6 +187,9 @@ unsigned char* BuildTile(const NavMeshBuildSettings& s, const Grid& grid, int tx
 // Keeps the tile count within what 32-bit polygon references can address.
 constexpr int kMaxTiles = 1024;
 constexpr int kTileTarget = 4;  // world units a tile spans, before it grows for large levels
+// Tile edges run half a unit off the whole multiples, along the edges of blocks centred on whole
+// coordinates: a lone block cut in two or four by a tile edge would leave pieces too narrow to keep.
+constexpr double kTileEdge = 0.5;
 
 }  // namespace
 
@@ -249,7 +252,8 @@ bool Navigation::Impl::Update(std::span<const Vec3> vertices, std::span<const in
     g.tileCells = static_cast<int>(std::lround(std::clamp(kTileTarget / s.cellSize, 8.0f, 16384.0f)));
     for (;;) {
         const double tile = static_cast<double>(g.tileCells) * s.cellSize;
-        const double ox = std::floor(low.x / tile) * tile, oz = std::floor(low.z / tile) * tile;
+        const double ox = std::floor((low.x - kTileEdge) / tile) * tile + kTileEdge;
+        const double oz = std::floor((low.z - kTileEdge) / tile) * tile + kTileEdge;
         const double w = std::floor((high.x - ox) / tile) + 1, d = std::floor((high.z - oz) / tile) + 1;
         if (w * d <= kMaxTiles) {
             g.origin[0] = static_cast<float>(ox);
