@@ -80,6 +80,37 @@ TEST(ChapterOneTest, EveryLevelShipsWithASolutionNamingIt) {
     }
 }
 
+// The first levels teach with prompts: by the time the solution reaches the exit, each level's chain has
+// moved from its first prompt to its last.
+TEST(ChapterOneTest, TutorialPromptsFollowTheSolution) {
+    struct Case {
+        int level;
+        const char* first;
+        const char* last;
+    };
+    for (const Case& c : {Case{1, "Prompt Walk", "Prompt Key"}, Case{2, "Prompt Camera", "Prompt Zoom"},
+                          Case{3, "Prompt Drag", "Prompt Done"}}) {
+        SCOPED_TRACE(c.level);
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(solution.Load(SolutionFile(c.level), &error)) << error;
+        GameWorld game(GameAssets(), FreshFolder("data-" + std::to_string(c.level)));
+        ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+        Replay replay(game.world, solution);
+        HeadlessLoop loop(game.world);
+        bool sawFirst = false;
+        while (replay.Status() == ReplayStatus::Running) {
+            loop.RunFrame(replay.NextFrameInput());
+            replay.AfterFrame();
+            sawFirst = sawFirst || game.world.Find(c.first);
+        }
+        ASSERT_EQ(replay.Status(), ReplayStatus::Finished) << replay.Outcome();
+        EXPECT_TRUE(sawFirst) << c.first << " shows while the level starts";
+        EXPECT_EQ(game.world.Find(c.first), nullptr) << c.first << " is gone by the exit";
+        EXPECT_NE(game.world.Find(c.last), nullptr) << c.last << " shows by the exit";
+    }
+}
+
 // A solution that leads nowhere fails, and says where the character got to.
 TEST(ChapterOneTest, ASolutionThatMissesTheExitFails) {
     Solution solution;
