@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "bench/BenchWorld.h"
 #include "flow/LevelManager.h"
 #include "flow/Replay.h"
 #include "platform/Game.h"
 #include "platform/headless/HeadlessLoop.h"
-#include "bench/BenchWorld.h"
 
 namespace stepstone {
 namespace {
@@ -32,8 +32,10 @@ void BM_ReplaySolution(benchmark::State& state) {
         if (loop.Run(replay) != ReplayStatus::Finished) return state.SkipWithError(replay.Outcome().c_str());
         frames += replay.Frames();
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    state.counters["realtime_x"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["realtime_x"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplaySolution)->Arg(1)->Arg(5)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 

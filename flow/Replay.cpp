@@ -19,7 +19,9 @@ constexpr const char* kBootScene = "InitScene";
 constexpr const char* kPlayScene = "PlayScene";
 constexpr float kStillSpeed = 0.01f;
 
-std::string LineOf(const SolutionStep& step) { return "line " + std::to_string(step.line) + ": "; }
+std::string LineOf(const SolutionStep& step) {
+    return "line " + std::to_string(step.line) + ": ";
+}
 
 GameState CurrentState() {
     return GameManager::Instance ? GameManager::Instance->gameState : GameState::Intro;
@@ -28,7 +30,8 @@ GameState CurrentState() {
 // Play has begun and the character takes walk orders (it is held for a moment after the build-up).
 bool ReadyToPlay() {
     const PlayerController* player = PlayerController::Instance.Get();
-    return CurrentState() == GameState::Playing && player && player->agent && player->agent->IsActiveAndEnabled();
+    return CurrentState() == GameState::Playing && player && player->agent &&
+           player->agent->IsActiveAndEnabled();
 }
 
 bool CharacterStill() {
@@ -59,9 +62,13 @@ Vec3 AtPressDepth(const Camera& camera, Vec3 from, Vec3 to) {
 }  // namespace
 
 Replay::Replay(World& world, Solution solution, ReplayStart start)
-    : world_(world), solution_(std::move(solution)), phase_(start == ReplayStart::Boot ? Phase::Boot : Phase::Loading) {}
+    : world_(world),
+      solution_(std::move(solution)),
+      phase_(start == ReplayStart::Boot ? Phase::Boot : Phase::Loading) {}
 
-float Replay::Seconds(int frames) const { return static_cast<float>(frames) * world_.time.unscaledDeltaTime; }
+float Replay::Seconds(int frames) const {
+    return static_cast<float>(frames) * world_.time.unscaledDeltaTime;
+}
 
 void Replay::Fail(std::string why) {
     status_ = ReplayStatus::Failed;
@@ -81,17 +88,22 @@ std::vector<InputEvent> Replay::NextFrameInput() {
     ++phaseFrames_;
     switch (phase_) {
         case Phase::Boot:
-            if (world_.ActiveSceneName() != kBootScene) ChooseLevel();
+            if (world_.ActiveSceneName() != kBootScene)
+                ChooseLevel();
             else if (frames_ > 0 && Seconds(phaseFrames_) > BootSeconds)
                 Fail("the boot scene did not hand over within " + std::to_string(int(BootSeconds)) + " s");
             break;
         case Phase::Loading:
             // The level manager builds its level in its first frame.
-            if (world_.ActiveSceneName() == kPlayScene && LevelManager::Instance && LevelManager::Instance->currentLevel)
+            if (world_.ActiveSceneName() == kPlayScene && LevelManager::Instance &&
+                LevelManager::Instance->currentLevel)
                 BeginPlay();
-            else if (Seconds(phaseFrames_) > BootSeconds) Fail("the level's scene did not load");
+            else if (Seconds(phaseFrames_) > BootSeconds)
+                Fail("the level's scene did not load");
             break;
-        case Phase::Play: PlayStep(events); break;
+        case Phase::Play:
+            PlayStep(events);
+            break;
     }
     return events;
 }
@@ -104,8 +116,10 @@ void Replay::ChooseLevel() {
     data->isPlayingAgain = true;
     data->chapterCountAgain = solution_.chapter;
     data->levelCountAgain = solution_.level;
-    if (GameManager::Instance) GameManager::Instance->ChangeLevel(kPlayScene);
-    else world_.LoadScene(kPlayScene);
+    if (GameManager::Instance)
+        GameManager::Instance->ChangeLevel(kPlayScene);
+    else
+        world_.LoadScene(kPlayScene);
     phase_ = Phase::Loading;
     phaseFrames_ = 0;
 }
@@ -141,7 +155,8 @@ void Replay::PlayStep(std::vector<InputEvent>& events) {
                 if (!Wait(step, CharacterStill())) return;
                 break;
             case SolutionStepKind::Tap:
-            case SolutionStepKind::Drag: return Gesture(step, events);
+            case SolutionStepKind::Drag:
+                return Gesture(step, events);
         }
     }
     if (step_ >= solution_.steps.size() && Seconds(phaseFrames_) > ExitSeconds)
@@ -171,7 +186,8 @@ bool Replay::ScreenPoints(const SolutionStep& step) {
     if (!camera) return Fail(LineOf(step) + "there is no main camera to aim with"), false;
     const Vec3 from = camera->WorldToScreenPoint(step.from);
     const Vec3 to = camera->WorldToScreenPoint(AtPressDepth(*camera, step.from, step.to));
-    const float width = static_cast<float>(world_.screen.width), height = static_cast<float>(world_.screen.height);
+    const float width = static_cast<float>(world_.screen.width),
+                height = static_cast<float>(world_.screen.height);
     for (const Vec3& p : {from, to})
         if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= width || p.y >= height)
             return Fail(LineOf(step) + "the point is off the screen"), false;
@@ -213,9 +229,12 @@ ReplayStatus Replay::AfterFrame() {
     ++frames_;
     if (phase_ != Phase::Play) return status_;
     // Every finished level is counted, replays included, the moment the exit is reached.
-    if (DataManager::Instance && DataManager::Instance->totalLevels > levelsAtStart_) status_ = ReplayStatus::Finished;
-    else if (CurrentState() == GameState::GameOver) Fail("the level was lost before its exit was reached");
-    else if (world_.ActiveSceneName() != kPlayScene) Fail("the level's scene was left");
+    if (DataManager::Instance && DataManager::Instance->totalLevels > levelsAtStart_)
+        status_ = ReplayStatus::Finished;
+    else if (CurrentState() == GameState::GameOver)
+        Fail("the level was lost before its exit was reached");
+    else if (world_.ActiveSceneName() != kPlayScene)
+        Fail("the level's scene was left");
     return status_;
 }
 
@@ -223,15 +242,18 @@ std::string Replay::Outcome() const {
     const std::string frames = std::to_string(frames_) + " frames";
     switch (status_) {
         case ReplayStatus::Finished:
-            return "chapter " + std::to_string(solution_.chapter) + " level " + std::to_string(solution_.level) +
-                   " finished in " + frames;
-        case ReplayStatus::Failed: return failure_ + " (after " + frames + ")";
-        case ReplayStatus::Running: break;
+            return "chapter " + std::to_string(solution_.chapter) + " level " +
+                   std::to_string(solution_.level) + " finished in " + frames;
+        case ReplayStatus::Failed:
+            return failure_ + " (after " + frames + ")";
+        case ReplayStatus::Running:
+            break;
     }
     return solution_.source + ": still running after " + frames;
 }
 
-std::unique_ptr<LevelReplay> OpenLevelReplay(World& world, const std::filesystem::path& file, std::string* error) {
+std::unique_ptr<LevelReplay> OpenLevelReplay(World& world, const std::filesystem::path& file,
+                                             std::string* error) {
     Solution solution;
     if (!solution.Load(file, error)) return nullptr;
     return std::make_unique<Replay>(world, std::move(solution));

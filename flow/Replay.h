@@ -19,12 +19,12 @@ class World;
 enum class ReplayStart { Boot, InLevel };
 
 class Replay final : public LevelReplay {
-public:
-    static constexpr float BootSeconds = 10;     // longest wait for the boot to hand over
-    static constexpr float WaitSeconds = 60;     // longest wait of one `wait` step
-    static constexpr float ExitSeconds = 20;     // how long the last gesture may take to reach the exit
-    static constexpr int HoldFrames = 15;        // a drag's press is held this long before it moves
-    static constexpr int SettleFrames = 40;      // ... and rests this long on its target before letting go
+  public:
+    static constexpr float BootSeconds = 10;  // longest wait for the boot to hand over
+    static constexpr float WaitSeconds = 60;  // longest wait of one `wait` step
+    static constexpr float ExitSeconds = 20;  // how long the last gesture may take to reach the exit
+    static constexpr int HoldFrames = 15;     // a drag's press is held this long before it moves
+    static constexpr int SettleFrames = 40;   // ... and rests this long on its target before letting go
 
     Replay(World& world, Solution solution, ReplayStart start = ReplayStart::Boot);
 
@@ -36,7 +36,7 @@ public:
     const std::string& Failure() const { return failure_; }
     long Frames() const { return frames_; }
 
-private:
+  private:
     enum class Phase { Boot, Loading, Play };
 
     void ChooseLevel();

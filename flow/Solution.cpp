@@ -24,7 +24,8 @@ std::optional<float> Coordinate(std::string_view text) {
 // Reads a point at the front of `fields`: x y z for a world point, x y on the screen.
 std::string ReadPoint(Fields& fields, bool onScreen, Vec3& point) {
     const std::size_t count = onScreen ? 2 : 3;
-    if (fields.size() < count) return onScreen ? "expects a screen point: x y" : "expects a world point: x y z";
+    if (fields.size() < count)
+        return onScreen ? "expects a screen point: x y" : "expects a world point: x y z";
     float* out[3] = {&point.x, &point.y, &point.z};
     for (std::size_t i = 0; i < count; ++i) {
         auto value = Coordinate(fields[i]);
@@ -38,16 +39,20 @@ std::string ReadPoint(Fields& fields, bool onScreen, Vec3& point) {
 std::string ReadFrames(std::string_view text, int& frames) {
     auto value = ParseNumber<int>(text);
     if (!value || *value < 1 || *value > kMaxFrames)
-        return "frame count " + Shown(text, 32) + " is not a whole number in 1.." + std::to_string(kMaxFrames);
+        return "frame count " + Shown(text, 32) + " is not a whole number in 1.." +
+               std::to_string(kMaxFrames);
     frames = *value;
     return {};
 }
 
 std::string ParseWait(Fields args, SolutionStep& step) {
     if (args.size() != 1) return "'wait' expects one of: playing, still, a frame count";
-    if (args[0] == "playing") step.kind = SolutionStepKind::WaitPlaying;
-    else if (args[0] == "still") step.kind = SolutionStepKind::WaitStill;
-    else return ReadFrames(args[0], step.frames);
+    if (args[0] == "playing")
+        step.kind = SolutionStepKind::WaitPlaying;
+    else if (args[0] == "still")
+        step.kind = SolutionStepKind::WaitStill;
+    else
+        return ReadFrames(args[0], step.frames);
     return {};
 }
 
@@ -58,7 +63,8 @@ std::string ParseGesture(std::string_view verb, Fields args, SolutionStep& step)
         args = args.subspan(1);
     }
     if (std::string problem = ReadPoint(args, step.onScreen, step.from); !problem.empty()) return problem;
-    if (step.kind == SolutionStepKind::Tap) return args.empty() ? "" : "unexpected words after the tap's point";
+    if (step.kind == SolutionStepKind::Tap)
+        return args.empty() ? "" : "unexpected words after the tap's point";
     if (args.empty() || args[0] != "to") return "a drag reads: drag POINT to POINT [over FRAMES]";
     args = args.subspan(1);
     if (std::string problem = ReadPoint(args, step.onScreen, step.to); !problem.empty()) return problem;
@@ -98,9 +104,12 @@ bool Solution::Parse(std::string_view text, std::string_view sourceName, std::st
         SolutionStep step;
         step.line = lineNumber;
         std::string problem;
-        if (words[0] == "wait") problem = ParseWait(args, step);
-        else if (words[0] == "tap" || words[0] == "drag") problem = ParseGesture(words[0], args, step);
-        else problem = "unknown command " + Shown(words[0], 32) + " (expected level, wait, tap or drag)";
+        if (words[0] == "wait")
+            problem = ParseWait(args, step);
+        else if (words[0] == "tap" || words[0] == "drag")
+            problem = ParseGesture(words[0], args, step);
+        else
+            problem = "unknown command " + Shown(words[0], 32) + " (expected level, wait, tap or drag)";
         if (!problem.empty()) return fail(problem);
         parsed.steps.push_back(step);
     }

@@ -31,6 +31,7 @@ public:
 };
 
 // Null, with *error set to one line naming the file and the line, when the solution cannot be read.
-std::unique_ptr<LevelReplay> OpenLevelReplay(World& world, const std::filesystem::path& file, std::string* error);
+std::unique_ptr<LevelReplay> OpenLevelReplay(World& world, const std::filesystem::path& file,
+                                             std::string* error);
 
 }  // namespace stepstone

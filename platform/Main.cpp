@@ -125,8 +125,9 @@ int main(int argc, char** argv) {
     }
     // Prints how the replay went; its exit code.
     const auto replayResult = [&replay](ReplayStatus status) {
-        std::fprintf(status == ReplayStatus::Finished ? stdout : stderr, "stepstone: %s\n", replay->Outcome().c_str());
-        return status == ReplayStatus::Finished ? 0 : 1;
+        const bool finished = status == ReplayStatus::Finished;
+        std::fprintf(finished ? stdout : stderr, "stepstone: %s\n", replay->Outcome().c_str());
+        return finished ? 0 : 1;
     };
 
     if (window) {

@@ -15,8 +15,8 @@
 #include "platform/UI.h"
 #include "platform/headless/HeadlessLoop.h"
 #include "player/PlayerController.h"
-#include "ui/MenuUI.h"
 #include "tests/GameFixture.h"
+#include "ui/MenuUI.h"
 
 namespace stepstone::test {
 namespace {
@@ -67,7 +67,9 @@ TEST_P(ChapterOneSolution, ReachesTheExitTheSameWayEveryTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneSolution, ::testing::Range(1, 11),
-                         [](const ::testing::TestParamInfo<int>& level) { return "Level_" + std::to_string(level.param); });
+                         [](const ::testing::TestParamInfo<int>& level) {
+                             return "Level_" + std::to_string(level.param);
+                         });
 
 TEST(ChapterOneTest, EveryLevelShipsWithASolutionNamingIt) {
     for (int level = 1; level <= DataManager::LevelsPerChapter; ++level) {
@@ -115,7 +117,8 @@ TEST(ChapterOneTest, TutorialPromptsFollowTheSolution) {
 TEST(ChapterOneTest, ASolutionThatMissesTheExitFails) {
     Solution solution;
     std::string error;
-    ASSERT_TRUE(solution.Parse("level 1 1\nwait playing\ntap 0 0.5 1\nwait still\n", "short.solution", &error));
+    ASSERT_TRUE(
+        solution.Parse("level 1 1\nwait playing\ntap 0 0.5 1\nwait still\n", "short.solution", &error));
     GameWorld game(GameAssets(), FreshFolder("data"));
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     Replay replay(game.world, solution);
@@ -131,40 +134,41 @@ TEST(ChapterOneTest, ASolutionThatMissesTheExitFails) {
 TEST(ChapterOneTest, ANewPlayerGoesFromTheBootThroughLevelOneIntoLevelTwo) {
     const fs::path saves = FreshFolder("data");
     {
-    GameWorld game(GameAssets(), saves);
-    HeadlessLoop loop(game.world);
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    auto scene = [&] { return game.world.ActiveSceneName(); };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20)) << "the intro leads to the menu";
+        GameWorld game(GameAssets(), saves);
+        HeadlessLoop loop(game.world);
+        ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+        auto scene = [&] { return game.world.ActiveSceneName(); };
+        ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20))
+            << "the intro leads to the menu";
 
-    auto press = [&](const char* path) {
-        SceneObject* object = game.world.Find(path);
-        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
-    };
-    loop.RunFrames(90);  // the menu's own fade
-    ASSERT_TRUE(press("MenuUI/InfoPortrait/Box/CloseButton")) << "a first visit opens the game's info";
-    loop.RunFrames(30);
-    ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+        auto press = [&](const char* path) {
+            SceneObject* object = game.world.Find(path);
+            return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
+        };
+        loop.RunFrames(90);  // the menu's own fade
+        ASSERT_TRUE(press("MenuUI/InfoPortrait/Box/CloseButton")) << "a first visit opens the game's info";
+        loop.RunFrames(30);
+        ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
+        ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
 
-    Solution solution;
-    std::string error;
-    ASSERT_TRUE(solution.Load(SolutionFile(1), &error)) << error;
-    Replay replay(game.world, solution, ReplayStart::InLevel);
-    ASSERT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
-    EXPECT_EQ(DataManager::Instance->levelCount, 2);
-    EXPECT_EQ(DataManager::Instance->chapterCount, 1);
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(solution.Load(SolutionFile(1), &error)) << error;
+        Replay replay(game.world, solution, ReplayStart::InLevel);
+        ASSERT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
+        EXPECT_EQ(DataManager::Instance->levelCount, 2);
+        EXPECT_EQ(DataManager::Instance->chapterCount, 1);
 
-    const LevelManager* first = LevelManager::Instance.Get();
-    ASSERT_TRUE(loop.RunUntil([&] { return LevelManager::Instance && LevelManager::Instance.Get() != first; },
-                              60 * 5))
-        << "the play scene loads again for the next level";
-    ASSERT_TRUE(loop.RunUntil(
-        [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; }, 60 * 20));
-    EXPECT_EQ(LevelManager::Instance->chapterCount, 1);
-    EXPECT_EQ(LevelManager::Instance->levelCount, 2);
-    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
-
+        const LevelManager* first = LevelManager::Instance.Get();
+        ASSERT_TRUE(loop.RunUntil(
+            [&] { return LevelManager::Instance && LevelManager::Instance.Get() != first; }, 60 * 5))
+            << "the play scene loads again for the next level";
+        ASSERT_TRUE(loop.RunUntil(
+            [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; },
+            60 * 20));
+        EXPECT_EQ(LevelManager::Instance->chapterCount, 1);
+        EXPECT_EQ(LevelManager::Instance->levelCount, 2);
+        EXPECT_TRUE(game.errors.empty()) << game.errors.front();
     }
     // The advancement is on disk: the next start continues with level 2.
     GameWorld later(GameAssets(), saves);

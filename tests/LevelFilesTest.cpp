@@ -42,7 +42,9 @@ std::vector<const T*> AllIn(const SceneObject& level) {
     return found;
 }
 
-bool Whole(float v) { return std::fabs(v - std::round(v)) < 1e-4f; }
+bool Whole(float v) {
+    return std::fabs(v - std::round(v)) < 1e-4f;
+}
 
 // What a built level breaks of the rules its pieces rely on, beyond the parts the level manager checks.
 std::vector<std::string> LevelProblems(const SceneObject& level, const World& world) {
@@ -59,15 +61,17 @@ std::vector<std::string> LevelProblems(const SceneObject& level, const World& wo
     }
     if (const SceneObject* ground = level.FindChild("BaseGround"))
         for (const SceneObject* block : ground->Children())
-            if (!Whole(block->localPosition.x) || !Whole(block->localPosition.y) || !Whole(block->localPosition.z))
+            if (!Whole(block->localPosition.x) || !Whole(block->localPosition.y) ||
+                !Whole(block->localPosition.z))
                 problem(*block, "a ground block stands off the whole-unit grid");
 
     const bool changesGround = world.FindWithTag("MoveableGround") || world.FindWithTag("Detonator");
     for (const GroundMoveFeature* button : AllIn<GroundMoveFeature>(level)) {
         if (!button->groundToMove) problem(button->Owner(), "GroundMoveFeature.groundToMove: not set");
         if (!changesGround)
-            problem(button->Owner(), "a floor button needs a movable block in its level, or the risen block "
-                                     "never joins the walkable area");
+            problem(button->Owner(),
+                    "a floor button needs a movable block in its level, or the risen block "
+                    "never joins the walkable area");
     }
     for (const MoveAbleGround* block : AllIn<MoveAbleGround>(level)) {
         const SceneObject& o = block->Owner();
@@ -138,7 +142,8 @@ TEST(LevelFilesTest, NamesEachBrokenRuleAndItsObject) {
         "object 'Unfinished': needs a direct child 'Finish' with a Finish",
         "object 'Unfinished/Features/Keys/Key 1': a key needs a Key",
         "object 'Unfinished/BaseGround/Block 2': a ground block stands off the whole-unit grid",
-        "object 'Unfinished/Features/Button': a floor button needs a movable block in its level, or the risen "
+        "object 'Unfinished/Features/Button': a floor button needs a movable block in its level, or the "
+        "risen "
         "block never joins the walkable area",
         "object 'Unfinished/BaseGround/Lift': MoveAbleGround: needs exactly one axis flag",
         "object 'Unfinished/BaseGround/Lift': MoveAbleGround.maxDistance: needs two limit markers",

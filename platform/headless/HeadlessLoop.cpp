@@ -21,7 +21,8 @@ void ApplyInputEvents(Input& input, std::span<const InputEvent> events) {
 void HeadlessLoop::RunFrame(std::span<const InputEvent> events) {
     world_.input.BeginFrame();
     // Script frames count from 1, like the world's frame counter.
-    if (script_) ApplyInputEvents(world_.input, script_->EventsAt(static_cast<int>(world_.time.frameCount + 1)));
+    if (script_)
+        ApplyInputEvents(world_.input, script_->EventsAt(static_cast<int>(world_.time.frameCount + 1)));
     ApplyInputEvents(world_.input, events);
     world_.Step(frameTime_);
     ++frames_;
