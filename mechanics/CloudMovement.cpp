@@ -44,7 +44,7 @@ void CloudMovement::Regrow(float step) {
 void CloudMovement::Drift(float step) {
     SceneObject& cloud = *thisTransform;
     cloud.localPosition = MoveTowards(cloud.localPosition, target, movementSpeed * step);
-    if ((cloud.localPosition - target).SqrMagnitude() >= 1e-10f) return;
+    if (!SamePlace(cloud.localPosition, target)) return;
     cloud.localScale -= Vec3::One() * step;
     if (cloud.localScale.x > VanishedScale) return;
     hasShrinked = true;

@@ -9,7 +9,7 @@ namespace stepstone {
 namespace {
 
 bool At(const SceneObject& o, Vec3 point) {
-    return (o.Position() - point).SqrMagnitude() < 1e-10f;
+    return SamePlace(o.Position(), point);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void Finish::OnTriggerEnter(SceneObject& other) {
 
 Routine Finish::Arrive() {
     SceneObject& exit = Owner();
-    while ((exit.Position() - currentPos).SqrMagnitude() >= 1e-10f) {
+    while (!SamePlace(exit.Position(), currentPos)) {
         const float dt = GetWorld().time.deltaTime;
         if (exit.localScale.x > 1) exit.localScale = exit.localScale - Vec3::One() * (20 * dt);
         if (exit.localScale.x <= DescentScale) exit.SetPosition(Lerp(exit.Position(), currentPos, 5 * dt));

@@ -44,7 +44,7 @@ void GroundMoveFeature::PlaySound() {
 void GroundMoveFeature::Update() {
     if (!shouldMove || !groundToMove) return;
     const Vec3 at = groundToMove->Position();
-    groundToMove->SetPosition(at + (targetPos - at) * Clamp01(RiseSpeed * GetWorld().time.deltaTime));
+    groundToMove->SetPosition(Lerp(at, targetPos, RiseSpeed * GetWorld().time.deltaTime));
     if (Distance(groundToMove->Position(), targetPos) < ArrivalDistance) Arrive();
 }
 

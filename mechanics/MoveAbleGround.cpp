@@ -17,7 +17,6 @@ namespace stepstone {
 namespace {
 
 constexpr float kColorTolerance = 1e-10f;
-constexpr float kSnapTolerance = 1e-10f;
 
 bool SameColor(Color a, Color b) {
     const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
@@ -201,7 +200,7 @@ void MoveAbleGround::OnPointerDrag() {
         pos = {Step(pos.x, startPosition.x, minDistanceX, maxDistanceX), current.y, current.z};
     if (mMoveForwardAndBackOnly)
         pos = {current.x, current.y, Step(pos.z, startPosition.z, minDistanceZ, maxDistanceZ)};
-    self.SetPosition(current + (pos - current) * Clamp01(FollowSpeed * GetWorld().time.deltaTime));
+    self.SetPosition(Lerp(current, pos, FollowSpeed * GetWorld().time.deltaTime));
     if (isDouble && otherMoveable) otherMoveable->MoveDouble(self.Position(), startPosition);
 }
 
@@ -219,7 +218,7 @@ void MoveAbleGround::OnPointerUp() {
     }
     if (!CanInteract()) return;
     SceneObject& self = Owner();
-    if ((self.Position() - pos).SqrMagnitude() >= kSnapTolerance) {
+    if (!SamePlace(self.Position(), pos)) {
         self.SetPosition(pos);
         PlaySound();
     }
@@ -251,7 +250,7 @@ void MoveAbleGround::Textures() {
 }
 
 void MoveAbleGround::HidePreview() {
-    if (textureImage) textureImage->Owner().SetActive(false);
+    Textures();
     if (textureCamera) textureCamera->SetActive(false);
 }
 

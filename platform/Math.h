@@ -99,6 +99,11 @@ float Dot(Vec3 a, Vec3 b);
 // The usual component formula; in this left-handed frame Cross(Up, Forward) is Right.
 Vec3 Cross(Vec3 a, Vec3 b);
 float Distance(Vec3 a, Vec3 b);
+// Whether two points count as the same place: squared distance below 1e-10, so the last step of an
+// approach that only closes in by a fraction each frame still arrives.
+inline bool SamePlace(Vec3 a, Vec3 b) {
+    return (a - b).SqrMagnitude() < 1e-10f;
+}
 Vec3 Lerp(Vec3 a, Vec3 b, float t);  // t clamped to 0..1
 Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t);
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);  // never overshoots the target
