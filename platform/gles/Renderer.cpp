@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
@@ -166,7 +167,7 @@ struct Renderer::State {
     std::map<std::string, GpuMesh, std::less<>> meshes;  // an empty mesh marks a name that failed to load
     std::map<std::string, GLuint, std::less<>> spriteTextures;
     std::unordered_map<const ParticleEffect*, ParticleState> particles;
-    uint32_t random = 0x2545F491u;
+    Random random{0x2545F491u};  // its own source, so drawing never shifts the game's draws
     FrameStats* stats = nullptr;
 
     // Frame data.
@@ -178,13 +179,6 @@ struct Renderer::State {
     Color lightColor = Color::Black();
 
     explicit State(World& w) : world(w) {}
-
-    float Random01() {  // xorshift: cheap and per renderer
-        random ^= random << 13;
-        random ^= random >> 17;
-        random ^= random << 5;
-        return static_cast<float>(random & 0xFFFFFF) / static_cast<float>(0x1000000);
-    }
 
     void CountDraw() { ++stats->sceneDrawCalls; }
 
@@ -326,7 +320,7 @@ void Renderer::State::SimulateParticles(float dt, float share) {
         while (state.owed >= 1 && state.particles.size() < kMaxParticlesPerEffect) {
             state.owed -= 1;
             // Out along the object's up, spread over a cone of about 25 degrees.
-            const float spin = Random01() * 2 * kPi, tilt = Random01() * 0.45f;
+            const float spin = random.Value() * 2 * kPi, tilt = random.Value() * 0.45f;
             const Vec3 local{std::sin(tilt) * std::cos(spin), std::cos(tilt),
                              std::sin(tilt) * std::sin(spin)};
             state.particles.push_back(
