@@ -59,6 +59,11 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     if (built_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
+std::string SceneObject::PathFrom(const SceneObject* top) const {
+    if (this == top || !parent_) return name;
+    return parent_->PathFrom(top) + "/" + name;
+}
+
 SceneObject* SceneObject::FindChild(std::string_view path) const {
     const SceneObject* current = this;
     while (!path.empty()) {

@@ -48,6 +48,8 @@ public:
     void SetParent(SceneObject* parent, bool keepWorldPlacement = true);
     // A direct child by name, or a descendant by a "A/B/C" path. Inactive objects are found too.
     SceneObject* FindChild(std::string_view path) const;
+    // The names from `top` (the root when null or not above this object) down to this one, joined by '/'.
+    std::string PathFrom(const SceneObject* top = nullptr) const;
     bool IsChildOf(const SceneObject* ancestor) const;
     int SiblingIndex() const;
 

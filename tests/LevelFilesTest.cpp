@@ -24,11 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string PathOf(const SceneObject& object, const SceneObject& level) {
-    if (&object == &level || !object.Parent()) return object.name;
-    return PathOf(*object.Parent(), level) + "/" + object.name;
-}
-
 template <class T>
 void CollectAll(const SceneObject& object, std::vector<const T*>& found) {
     if (const T* component = object.GetComponent<T>()) found.push_back(component);
@@ -50,7 +45,7 @@ bool Whole(float v) {
 std::vector<std::string> LevelProblems(const SceneObject& level, const World& world) {
     std::vector<std::string> problems;
     auto problem = [&](const SceneObject& object, const std::string& what) {
-        problems.push_back("object '" + PathOf(object, level) + "': " + what);
+        problems.push_back("object '" + object.PathFrom(&level) + "': " + what);
     };
     const SceneObject* exit = level.FindChild("Finish");
     if (!exit || !exit->GetComponent<Finish>()) problem(level, "needs a direct child 'Finish' with a Finish");

@@ -73,10 +73,6 @@ void SetGameStyle(ImGuiStyle& style) {
     colors[ImGuiCol_HeaderHovered] = ImVec4(0.18f, 0.42f, 0.72f, 0.8f);
 }
 
-std::string PathOf(const SceneObject& object) {
-    return object.Parent() ? PathOf(*object.Parent()) + "/" + object.name : object.name;
-}
-
 }  // namespace
 
 // What one frame's walk collects.
@@ -196,7 +192,7 @@ void UILayer::DrawTree(SceneObject& object, Frame& frame) {
         if (!panel->blocksInput) flags |= ImGuiWindowFlags_NoInputs;
         ImGui::SetNextWindowPos(ImVec2(r.x, frame.screenHeight - (r.y + r.height)));
         ImGui::SetNextWindowSize(ImVec2(r.width, r.height));
-        ImGui::Begin(("##" + PathOf(object)).c_str(), nullptr, flags);
+        ImGui::Begin(("##" + object.PathFrom()).c_str(), nullptr, flags);
         // Panels stack in hierarchy order, whatever was tapped last.
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         const float radius = std::min(panel->cornerRadius * frame.scale, std::min(r.width, r.height) / 2);
