@@ -84,10 +84,9 @@ bool Solution::Parse(std::string_view text, std::string_view sourceName, std::st
         if (error) *error = std::string(sourceName) + ":" + std::to_string(lineNumber) + ": " + problem;
         return false;
     };
-    for (std::size_t start = 0; start < text.size(); ++lineNumber) {
-        const auto end = std::min(text.find('\n', start), text.size());
-        const auto words = SplitFields(text.substr(start, end - start));
-        start = end + 1;
+    const std::vector<std::string_view> lines = SplitLines(text);
+    for (; lineNumber <= static_cast<int>(lines.size()); ++lineNumber) {
+        const auto words = SplitFields(lines[static_cast<std::size_t>(lineNumber - 1)]);
         if (words.empty()) continue;
         const Fields args = Fields(words).subspan(1);
         if (words[0] == "level") {

@@ -114,15 +114,13 @@ std::string ParseLine(std::string_view line, std::vector<InputEvent>& out) {
 
 bool InputScript::Parse(std::string_view text, std::string_view sourceName, std::string* error) {
     std::vector<InputEvent> parsed;
-    std::size_t lineNumber = 1;
-    for (std::size_t start = 0; start < text.size(); ++lineNumber) {
-        auto end = std::min(text.find('\n', start), text.size());
-        std::string problem = ParseLine(text.substr(start, end - start), parsed);
+    const std::vector<std::string_view> lines = SplitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string problem = ParseLine(lines[i], parsed);
         if (!problem.empty()) {
-            if (error) *error = std::string(sourceName) + ":" + std::to_string(lineNumber) + ": " + problem;
+            if (error) *error = std::string(sourceName) + ":" + std::to_string(i + 1) + ": " + problem;
             return false;
         }
-        start = end + 1;
     }
     std::stable_sort(parsed.begin(), parsed.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });

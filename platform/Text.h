@@ -31,6 +31,17 @@ inline std::string Shown(std::string_view text, std::size_t maxLength = 64) {
     return shown + "'";
 }
 
+// The lines of a text, without their '\n'; a last line without one counts too.
+inline std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const auto end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 // The words of one line of a hand-written script: split at spaces and tabs, '#' starts a comment.
 inline std::vector<std::string_view> SplitFields(std::string_view line) {
     line = line.substr(0, line.find('#'));
