@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 constexpr int kChapter = 1;
 
 fs::path SolutionFile(int level) {
-    return GameAssets() / "resources" / (LevelManager::LevelPath(kChapter, level) + ".solution");
+    return ShippedLevelFile(kChapter, level, ".solution");
 }
 
 struct ReplayRun {

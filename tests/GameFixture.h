@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/LevelManager.h"
 #include "platform/Game.h"
 #include "platform/World.h"
 #include "tests/RuntimeFixture.h"
@@ -17,6 +18,11 @@ namespace stepstone::test {
 inline std::filesystem::path FlowAssets() { return std::filesystem::path(STEPSTONE_TEST_DATA) / "flow"; }
 // The game's shipped data.
 inline std::filesystem::path GameAssets() { return STEPSTONE_ASSET_DIR; }
+
+// A file of a shipped level: its template (".json") or its recorded solution (".solution").
+inline std::filesystem::path ShippedLevelFile(int chapter, int level, const std::string& extension) {
+    return GameAssets() / "resources" / (LevelManager::LevelPath(chapter, level) + extension);
+}
 
 // A captured world that knows the game's own classes.
 class GameWorld : public CapturedWorld {

@@ -1,6 +1,6 @@
 // The level-file check: every shipped level builds through the level manager (which names any part of
-// the level contract that is missing) and keeps the rules its mechanisms rely on; each problem names the
-// level, the object and what is wrong.
+// the level contract that is missing), keeps the rules its mechanisms rely on, and rises into play; each
+// problem names the level, the object and what is wrong.
 
 #include <gtest/gtest.h>
 
@@ -93,14 +93,13 @@ std::vector<ShippedLevel> ShippedLevels() {
     std::vector<ShippedLevel> found;
     for (int chapter = 1; chapter <= 4; ++chapter)
         for (int level = 1; level <= DataManager::LevelsPerChapter; ++level)
-            if (fs::exists(GameAssets() / "resources" / (LevelManager::LevelPath(chapter, level) + ".json")))
-                found.push_back({chapter, level});
+            if (fs::exists(ShippedLevelFile(chapter, level, ".json"))) found.push_back({chapter, level});
     return found;
 }
 
 class LevelFile : public ::testing::TestWithParam<ShippedLevel> {};
 
-TEST_P(LevelFile, KeepsTheLevelContract) {
+TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
     const auto [chapter, level] = GetParam();
     const std::string path = LevelManager::LevelPath(chapter, level);
     GameWorld game(GameAssets(), FreshFolder("data"));
@@ -115,9 +114,15 @@ TEST_P(LevelFile, KeepsTheLevelContract) {
     for (const std::string& problem : LevelProblems(*LevelManager::Instance->currentLevel, game.world))
         ADD_FAILURE() << path << ": " << problem;
 
+    const std::size_t errorsBefore = game.errors.size();
+    for (int frames = 0; GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60; ++frames)
+        game.Frames(1);
+    EXPECT_EQ(GameManager::Instance->gameState, GameState::Playing) << path << " never comes into play";
+    for (std::size_t i = errorsBefore; i < game.errors.size(); ++i) ADD_FAILURE() << game.errors[i];
+
     Solution solution;
     std::string error;
-    EXPECT_TRUE(solution.Load(GameAssets() / "resources" / (path + ".solution"), &error)) << error;
+    EXPECT_TRUE(solution.Load(ShippedLevelFile(chapter, level, ".solution"), &error)) << error;
     EXPECT_EQ(solution.chapter, chapter) << path << ".solution names another chapter";
     EXPECT_EQ(solution.level, level) << path << ".solution names another level";
 }

@@ -1,10 +1,9 @@
-// The game's own scenes and levels: boot through to the menu, and every shipped level building up.
+// The game's own scenes: boot through to the menu, and leaving play for another scene.
 
 #include <gtest/gtest.h>
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "flow/LevelManager.h"
 #include "ui/GameplayUI.h"
 #include "tests/GameFixture.h"
 
@@ -25,34 +24,6 @@ TEST_F(ShippedGameTest, FirstLaunchBootsThroughTheIntroToTheMenu) {
     game.Seconds(7);
     EXPECT_EQ(game.world.ActiveSceneName(), "MenuScene");
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
-}
-
-TEST_F(ShippedGameTest, EveryShippedLevelBuildsUpIntoPlay) {
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    game.Frames(1);
-    DataManager& data = *DataManager::Instance;
-    auto shipped = [](int level) {
-        const std::string file = LevelManager::LevelPath(1, level) + ".json";
-        return std::filesystem::exists(GameAssets() / "resources" / file);
-    };
-    int level = 1;
-    for (; shipped(level); ++level) {
-        SCOPED_TRACE(LevelManager::LevelPath(1, level));
-        data.chapterCount = 1;
-        data.levelCount = level;
-        ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
-        game.Frames(1);
-        EXPECT_EQ(LevelManager::Instance->levelCount, level);
-        int frames = 0;
-        while (GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60) {
-            game.Frames(1);
-            ++frames;
-        }
-        EXPECT_EQ(GameManager::Instance->gameState, GameState::Playing);
-        EXPECT_GE(LevelManager::Instance->keysInLevel, 1) << "every level so far has a key for its door";
-        EXPECT_TRUE(game.errors.empty()) << game.errors.front();
-    }
-    EXPECT_GE(level - 1, 3) << "chapter 1 ships at least its first three levels";
 }
 
 // The play scene has a HUD: the change hides its gameplay panel, then fades and loads like anywhere else.
