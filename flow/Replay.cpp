@@ -90,7 +90,7 @@ std::vector<InputEvent> Replay::NextFrameInput() {
         case Phase::Boot:
             if (world_.ActiveSceneName() != kBootScene)
                 ChooseLevel();
-            else if (frames_ > 0 && Seconds(phaseFrames_) > BootSeconds)
+            else if (Seconds(phaseFrames_) > BootSeconds)
                 Fail("the boot scene did not hand over within " + std::to_string(int(BootSeconds)) + " s");
             break;
         case Phase::Loading:
