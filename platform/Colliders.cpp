@@ -90,12 +90,15 @@ bool BoxCollider::Raycast(const Ray& worldRay, float maxDistance, float& hitDist
     return RaycastAabb(origin, localDirection, center - half, center + half, maxDistance, hitDistance);
 }
 
+float SphereCollider::WorldRadius() const {
+    const Vec3 s = Owner().LossyScale();
+    return std::fabs(radius) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
 bool SphereCollider::Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const {
     const Vec3 direction = worldRay.direction.Normalized();
     if (direction == Vec3::Zero() || maxDistance < 0) return false;
-    const Vec3 scale = Owner().LossyScale();
-    const float worldRadius =
-        std::fabs(radius) * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    const float worldRadius = WorldRadius();
     const Vec3 toCenter = Owner().TransformPoint(center) - worldRay.origin;
     const float radiusSq = worldRadius * worldRadius;
     const float distanceSq = toCenter.SqrMagnitude();
@@ -140,8 +143,7 @@ Bounds BoxCollider::WorldBounds() const {
 }
 
 Bounds SphereCollider::WorldBounds() const {
-    const Vec3 s = Owner().LossyScale();
-    const float r = std::fabs(radius) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    const float r = WorldRadius();
     return Around(Owner().TransformPoint(center), {r, r, r});
 }
 

@@ -62,6 +62,8 @@ public:
     Vec3 center;
     float radius = 0.5f;
 
+    // The radius in the world: it grows with the largest scale of its object.
+    float WorldRadius() const;
     bool Raycast(const Ray& worldRay, float maxDistance, float& hitDistance) const override;
     Bounds WorldBounds() const override;
 };

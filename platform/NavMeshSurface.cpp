@@ -80,9 +80,7 @@ void AddCollider(const Collider& c, std::vector<Vec3>& vertices, std::vector<int
         half[std::clamp(capsule->direction, 0, 2)] = capsule->height * 0.5f;
         AddBox(toWorld, capsule->center, half, vertices, triangles);
     } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        const Vec3 s = o.LossyScale();
-        const float r =
-            std::fabs(sphere->radius) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        const float r = sphere->WorldRadius();
         AddBox(Mat4::Translate(o.TransformPoint(sphere->center)), {}, {r, r, r}, vertices, triangles);
     } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
         const int base = static_cast<int>(vertices.size());
