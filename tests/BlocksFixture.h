@@ -6,15 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "audio/AudioManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
-#include "platform/Files.h"
+#include "platform/Resources.h"
 #include "platform/NavMeshAgent.h"
 #include "platform/Render.h"
 #include "platform/headless/RecordingAudio.h"
@@ -51,13 +49,9 @@ class BlocksTest : public ::testing::Test {
 
     // Builds a level file of tests/data/blocks, lets it start and (unless told otherwise) starts play.
     SceneObject* Load(const std::string& file, bool play = true) {
-        const auto path = std::filesystem::path(STEPSTONE_TEST_DATA) / "blocks" / file;
-        const std::optional<std::string> text = ReadFile(path, 1u << 20);
-        EXPECT_TRUE(text) << path;
-        resource = std::make_unique<Resource>();
-        resource->path = "blocks/" + file;
-        resource->displayName = resource->path;
-        resource->json = std::make_unique<Json>(Json::parse(text.value_or("{}"), nullptr, true, true));
+        const Resource* resource = testData.LoadFile("blocks/" + file);
+        EXPECT_TRUE(resource) << testData.LastError();
+        if (!resource) return nullptr;
         SceneObject* root = game.world.Instantiate(*resource);
         EXPECT_TRUE(root) << game.world.LastError();
         camera = game.world.MainCamera();
@@ -126,7 +120,7 @@ class BlocksTest : public ::testing::Test {
     LevelManager* level = nullptr;
     SceneObject* player = nullptr;
     Camera* camera = nullptr;
-    std::unique_ptr<Resource> resource;
+    Resources testData{STEPSTONE_TEST_DATA};
 };
 
 }  // namespace stepstone::test
