@@ -64,12 +64,7 @@ class AmbientTest : public ::testing::Test {
         data = w.CreateObject("DataManager")->AddComponent<DataManager>();
         manager = w.CreateObject("GameManager")->AddComponent<GameManager>();
         auto* sounds = w.CreateObject("AudioManager")->AddComponent<AudioManager>();
-        for (const char* name : {"buttontrigger", "bats"}) {
-            SoundSO sound;
-            sound.clipName = name;
-            sound.clip = std::string(name) + ".ogg";
-            sounds->sounds.push_back({"Ambient", {sound}});
-        }
+        sounds->sounds = {SoundGroup("Ambient", {"buttontrigger", "bats"})};
         Frames(1);
         manager->gameState = GameState::Playing;
     }

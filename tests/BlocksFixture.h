@@ -31,14 +31,7 @@ class BlocksTest : public ::testing::Test {
         w.audio = std::move(recording);
         manager = w.CreateObject("GameManager")->AddComponent<GameManager>();
         sounds = w.CreateObject("AudioManager")->AddComponent<AudioManager>();
-        Sounds group{"Blocks", {}};
-        for (const char* name : {"moveableblock", "buttontrigger", "blockmove"}) {
-            SoundSO s;
-            s.clipName = name;
-            s.clip = std::string(name) + ".ogg";
-            group.sound.push_back(s);
-        }
-        sounds->sounds = {group};
+        sounds->sounds = {SoundGroup("Blocks", {"moveableblock", "buttontrigger", "blockmove"})};
         // Claims the slot for the flags; disabled so that it builds no level of its own.
         level = w.CreateObject("LevelManager")->AddComponent<LevelManager>();
         level->SetEnabled(false);

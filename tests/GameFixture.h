@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "audio/SoundSO.h"
 #include "flow/LevelManager.h"
 #include "platform/Game.h"
 #include "platform/World.h"
@@ -22,6 +24,18 @@ inline std::filesystem::path GameAssets() { return STEPSTONE_ASSET_DIR; }
 // A file of a shipped level: its template (".json") or its recorded solution (".solution").
 inline std::filesystem::path ShippedLevelFile(int chapter, int level, const std::string& extension) {
     return GameAssets() / "resources" / (LevelManager::LevelPath(chapter, level) + extension);
+}
+
+// A group of the audio manager's sound list whose clips are "<name>.ogg", so a test can play them by name.
+inline Sounds SoundGroup(std::string group, std::initializer_list<const char*> names) {
+    Sounds sounds{std::move(group), {}};
+    for (const char* name : names) {
+        SoundSO sound;
+        sound.clipName = name;
+        sound.clip = std::string(name) + ".ogg";
+        sounds.sound.push_back(sound);
+    }
+    return sounds;
 }
 
 // A captured world that knows the game's own classes.

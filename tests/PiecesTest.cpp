@@ -43,12 +43,7 @@ class PiecesTest : public ::testing::Test {
         SceneObject* managers = w.CreateObject("Managers");
         gameManager = managers->AddComponent<GameManager>();
         audio = managers->AddComponent<AudioManager>();
-        for (const char* name : {"key", "door", "finish"}) {
-            SoundSO sound;
-            sound.clipName = name;
-            sound.clip = std::string(name) + ".ogg";
-            audio->sounds.push_back({"Pieces", {sound}});
-        }
+        audio->sounds = {SoundGroup("Pieces", {"key", "door", "finish"})};
         auto recording = std::make_unique<RecordingHaptics>();
         haptics = recording.get();
         w.haptics = std::move(recording);

@@ -33,12 +33,7 @@ protected:
         manager = w.CreateObject("GameManager")->AddComponent<GameManager>();
         data = w.CreateObject("DataManager")->AddComponent<DataManager>();
         audio = w.CreateObject("AudioManager")->AddComponent<AudioManager>();
-        for (const char* name : {"footstep", "bridge"}) {
-            SoundSO sound;
-            sound.clipName = name;
-            sound.clip = std::string(name) + ".ogg";
-            audio->sounds.push_back({"Player", {sound}});
-        }
+        audio->sounds = {SoundGroup("Player", {"footstep", "bridge"})};
         auto recording = std::make_unique<RecordingHaptics>();
         haptics = recording.get();
         w.haptics = std::move(recording);
