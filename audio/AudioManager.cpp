@@ -5,7 +5,7 @@
 
 #include "flow/DataManager.h"
 #include "flow/OnLevelChangedManager.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

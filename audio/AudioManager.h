@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/SoundSO.h"
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

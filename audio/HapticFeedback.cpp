@@ -1,7 +1,7 @@
 #include "audio/HapticFeedback.h"
 
 #include "flow/DataManager.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

@@ -2,7 +2,7 @@
 // The game's one way to ask for a haptic: nothing is requested while the vibration setting is off.
 //     RequestHaptic(*this, HapticKind::SoftImpact);
 
-#include "platform/Haptics.h"
+#include "platform/haptics/Haptics.h"
 
 namespace stepstone {
 

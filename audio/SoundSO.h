@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioPlayer.h"
-#include "platform/Reflection.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

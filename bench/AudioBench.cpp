@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "platform/AudioClip.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Render.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/render/Render.h"
 #include "bench/BenchWorld.h"
-#include "platform/headless/RecordingAudio.h"
+#include "platform/audio/headless/RecordingAudio.h"
 
 namespace stepstone {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

@@ -8,7 +8,7 @@
 
 #include "flow/DataManager.h"
 #include "flow/SaveSystem.h"
-#include "platform/Game.h"
+#include "platform/core/Game.h"
 #include "bench/BenchWorld.h"
 
 namespace stepstone {

@@ -10,11 +10,11 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "platform/Game.h"
+#include "platform/core/Game.h"
 #include "bench/BenchWorld.h"
-#include "platform/gles/Renderer.h"
-#include "platform/imgui/UILayer.h"
-#include "platform/sdl/GameWindow.h"
+#include "platform/render/gles/Renderer.h"
+#include "platform/ui/imgui/UILayer.h"
+#include "platform/app/sdl/GameWindow.h"
 
 namespace stepstone {
 namespace {

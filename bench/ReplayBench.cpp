@@ -9,8 +9,8 @@
 #include "bench/BenchWorld.h"
 #include "flow/LevelManager.h"
 #include "flow/Replay.h"
-#include "platform/Game.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/core/Game.h"
+#include "platform/app/headless/HeadlessLoop.h"
 
 namespace stepstone {
 namespace {

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "bench/BenchWorld.h"
-#include "platform/Http.h"
-#include "platform/curl/CurlHttp.h"
-#include "platform/desktop/DesktopDevice.h"
-#include "platform/sqlite/LocalGamesService.h"
+#include "platform/online/Http.h"
+#include "platform/online/curl/CurlHttp.h"
+#include "platform/online/desktop/DesktopDevice.h"
+#include "platform/online/sqlite/LocalGamesService.h"
 #include "tests/LoopbackServer.h"
 
 namespace stepstone {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/Game.h"
+#include "platform/core/Game.h"
 #include "bench/BenchWorld.h"
-#include "platform/imgui/UILayer.h"
+#include "platform/ui/imgui/UILayer.h"
 
 namespace stepstone {
 namespace {

@@ -6,7 +6,7 @@
 #include "flow/GameManager.h"
 #include "flow/OnLevelChangedManager.h"
 #include "flow/SaveSystem.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "player/CameraController.h"
 #include "services/FirebaseEvents.h"
 #include "services/GoogleFormProgress.h"

@@ -1,8 +1,8 @@
 #include "flow/GameManager.h"
 
 #include "flow/DataManager.h"
-#include "platform/Animator.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
 #include "ui/GameplayUI.h"
 #include "ui/MenuUI.h"
 

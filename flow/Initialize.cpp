@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "services/GoogleFormProgress.h"
 #include "services/PlayServicesInit.h"
 

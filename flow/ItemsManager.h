@@ -1,7 +1,7 @@
 #pragma once
 // The count of hidden items found; it shares the save record with the progress.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "flow/GameManager.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/NavMeshSurface.h"
-#include "platform/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/core/World.h"
 #include "player/PlayerController.h"
 #include "ui/GameplayUI.h"
 

@@ -7,9 +7,9 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Render.h"
-#include "platform/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/Render.h"
+#include "platform/core/World.h"
 #include "player/PlayerController.h"
 
 namespace stepstone {

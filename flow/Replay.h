@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flow/Solution.h"
-#include "platform/Game.h"
+#include "platform/core/Game.h"
 
 namespace stepstone {
 

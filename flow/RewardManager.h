@@ -1,7 +1,7 @@
 #pragma once
 // The coin counter; kept for the save record, nothing in the game reads or changes it yet.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

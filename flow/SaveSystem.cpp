@@ -6,8 +6,8 @@
 #include "flow/DataManager.h"
 #include "flow/ItemsManager.h"
 #include "flow/Saver.h"
-#include "platform/Files.h"
-#include "platform/World.h"
+#include "platform/core/Files.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 namespace {

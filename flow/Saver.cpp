@@ -1,6 +1,6 @@
 #include "flow/Saver.h"
 
-#include "platform/BinaryFormatter.h"
+#include "platform/core/BinaryFormatter.h"
 
 #ifndef STEPSTONE_SAVE_LIBRARY
 #error "the build names the save files' library (STEPSTONE_SAVE_LIBRARY)"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <span>
 
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "platform/core/Files.h"
+#include "platform/core/Text.h"
 
 namespace stepstone {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Removes its object a set time after it first runs (spent effects, passing props).
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,11 +1,11 @@
 #include "mechanics/Chapter4Finish.h"
 
 #include "flow/GameManager.h"
-#include "platform/Colliders.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Render.h"
-#include "platform/Rigidbody.h"
-#include "platform/World.h"
+#include "platform/physics/Colliders.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/Render.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/core/World.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 

@@ -2,7 +2,7 @@
 // The closing sequence of the last level: once the character steps in, the orbit camera lets go and
 // flies to a fixed viewpoint, the character stands still for 8 s and then walks off to `target`.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A cloud that drifts to random points inside a box, shrinks away there, and regrows somewhere else.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,8 +1,8 @@
 #include "mechanics/CubeAnimation.h"
 
 #include "audio/AudioManager.h"
-#include "platform/Animator.h"
-#include "platform/SceneObject.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/SceneObject.h"
 
 namespace stepstone {
 

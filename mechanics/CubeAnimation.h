@@ -1,7 +1,7 @@
 #pragma once
 // A floor button that only animates: the first time the character steps on it, it plays its press.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -4,7 +4,7 @@
 // vanishes in a burst. Its solid collider is part of the level's walkable-area build, so the character
 // cannot walk through it; when it vanishes, that area is built again without it.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -3,7 +3,7 @@
 // can be entered 3 s after it has landed; the character walking in finishes the level, and the exit
 // grows, turns and rises away while the next scene fades in.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

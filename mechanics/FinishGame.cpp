@@ -1,7 +1,7 @@
 #include "mechanics/FinishGame.h"
 
 #include "flow/GameManager.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 
 namespace stepstone {
 

@@ -2,7 +2,7 @@
 // A crystal at the end of a level. Touched once by the character, it either finishes the level or plays
 // its own closing animation (whatever the level's other pieces make of that).
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -2,9 +2,9 @@
 
 #include "audio/AudioManager.h"
 #include "flow/LevelManager.h"
-#include "platform/Animator.h"
-#include "platform/NavMeshSurface.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

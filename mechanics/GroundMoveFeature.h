@@ -2,8 +2,8 @@
 // A floor button. The block it raises waits ten units under its place until the character steps on
 // the button; then it rises, and the navigation mesh is rebuilt so the character can walk over it.
 
-#include "platform/Math.h"
-#include "platform/Reflection.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

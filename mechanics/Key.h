@@ -3,7 +3,7 @@
 // unlocks the door on the last one); the key also keeps the all-time count that earns the key
 // achievements.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

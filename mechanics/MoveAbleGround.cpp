@@ -7,10 +7,10 @@
 
 #include "audio/AudioManager.h"
 #include "flow/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/NavMeshSurface.h"
-#include "platform/Render.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/render/Render.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "flow/GameState.h"
-#include "platform/Math.h"
-#include "platform/Physics.h"
-#include "platform/Reflection.h"
+#include "platform/core/Math.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,8 +1,8 @@
 #include "mechanics/PathIconHandler.h"
 
 #include "flow/DataManager.h"
-#include "platform/Animator.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

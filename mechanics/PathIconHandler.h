@@ -2,7 +2,7 @@
 // The walk-target marker: it settles on top of the surface it is dropped onto, and folds away once the
 // character reaches it.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,7 +1,7 @@
 #pragma once
 // An inert marker on a pipe's inlet or outlet: level data can tell the two apart, and it reacts to nothing.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Circles a pivot object about the vertical, turning to keep facing the same way relative to it.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Spins an object about the vertical through its own position (windmill blades, a carried trophy).
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A swarm of bats that may fly up as the character passes: always, or on one pass in five.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

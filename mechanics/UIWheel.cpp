@@ -1,6 +1,6 @@
 #include "mechanics/UIWheel.h"
 
-#include "platform/UI.h"
+#include "platform/ui/UI.h"
 
 namespace stepstone {
 

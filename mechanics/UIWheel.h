@@ -1,7 +1,7 @@
 #pragma once
 // A wheel turned by a slider, in steps of 5 degrees from 0 to 180.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

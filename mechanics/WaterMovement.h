@@ -1,7 +1,7 @@
 #pragma once
 // Water that bobs up and down in a triangle wave once play has begun.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

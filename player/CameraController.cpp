@@ -2,8 +2,8 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "platform/Render.h"
-#include "platform/World.h"
+#include "platform/render/Render.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

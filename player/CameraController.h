@@ -4,7 +4,7 @@
 // glides it between the level's centre and the character.
 
 #include "flow/GameState.h"
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,7 +1,7 @@
 #pragma once
 // An empty holder on the camera that other parts find through its Instance slot.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

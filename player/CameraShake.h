@@ -3,8 +3,8 @@
 // (a lens shift that moves the image without moving the camera). Smooth noise drives each shake and a
 // damping curve fades it over its duration. Keys P, R and Space, or the three test flags, start one.
 
-#include "platform/Curve.h"
-#include "platform/Reflection.h"
+#include "platform/core/Curve.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "platform/Physics.h"
-#include "platform/Reflection.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

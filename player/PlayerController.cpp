@@ -6,11 +6,11 @@
 #include "audio/HapticFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/Render.h"
-#include "platform/Rigidbody.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/Render.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/core/World.h"
 #include "player/PlayerCheckGround.h"
 
 namespace stepstone {

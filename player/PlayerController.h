@@ -2,8 +2,8 @@
 // The character: tap-to-walk over the navigation mesh, walking speeds per surface, footsteps and facing,
 // and the actions mechanisms ask of it (ladder, chain, jump, carrying, teleport placement, being hit).
 
-#include "platform/Physics.h"
-#include "platform/Reflection.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

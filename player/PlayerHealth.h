@@ -1,7 +1,7 @@
 #pragma once
 // The damage bar over the character while a laser burns it.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 #include "player/IHealth.h"
 
 namespace stepstone {

@@ -3,7 +3,7 @@
 // the character or a marked object enters this object's trigger volume, or a mechanism says so), then
 // runs its `nextTutorial` actions, which typically hide this prompt and show and enable the next link.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Logs one analytics event per finished level: "journey" + chapter, with the level as "level".
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -1,6 +1,6 @@
 #include "services/GPGSIds.h"
 
-#include "platform/ServicesConfig.h"
+#include "platform/online/ServicesConfig.h"
 
 namespace stepstone {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

@@ -1,6 +1,6 @@
 #include "services/PlayAchievements.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "services/PlayServicesInit.h"
 
 namespace stepstone {

@@ -1,7 +1,7 @@
 #include "services/PlayLeaderboard.h"
 
 #include "flow/ItemsManager.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "services/PlayServicesInit.h"
 
 namespace stepstone {

@@ -1,6 +1,6 @@
 #include "services/PlaySaveGame.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "services/PlayServicesInit.h"
 
 namespace stepstone {

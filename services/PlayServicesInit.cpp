@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "flow/DataManager.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 #include "services/GPGSIds.h"
 
 namespace stepstone {

@@ -1,6 +1,6 @@
 #include "services/RemoteConfigInit.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Starts the cloud services early (initialisation, then an anonymous sign-in) and removes itself.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

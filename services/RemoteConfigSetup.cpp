@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "services/PlayServicesInit.h"
 
 namespace stepstone {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Reflection.h"
-#include "platform/RemoteConfig.h"
-#include "platform/UI.h"
+#include "platform/core/Reflection.h"
+#include "platform/online/RemoteConfig.h"
+#include "platform/ui/UI.h"
 
 namespace stepstone {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "OnlineFixture.h"
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/FirebaseEvents.h"
 

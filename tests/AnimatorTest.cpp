@@ -1,6 +1,6 @@
 // Animation state machines: parameters, transitions, clips driving properties, events and timing.
 
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 
 #include <gtest/gtest.h>
 

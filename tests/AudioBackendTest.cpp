@@ -7,12 +7,12 @@
 #include <cstring>
 #include <numbers>
 
-#include "platform/AudioClip.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Files.h"
-#include "platform/Render.h"
-#include "platform/headless/RecordingAudio.h"
-#include "platform/openal/OpenAlAudio.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Files.h"
+#include "platform/render/Render.h"
+#include "platform/audio/headless/RecordingAudio.h"
+#include "platform/audio/openal/OpenAlAudio.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {

@@ -7,9 +7,9 @@
 #include "audio/HapticFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/OnLevelChangedManager.h"
-#include "platform/Files.h"
-#include "platform/headless/RecordingAudio.h"
-#include "platform/headless/RecordingHaptics.h"
+#include "platform/core/Files.h"
+#include "platform/audio/headless/RecordingAudio.h"
+#include "platform/haptics/headless/RecordingHaptics.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {

@@ -7,7 +7,7 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "platform/Render.h"
+#include "platform/render/Render.h"
 #include "player/CameraController.h"
 #include "tests/GameFixture.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
-#include "platform/Render.h"
+#include "platform/render/Render.h"
 #include "player/CameraShake.h"
 #include "tests/GameFixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Colliders.h"
+#include "platform/physics/Colliders.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {

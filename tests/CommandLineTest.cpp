@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CommandLine.h"
+#include "platform/core/CommandLine.h"
 
 namespace stepstone {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Curve.h"
+#include "platform/core/Curve.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "RuntimeFixture.h"
-#include "platform/Files.h"
-#include "platform/desktop/DesktopDevice.h"
+#include "platform/core/Files.h"
+#include "platform/online/desktop/DesktopDevice.h"
 
 namespace stepstone {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "platform/Render.h"
-#include "platform/UI.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
 #include "tests/GameFixture.h"
 #include "ui/FPSManager.h"
 #include "ui/PreviewColorChange.h"

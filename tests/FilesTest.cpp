@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/DataFolder.h"
-#include "platform/Files.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/Files.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {

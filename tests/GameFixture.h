@@ -10,8 +10,8 @@
 
 #include "audio/SoundSO.h"
 #include "flow/LevelManager.h"
-#include "platform/Game.h"
-#include "platform/World.h"
+#include "platform/core/Game.h"
+#include "platform/core/World.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {

@@ -5,9 +5,9 @@
 
 #include "flow/DataManager.h"
 #include "flow/SaveSystem.h"
-#include "platform/GamesServiceScreen.h"
-#include "platform/UI.h"
-#include "platform/sqlite/LocalGamesService.h"
+#include "platform/online/GamesServiceScreen.h"
+#include "platform/ui/UI.h"
+#include "platform/online/sqlite/LocalGamesService.h"
 #include "services/PlayAchievements.h"
 #include "services/PlayLeaderboard.h"
 #include "tests/GameFixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mechanics/GroundMoveFeature.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "tests/BlocksFixture.h"
 
 namespace stepstone::test {

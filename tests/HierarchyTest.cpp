@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Colliders.h"
-#include "platform/Render.h"
-#include "platform/headless/HeadlessLoop.h"
+#include "platform/physics/Colliders.h"
+#include "platform/render/Render.h"
+#include "platform/app/headless/HeadlessLoop.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {

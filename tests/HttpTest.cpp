@@ -11,8 +11,8 @@
 
 #include "LoopbackServer.h"
 #include "RuntimeFixture.h"
-#include "platform/Http.h"
-#include "platform/curl/CurlHttp.h"
+#include "platform/online/Http.h"
+#include "platform/online/curl/CurlHttp.h"
 
 extern char** environ;
 

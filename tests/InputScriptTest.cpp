@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/InputScript.h"
+#include "platform/core/Files.h"
+#include "platform/input/InputScript.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {

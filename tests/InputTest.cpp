@@ -1,6 +1,6 @@
 // The desktop stand-ins for a two-finger pinch.
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 #include <gtest/gtest.h>
 

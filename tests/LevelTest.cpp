@@ -7,7 +7,7 @@
 #include "flow/LevelAnimations.h"
 #include "flow/LevelManager.h"
 #include "mechanics/Door.h"
-#include "platform/Render.h"
+#include "platform/render/Render.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {

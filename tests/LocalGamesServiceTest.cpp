@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "RuntimeFixture.h"
-#include "platform/sqlite/LocalGamesService.h"
+#include "platform/online/sqlite/LocalGamesService.h"
 
 namespace stepstone {
 namespace {

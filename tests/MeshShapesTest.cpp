@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Math.h"
-#include "platform/gles/MeshShapes.h"
+#include "platform/core/Math.h"
+#include "platform/render/gles/MeshShapes.h"
 
 namespace stepstone {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "mechanics/MoveAbleGround.h"
-#include "platform/Animator.h"
-#include "platform/Colliders.h"
-#include "platform/Render.h"
+#include "platform/animation/Animator.h"
+#include "platform/physics/Colliders.h"
+#include "platform/render/Render.h"
 #include "tests/BlocksFixture.h"
 
 namespace stepstone::test {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Colliders.h"
-#include "platform/NavMeshAgent.h"
-#include "platform/NavMeshSurface.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Colliders.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/Rigidbody.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {

@@ -10,8 +10,8 @@
 
 #include "LoopbackServer.h"
 #include "RuntimeFixture.h"
-#include "platform/curl/CurlHttp.h"
-#include "platform/headless/HeadlessDevice.h"
+#include "platform/online/curl/CurlHttp.h"
+#include "platform/online/headless/HeadlessDevice.h"
 #include "services/RemoteConfigSetup.h"
 
 namespace stepstone {

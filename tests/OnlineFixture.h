@@ -6,9 +6,9 @@
 #include <string>
 
 #include "RuntimeFixture.h"
-#include "platform/headless/HeadlessDevice.h"
-#include "platform/headless/RecordingHttp.h"
-#include "platform/sqlite/LocalGamesService.h"
+#include "platform/online/headless/HeadlessDevice.h"
+#include "platform/online/headless/RecordingHttp.h"
+#include "platform/online/sqlite/LocalGamesService.h"
 
 namespace stepstone::test {
 

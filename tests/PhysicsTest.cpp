@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Colliders.h"
-#include "platform/Physics.h"
-#include "platform/Render.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
+#include "platform/physics/Rigidbody.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/Files.h"
-#include "platform/Preferences.h"
+#include "platform/core/Files.h"
+#include "platform/core/Preferences.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {

@@ -9,7 +9,7 @@
 #include "flow/GameManager.h"
 #include "flow/Saver.h"
 #include "flow/SaveSystem.h"
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {

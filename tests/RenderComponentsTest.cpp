@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioPlayer.h"
-#include "platform/Render.h"
-#include "platform/World.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/render/Render.h"
+#include "platform/core/World.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {

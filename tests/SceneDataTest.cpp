@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "platform/Render.h"
+#include "platform/render/Render.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {

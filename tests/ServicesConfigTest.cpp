@@ -4,7 +4,7 @@
 #include <set>
 
 #include "OnlineFixture.h"
-#include "platform/Online.h"
+#include "platform/online/Online.h"
 #include "services/GPGSIds.h"
 
 namespace stepstone {

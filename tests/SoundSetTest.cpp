@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "audio/AudioManager.h"
-#include "platform/AudioClip.h"
+#include "platform/audio/AudioClip.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {

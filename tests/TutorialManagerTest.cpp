@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "flow/GameManager.h"
-#include "platform/Colliders.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/TutorialManager.h"
 #include "tests/GameFixture.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Colliders.h"
-#include "platform/Render.h"
-#include "platform/UI.h"
-#include "platform/imgui/UILayer.h"
+#include "platform/physics/Colliders.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/imgui/UILayer.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {

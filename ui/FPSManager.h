@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/Quality.h"
-#include "platform/Reflection.h"
+#include "platform/render/Quality.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

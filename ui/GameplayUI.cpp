@@ -8,9 +8,9 @@
 #include "audio/HapticFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/UI.h"
-#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/UI.h"
+#include "platform/core/World.h"
 #include "ui/CallByName.h"
 #include "ui/SettingsUI.h"
 

@@ -1,8 +1,8 @@
 #include "ui/PreviewColorChange.h"
 
 #include "flow/DataManager.h"
-#include "platform/UI.h"
-#include "platform/World.h"
+#include "platform/ui/UI.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

@@ -1,7 +1,7 @@
 #include "ui/UILookAtCamera.h"
 
-#include "platform/Render.h"
-#include "platform/World.h"
+#include "platform/render/Render.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

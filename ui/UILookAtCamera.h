@@ -1,7 +1,7 @@
 #pragma once
 // Keeps its object turned the way the main camera faces, so world-space labels stay readable.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 

@@ -2,7 +2,7 @@
 // A small show of the runtime for the first run of `stepstone`: it narrates its own lifecycle,
 // builds objects from a template, waits in scaled and real time, and moves between scenes.
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 #include "tools/synth/OggWriter.h"
 #include "tools/synth/Recipes.h"
 

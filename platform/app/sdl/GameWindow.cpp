@@ -1,0 +1,328 @@
+#include "platform/app/sdl/GameWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/input/InputScript.h"
+#include "platform/core/World.h"
+#include "platform/render/gles/Renderer.h"
+#include "platform/app/headless/HeadlessLoop.h"
+#include "platform/ui/imgui/UILayer.h"
+
+namespace stepstone {
+namespace {
+
+constexpr int kDefaultFrameRate =
+    60;  // when the game sets no target and vertical sync does not hold the loop
+constexpr float kLongestFrame = 0.1f;  // a stall (dragging the window, waking up) counts as this much
+
+// SDL's own stand-ins for a display draw nowhere; they count as none unless asked for by name.
+bool RealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strcmp(asked, driver) == 0;
+}
+
+// The runtime's key names: SDL's names with spaces as underscores ("Left_Shift", "F11", "Return").
+std::string KeyName(SDL_Keycode key) {
+    std::string name = SDL_GetKeyName(key);
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
+}  // namespace
+
+struct GameWindow::State {
+    World& world;
+    UILayer& ui;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    std::array<SDL_FingerID, 10> fingers{};  // pointer id -> finger, for the fingers down
+    std::array<bool, 10> fingerDown{};
+    ScreenOrientation shape = ScreenOrientation::Portrait;
+    bool minimised = false;
+    bool fullScreen = false;
+    bool rightDragging = false;  // the right button is held: mouse movement spreads a pinch
+    int swapInterval = -1;
+    long frames = 0;
+
+    State(World& w, UILayer& u) : world(w), ui(u) {}
+
+    Vec2 ToScreen(float windowX, float windowY) const;
+    void Handle(const SDL_Event& e);
+    void PumpEvents();
+    void FollowScreen();
+    void Pace(uint64_t frameStart) const;
+};
+
+Vec2 GameWindow::State::ToScreen(float windowX, float windowY) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window, &w, &h);
+    const float sx = static_cast<float>(world.screen.width) / static_cast<float>(std::max(w, 1));
+    const float sy = static_cast<float>(world.screen.height) / static_cast<float>(std::max(h, 1));
+    return {windowX * sx, static_cast<float>(world.screen.height) - windowY * sy};
+}
+
+void GameWindow::State::Handle(const SDL_Event& e) {
+    Input& input = world.input;
+    switch (e.type) {
+        case SDL_QUIT:
+            world.Quit();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            // The right button held and dragged up or down is a two-finger pinch.
+            if (e.button.button == SDL_BUTTON_RIGHT) {
+                rightDragging = e.type == SDL_MOUSEBUTTONDOWN;
+                const Vec2 at = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (rightDragging) input.PinchDragBegin(at);
+                else input.PinchDragEnd();
+                break;
+            }
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                input.PointerDown(0,
+                                  ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            else
+                input.PointerUp(0, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (rightDragging)
+                input.PinchDragMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            else
+                input.PointerMove(0, ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            input.WheelPinch(ToScreen(static_cast<float>(x), static_cast<float>(y)), e.wheel.preciseY);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int w = 1, h = 1;
+            SDL_GetWindowSize(window, &w, &h);
+            const Vec2 at =
+                ToScreen(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+            int id = -1;
+            for (int i = 0; i < 10; ++i)
+                if (fingerDown[static_cast<std::size_t>(i)] &&
+                    fingers[static_cast<std::size_t>(i)] == e.tfinger.fingerId)
+                    id = i;
+            if (e.type == SDL_FINGERDOWN && id < 0) {
+                // The lowest free number, so the first finger down is the primary pointer.
+                for (int i = 0; i < 10 && id < 0; ++i)
+                    if (!fingerDown[static_cast<std::size_t>(i)]) id = i;
+                if (id < 0) break;
+                fingerDown[static_cast<std::size_t>(id)] = true;
+                fingers[static_cast<std::size_t>(id)] = e.tfinger.fingerId;
+                input.PointerDown(id, at);
+            } else if (id >= 0 && e.type == SDL_FINGERMOTION) {
+                input.PointerMove(id, at);
+            } else if (id >= 0 && e.type == SDL_FINGERUP) {
+                fingerDown[static_cast<std::size_t>(id)] = false;
+                input.PointerUp(id, at);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11) {
+                fullScreen = !fullScreen;
+                SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            }
+            input.KeyDown(KeyName(e.key.keysym.sym));
+            break;
+        case SDL_KEYUP:
+            input.KeyUp(KeyName(e.key.keysym.sym));
+            break;
+        case SDL_TEXTINPUT:
+            ui.AddTextInput(e.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                minimised = true;
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                minimised = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void GameWindow::State::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+    // Minimised: block in the queue until something happens, rather than drawing frames nobody sees.
+    while (minimised && !world.QuitRequested() && SDL_WaitEvent(&e)) Handle(e);
+}
+
+// Keeps the world's screen size current and turns the window when the game asks for the other shape.
+void GameWindow::State::FollowScreen() {
+    if (world.screen.orientation != shape && !fullScreen) {
+        shape = world.screen.orientation;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const bool wantWide = shape != ScreenOrientation::Portrait;
+        if ((w > h) != wantWide) SDL_SetWindowSize(window, h, w);
+    }
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    world.screen.width = w;
+    world.screen.height = h;
+    const int interval = world.time.vSyncCount > 0 ? 1 : 0;
+    if (interval != swapInterval) {
+        SDL_GL_SetSwapInterval(interval);
+        swapInterval = interval;
+    }
+}
+
+void GameWindow::State::Pace(uint64_t frameStart) const {
+    const int rate = world.time.targetFrameRate > 0 ? world.time.targetFrameRate : kDefaultFrameRate;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+    const double left = 1.0 / rate - spent;
+    if (left > 0.001) SDL_Delay(static_cast<uint32_t>(left * 1000));
+}
+
+GameWindow::GameWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+GameWindow::~GameWindow() {
+    state_->renderer.reset();  // its GL objects go while the context still exists
+    if (state_->context) SDL_GL_DeleteContext(state_->context);
+    if (state_->window) SDL_DestroyWindow(state_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // only what the window took: haptics keep theirs
+}
+
+std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui,
+                                             std::optional<std::pair<int, int>> size, std::string* why) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as fingers only
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Without a Wayland session go straight to X11, so a machine with no display at all says so quietly.
+    if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !RealDisplay()) {
+        *why = "no display available";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    auto [width, height] = size.value_or(std::pair(450, 800));
+    if (!size) {  // a portrait window that fits the display
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+            height = std::min(800, usable.h * 85 / 100);
+            width = height * 9 / 16;
+        }
+    }
+    auto state = std::make_unique<State>(world, ui);
+    auto window = std::unique_ptr<GameWindow>(new GameWindow(std::move(state)));
+    State& s = *window->state_;
+    s.window = SDL_CreateWindow("Stepstone", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    s.context = s.window ? SDL_GL_CreateContext(s.window) : nullptr;
+    if (!s.context) {
+        *why = std::string("no OpenGL ES 3 window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(s.window, s.context);
+    std::string error;
+    s.renderer = Renderer::Create(world, &error);
+    if (!s.renderer) {
+        *why = "no usable OpenGL ES 3 (" + error + ")";
+        return nullptr;
+    }
+    s.renderer->ConnectUI(ui);
+    // The window turns when the game asks for the other orientation later; a size given by hand stands.
+    s.shape = world.screen.orientation;
+    SDL_StartTextInput();
+    s.FollowScreen();
+    return window;
+}
+
+long GameWindow::FramesRun() const {
+    return state_->frames;
+}
+
+void GameWindow::QueueClick(float screenX, float screenY, bool down) {
+    const State& s = *state_;
+    int w = 1, h = 1;
+    SDL_GetWindowSize(s.window, &w, &h);
+    // The inverse of ToScreen: window pixels from the top-left.
+    const float sx = static_cast<float>(w) / static_cast<float>(std::max(s.world.screen.width, 1));
+    const float sy = static_cast<float>(h) / static_cast<float>(std::max(s.world.screen.height, 1));
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(s.window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(screenX * sx);
+    e.button.y = static_cast<int>((static_cast<float>(s.world.screen.height) - screenY) * sy);
+    SDL_PushEvent(&e);
+}
+
+const Renderer& GameWindow::GetRenderer() const {
+    return *state_->renderer;
+}
+
+bool GameWindow::Run(const WindowRun& run) {
+    State& s = *state_;
+    World& world = s.world;
+    uint64_t last = SDL_GetPerformanceCounter();
+    for (long ran = 0; !world.QuitRequested() && (!run.frames || ran < *run.frames); ++ran) {
+        const uint64_t start = SDL_GetPerformanceCounter();
+        world.input.BeginFrame();
+        if (run.script)
+            ApplyInputEvents(world.input, run.script->EventsAt(static_cast<int>(world.time.frameCount + 1)));
+        if (run.feed) ApplyInputEvents(world.input, run.feed());
+        s.PumpEvents();
+        s.FollowScreen();
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const float real = static_cast<float>(static_cast<double>(now - last) /
+                                              static_cast<double>(SDL_GetPerformanceFrequency()));
+        last = now;
+        world.Step(run.fixedFrameTime.value_or(std::clamp(real, 1e-4f, kLongestFrame)));
+        s.renderer->Render(world.screen.width, world.screen.height, s.ui.DrawData());
+        ++s.frames;
+        const bool lastFrame = run.frames && ran + 1 == *run.frames;
+        if (lastFrame && run.onLastFrame)
+            run.onLastFrame(*s.renderer, world.screen.width, world.screen.height);
+        if (lastFrame && run.screenshot) {
+            const FrameStats& stats = s.renderer->Stats();
+            world.Log("renderer: " + std::to_string(stats.DrawCalls()) + " draw calls (" +
+                      std::to_string(stats.sceneDrawCalls) + " scene, " + std::to_string(stats.uiDrawCalls) +
+                      " UI) for " + std::to_string(stats.meshInstances) + " meshes");
+            std::string error;
+            if (!s.renderer->SaveScreenshot(*run.screenshot, world.screen.width, world.screen.height,
+                                            &error)) {
+                world.LogError("stepstone: " + error);
+                return false;
+            }
+            world.Log("stepstone: screenshot written to " + run.screenshot->string());
+        }
+        SDL_GL_SwapWindow(s.window);
+        if (run.paced && !run.screenshot) s.Pace(start);
+        if (run.finished && run.finished()) break;
+    }
+    return true;
+}
+
+}  // namespace stepstone

@@ -1,0 +1,37 @@
+#pragma once
+// What the game hands the runtime: its component classes, and the replay of a level's recorded
+// solution. Defined by the game, called by the executable.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/InputScript.h"
+
+namespace stepstone {
+
+class TypeRegistry;
+class World;
+
+// Called once per world (the runtime's own components are registered by the world itself).
+void RegisterGameTypes(TypeRegistry& types);
+
+enum class ReplayStatus { Running, Finished, Failed };
+
+// A recorded solution being played on a world that has just loaded the boot scene. The frame loop asks
+// for each frame's input before the frame and reports the frame when it has run.
+class LevelReplay {
+public:
+    virtual ~LevelReplay() = default;
+    virtual std::vector<InputEvent> NextFrameInput() = 0;
+    virtual ReplayStatus AfterFrame() = 0;
+    // One line: how the replay ended, with the frames it took.
+    virtual std::string Outcome() const = 0;
+};
+
+// Null, with *error set to one line naming the file and the line, when the solution cannot be read.
+std::unique_ptr<LevelReplay> OpenLevelReplay(World& world, const std::filesystem::path& file,
+                                             std::string* error);
+
+}  // namespace stepstone

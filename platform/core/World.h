@@ -1,0 +1,224 @@
+#pragma once
+// The world: every scene object, the frame loop's per-frame work, scene loading, and the services
+// game code reaches through its components (time, input, preferences, resources, registered types).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
+#include "platform/core/Math.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/online/Online.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Preferences.h"
+#include "platform/render/Quality.h"
+#include "platform/core/Random.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+namespace stepstone {
+
+class Animator;
+class Camera;
+
+struct WorldConfig {
+    std::filesystem::path assetsFolder;  // read-only game data (scenes/, resources/, project.json)
+    std::filesystem::path dataFolder;    // persistent per-user data (preferences, saves)
+    int screenWidth = 720;
+    int screenHeight = 1280;
+};
+
+enum class ScreenOrientation { Portrait, LandscapeLeft };
+
+// The drawable area; a windowed backend keeps the size current and follows a requested orientation.
+struct Screen {
+    int width = 720;
+    int height = 1280;
+    ScreenOrientation orientation = ScreenOrientation::Portrait;
+};
+
+// Scene-wide look; the renderer reads it, chapters change it.
+struct RenderSettings {
+    float ambientIntensity = 1;
+    Color ambientColor{0.4f, 0.4f, 0.45f, 1};
+    int qualityLevel = 4;  // the quality level game code last chose (1, 2 or 4 in this game)
+    RenderPipeline pipeline;
+};
+
+enum class LogLevel { Info, Error };
+
+class World {
+public:
+    explicit World(WorldConfig config);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time time;
+    Input input;
+    Screen screen;
+    RenderSettings renderSettings;
+    Preferences prefs;
+    Resources resources;
+    TypeRegistry types;
+    Online online;  // online-service clients; their completions run at the start of each frame
+    Physics physics{*this};
+    Navigation navigation;
+    Random random;  // seeded, so the same run draws the same numbers
+
+    // Runs the UI controls for this frame (their input, layout and presses) before pointer events reach
+    // colliders, so a press on a control is known to be over the UI; empty when nothing draws them.
+    std::function<void()> interfacePass;
+    // Receives every log line; the default writes to standard output / standard error.
+    std::function<void(LogLevel, std::string_view)> logSink;
+    // Sound and haptics backends; empty ones mean silence and no vibration (tests install recording ones).
+    // The audio output follows the players at the end of every frame.
+    std::unique_ptr<AudioOutput> audio;
+    std::unique_ptr<Haptics> haptics;
+
+    // --- the frame ----------------------------------------------------------------------------
+    // Runs one frame of `unscaledDelta` real seconds (see Component.h for the order of calls).
+    void Step(float unscaledDelta);
+
+    // --- objects --------------------------------------------------------------------------------
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Creates a template's objects; nullptr (with the error logged) when its data is not valid.
+    SceneObject* Instantiate(const Resource& source, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const Resource& source, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(std::string_view resourcePath, SceneObject* parent = nullptr);
+    // Destruction takes effect at the end of the frame (or the first frame end after the delay,
+    // in scaled time); until then the object stays in place but receives no further calls.
+    void Destroy(SceneObject* object, float delaySeconds = 0);
+    void Destroy(Component* component, float delaySeconds = 0);
+    // The object's root survives scene loads.
+    void MarkSurvive(SceneObject* object);
+
+    // --- finding ----------------------------------------------------------------------------------
+    // An active object by name, or by "Root/Child/Grandchild" path.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    // The first active object (in creation order) carrying the tag.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> RootObjects() const;
+    template <class T>
+    T* FindObjectOfType() const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const;
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // --- scenes ------------------------------------------------------------------------------------
+    // Loads at the end of the current frame: every object not marked to survive is destroyed.
+    void LoadScene(std::string_view name);
+    // Loads at once; false (with the error logged, the current scene kept) when the scene is not valid.
+    bool LoadSceneNow(std::string_view name);
+    const std::string& ActiveSceneName() const { return activeScene_; }
+
+    // --- layers and tags (the project settings file) ------------------------------------------------
+    int NameToLayer(std::string_view name) const;  // -1 when unknown
+    std::string LayerToName(int layer) const;
+    uint32_t GetMask(std::initializer_list<std::string_view> layerNames) const;
+    bool IsKnownTag(std::string_view tag) const;
+
+    // --- rendering helpers -------------------------------------------------------------------------
+    // The first enabled camera tagged "MainCamera".
+    Camera* MainCamera() const;
+
+    // --- application -------------------------------------------------------------------------------
+    // The per-user folder kept across launches and updates (saves, preferences).
+    const std::filesystem::path& PersistentDataPath() const { return config_.dataFolder; }
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    void Log(std::string_view line);
+    void LogError(std::string_view line);
+    const std::string& LastError() const { return lastError_; }
+
+private:
+    friend class Component;
+    friend class Behaviour;
+    friend class SceneObject;
+    friend class Routine;
+    friend class SceneBuilder;
+
+    struct RoutineEntry;
+    struct TimedCall;
+    struct DelayedDestroy;
+
+    // lifecycle plumbing
+    void Register(Component* component);
+    void Awaken(SceneObject* root);
+    void ActivationChanged(SceneObject& object, bool nowActive);
+    void EnabledChanged(Component& component);
+    void NotifyEnable(Component& component);
+    void NotifyDisable(Component& component);
+    void MarkDestroyed(SceneObject& object);
+    void FlushDestroyed();
+    void DestroyAll();
+    void Compact();
+    void Discard(const std::vector<SceneObject*>& built);
+    void ProcessPointer();
+    void RunStarts();
+    void RunTimedCalls();
+    void RunRoutines();
+    void RunAnimators();
+    void LoadProjectSettings();
+    bool Dead(const Component& c) const;
+
+    // routines and timed calls
+    RoutineId StartRoutine(Behaviour& owner, Routine routine, uint64_t parent = 0);
+    void StopRoutine(Behaviour& owner, RoutineId id);
+    void StopAllRoutines(const Behaviour& owner);
+    void StopEntry(RoutineEntry& entry);
+    bool ResumeReady(RoutineEntry& entry);
+    void Invoke(Behaviour& owner, std::string_view operation, float delay, float repeat);
+    void CancelInvoke(const Behaviour& owner, std::string_view operation);
+    bool IsInvoking(const Behaviour& owner, std::string_view operation) const;
+
+    WorldConfig config_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
+    std::vector<Component*> components_;                 // creation order
+    std::vector<Animator*> animators_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<TimedCall> timedCalls_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    RoutineEntry* runningRoutine_ = nullptr;
+    uint64_t nextRoutineId_ = 1;
+    uint64_t nextCallSeq_ = 1;
+    bool destroyQueued_ = false;
+    std::optional<std::string> pendingScene_;
+    std::string activeScene_;
+    Ref<SceneObject> pressedObject_;
+    std::vector<std::string> layerNames_;  // index = layer number
+    std::vector<std::string> tags_;
+    bool quitRequested_ = false;
+    std::string lastError_;
+};
+
+template <class T>
+T* World::FindObjectOfType() const {
+    for (Component* c : components_)
+        if (auto* t = dynamic_cast<T*>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType() const {
+    std::vector<T*> found;
+    for (Component* c : components_)
+        if (auto* t = dynamic_cast<T*>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) found.push_back(t);
+    return found;
+}
+
+}  // namespace stepstone

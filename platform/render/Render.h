@@ -1,0 +1,138 @@
+#pragma once
+// What the renderer draws: meshes, lights, cameras, lines, particle effects and sprites.
+//
+// These are plain data plus the little behaviour game code relies on without a renderer (camera
+// projections and screen conversions, particle play state), so scenes run and test headless.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace stepstone {
+
+template <class T>
+class ClassBuilder;
+
+class MeshRenderer : public Component {
+    STEPSTONE_COMPONENT(MeshRenderer)
+
+public:
+    static void Reflect(ClassBuilder<MeshRenderer>& c);
+
+    // A built-in shape ("box", "sphere", "cylinder", "capsule", "plane") or a model file path.
+    std::string mesh;
+    Color color;  // material colour
+    bool castShadows = true;
+    bool receiveShadows = true;
+    Color emission = Color::Black();
+};
+
+enum class LightType { Directional, Point, Spot };
+
+class Light : public Component {
+    STEPSTONE_COMPONENT(Light)
+
+public:
+    static void Reflect(ClassBuilder<Light>& c);
+
+    LightType lightType = LightType::Point;
+    Color color;
+    float intensity = 1;
+    float range = 10;      // point and spot lights, world units
+    float spotAngle = 30;  // full cone angle, degrees
+    bool castShadows = false;
+};
+
+class Camera : public Component {
+    STEPSTONE_COMPONENT(Camera)
+
+public:
+    static void Reflect(ClassBuilder<Camera>& c);
+
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    Color backgroundColor = Color::Black();
+    int depth = 0;             // cameras draw in increasing depth order
+    std::string renderTarget;  // empty: the screen; otherwise the name of an off-screen texture
+
+    // The custom matrix while one is set, else a perspective built from the field of view, the
+    // screen's aspect and the clip planes, so it follows screen size changes.
+    Mat4 ProjectionMatrix() const;
+    void SetProjectionMatrix(const Mat4& projection);
+    void ResetProjectionMatrix();
+    bool HasCustomProjection() const { return hasCustomProjection_; }
+
+    float Aspect() const;  // screen width over height
+    // The camera as the screen conversions see it: the object's world placement and the screen size.
+    CameraPose Pose() const;
+    Mat4 WorldToCameraMatrix() const;
+
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    Vec3 ScreenToWorldPoint(Vec3 screen) const;
+    Ray ScreenPointToRay(Vec2 screen) const;
+
+private:
+    Mat4 customProjection_;
+    bool hasCustomProjection_ = false;
+};
+
+class LineRenderer : public Component {
+    STEPSTONE_COMPONENT(LineRenderer)
+
+public:
+    static void Reflect(ClassBuilder<LineRenderer>& c);
+
+    std::vector<Vec3> positions;
+    bool useWorldSpace = true;  // false: positions are in the object's local space
+    float width = 0.05f;
+    Color color;
+
+    void SetPositions(std::span<const Vec3> points);
+    // An index outside the current count is reported and ignored.
+    void SetPosition(int index, Vec3 position);
+    int PositionCount() const { return static_cast<int>(positions.size()); }
+    // Keeps the leading positions; new ones start at the origin.
+    void SetPositionCount(int count);
+};
+
+class ParticleEffect : public Component {
+    STEPSTONE_COMPONENT(ParticleEffect)
+
+public:
+    static void Reflect(ClassBuilder<ParticleEffect>& c);
+
+    // Plays whenever the effect becomes enabled: on creation, and again after being disabled.
+    bool playOnAwake = true;
+    Color startColor;
+    float rate = 10;  // particles per second
+    float lifetime = 1;
+    float startSize = 0.1f;
+    float startSpeed = 1;
+
+    void Play() { playing_ = true; }
+    void Stop() { playing_ = false; }
+    bool IsPlaying() const { return playing_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    bool playing_ = false;
+};
+
+class Sprite : public Component {
+    STEPSTONE_COMPONENT(Sprite)
+
+public:
+    static void Reflect(ClassBuilder<Sprite>& c);
+
+    std::string image;
+    Color color;
+    Vec2 size{1, 1};
+};
+
+}  // namespace stepstone

@@ -1,0 +1,198 @@
+#include "platform/render/gles/MeshShapes.h"
+
+#include <array>
+#include <cmath>
+#include <sstream>
+
+#include "platform/core/Math.h"
+#include "platform/core/Text.h"
+
+namespace stepstone {
+namespace {
+
+void AddVertex(MeshData& mesh, Vec3 p, Vec3 n) {
+    mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+}
+
+uint32_t NextIndex(const MeshData& mesh) {
+    return static_cast<uint32_t>(mesh.VertexCount());
+}
+
+void AddQuad(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
+}
+
+MeshData Box() {
+    MeshData mesh;
+    const std::array<Vec3, 6> normals{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+    for (Vec3 n : normals) {
+        // Two axes across the face, so its four corners are n/2 +- u/2 +- v/2.
+        const Vec3 u = std::fabs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        const Vec3 v = Cross(n, u);
+        const uint32_t first = NextIndex(mesh);
+        for (auto [su, sv] : std::array<std::array<float, 2>, 4>{{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}})
+            AddVertex(mesh, n * 0.5f + u * (0.5f * su) + v * (0.5f * sv), n);
+        AddQuad(mesh, first, first + 1, first + 2, first + 3);
+    }
+    return mesh;
+}
+
+// A ring-by-ring surface of revolution about y: each ring is (radius, height, normal's y share).
+struct Ring {
+    float radius, y, ny, nr;
+};
+
+void Revolve(MeshData& mesh, const std::vector<Ring>& rings, int segments) {
+    const uint32_t first = NextIndex(mesh);
+    for (const Ring& ring : rings) {
+        for (int s = 0; s <= segments; ++s) {
+            const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            const float c = std::cos(a), sn = std::sin(a);
+            AddVertex(mesh, {ring.radius * c, ring.y, ring.radius * sn},
+                      Vec3{ring.nr * c, ring.ny, ring.nr * sn});
+        }
+    }
+    const auto stride = static_cast<uint32_t>(segments + 1);
+    for (uint32_t r = 0; r + 1 < rings.size(); ++r)
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            const uint32_t a = first + r * stride + s;
+            AddQuad(mesh, a, a + 1, a + 1 + stride, a + stride);
+        }
+}
+
+void Disc(MeshData& mesh, float y, float radius, float ny, int segments) {
+    const uint32_t centre = NextIndex(mesh);
+    AddVertex(mesh, {0, y, 0}, {0, ny, 0});
+    for (int s = 0; s <= segments; ++s) {
+        const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        AddVertex(mesh, {radius * std::cos(a), y, radius * std::sin(a)}, {0, ny, 0});
+    }
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
+        mesh.indices.insert(mesh.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+}
+
+// Half a sphere's rings, from the pole (sign +1 top, -1 bottom) to the equator, centred at `centreY`.
+std::vector<Ring> Cap(float radius, float centreY, float sign, int steps) {
+    std::vector<Ring> rings;
+    for (int i = 0; i <= steps; ++i) {
+        const float polar = (kPi / 2) * static_cast<float>(i) / static_cast<float>(steps);
+        const float ny = std::cos(polar) * sign, nr = std::sin(polar);
+        rings.push_back({radius * nr, centreY + radius * ny, ny, nr});
+    }
+    return rings;
+}
+
+MeshData Sphere() {
+    MeshData mesh;
+    std::vector<Ring> rings = Cap(0.5f, 0, 1, 8);
+    std::vector<Ring> lower = Cap(0.5f, 0, -1, 8);
+    rings.insert(rings.end(), lower.rbegin() + 1, lower.rend());
+    Revolve(mesh, rings, 24);
+    return mesh;
+}
+
+MeshData Cylinder() {
+    MeshData mesh;
+    Revolve(mesh, {{0.5f, 1, 0, 1}, {0.5f, -1, 0, 1}}, 24);
+    Disc(mesh, 1, 0.5f, 1, 24);
+    Disc(mesh, -1, 0.5f, -1, 24);
+    return mesh;
+}
+
+MeshData Capsule() {
+    MeshData mesh;
+    std::vector<Ring> rings = Cap(0.5f, 0.5f, 1, 6);
+    std::vector<Ring> lower = Cap(0.5f, -0.5f, -1, 6);
+    rings.insert(rings.end(), lower.rbegin(), lower.rend());
+    Revolve(mesh, rings, 24);
+    return mesh;
+}
+
+MeshData Plane() {
+    MeshData mesh;
+    for (auto [x, z] : std::array<std::array<float, 2>, 4>{{{-5, -5}, {-5, 5}, {5, 5}, {5, -5}}})
+        AddVertex(mesh, {x, 0, z}, {0, 1, 0});
+    AddQuad(mesh, 0, 1, 2, 3);
+    return mesh;
+}
+
+// One "a/b/c" corner of a face: position and normal indices, 0-based, -1 for none.
+bool ReadCorner(std::string_view corner, int positions, int normals, int& p, int& n) {
+    auto resolve = [](std::string_view text, int count, int& out) {
+        if (text.empty()) return true;
+        auto v = ParseNumber<int>(text);
+        if (!v || *v == 0) return false;
+        out = *v > 0 ? *v - 1 : count + *v;
+        return out >= 0 && out < count;
+    };
+    const auto slash = corner.find('/');
+    p = n = -1;
+    if (!resolve(corner.substr(0, slash), positions, p) || p < 0) return false;
+    if (slash == std::string_view::npos) return true;
+    const auto second = corner.find('/', slash + 1);
+    if (second == std::string_view::npos) return true;
+    return resolve(corner.substr(second + 1), normals, n);
+}
+
+}  // namespace
+
+std::optional<MeshData> BuiltInShape(std::string_view name) {
+    if (name == "box") return Box();
+    if (name == "sphere") return Sphere();
+    if (name == "cylinder") return Cylinder();
+    if (name == "capsule") return Capsule();
+    if (name == "plane") return Plane();
+    return std::nullopt;
+}
+
+std::optional<MeshData> ParseObj(std::string_view text, std::string* error) {
+    std::vector<Vec3> positions, normals;
+    MeshData mesh;
+    std::istringstream lines{std::string(text)};
+    int lineNumber = 0;
+    auto fail = [&](const std::string& what) -> std::optional<MeshData> {
+        if (error) *error = "line " + std::to_string(lineNumber) + ": " + what;
+        return std::nullopt;
+    };
+    for (std::string line; std::getline(lines, line);) {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "v" || kind == "vn") {
+            std::array<std::string, 3> xyz;
+            words >> xyz[0] >> xyz[1] >> xyz[2];
+            Vec3 v;
+            for (int i = 0; i < 3; ++i) {
+                auto number = ParseNumber<float>(xyz[static_cast<std::size_t>(i)]);
+                if (!number) return fail("expected three numbers after '" + kind + "'");
+                v[i] = *number;
+            }
+            (kind == "v" ? positions : normals).push_back(v);
+        } else if (kind == "f") {
+            std::vector<std::array<int, 2>> corners;
+            for (std::string corner; words >> corner;) {
+                int p = 0, n = 0;
+                if (!ReadCorner(corner, static_cast<int>(positions.size()), static_cast<int>(normals.size()),
+                                p, n))
+                    return fail("face corner '" + corner + "' names no earlier vertex");
+                corners.push_back({p, n});
+            }
+            if (corners.size() < 3) return fail("a face needs three corners");
+            const Vec3 a = positions[static_cast<std::size_t>(corners[0][0])];
+            const Vec3 faceNormal = Cross(positions[static_cast<std::size_t>(corners[1][0])] - a,
+                                          positions[static_cast<std::size_t>(corners[2][0])] - a)
+                                        .Normalized();
+            const uint32_t first = NextIndex(mesh);
+            for (auto [p, n] : corners)
+                AddVertex(mesh, positions[static_cast<std::size_t>(p)],
+                          n >= 0 ? normals[static_cast<std::size_t>(n)] : faceNormal);
+            for (uint32_t i = 1; i + 1 < corners.size(); ++i)
+                mesh.indices.insert(mesh.indices.end(), {first, first + i, first + i + 1});
+        }
+    }
+    if (mesh.indices.empty()) return fail("no faces");
+    return mesh;
+}
+
+}  // namespace stepstone

@@ -1,0 +1,763 @@
+#include "platform/render/gles/Renderer.h"
+
+#include <GLES3/gl3.h>
+#include <imgui/imgui.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Files.h"
+#include "platform/core/Random.h"
+#include "platform/render/Render.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/render/gles/MeshShapes.h"
+#include "platform/render/gles/Shaders.h"
+#include "platform/ui/imgui/UILayer.h"
+
+namespace stepstone {
+namespace {
+
+constexpr int kMaxPointLights = 4;
+constexpr std::size_t kMaxParticlesPerEffect = 4096;
+constexpr int kInstanceFloats = 24;  // model matrix, colour, emission
+constexpr int kFlatFloats = 9;       // position, colour, uv
+
+GLuint Compile(GLenum kind, const char* source, std::string* error) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string* error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        if (error) *error = std::string("shaders do not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+// View space looks along +z, as for the perspective cameras; clip depth -1..1.
+Mat4 Orthographic(float halfWidth, float halfHeight, float nearPlane, float farPlane) {
+    Mat4 m;
+    m.At(0, 0) = 1 / halfWidth;
+    m.At(1, 1) = 1 / halfHeight;
+    m.At(2, 2) = 2 / (farPlane - nearPlane);
+    m.At(2, 3) = -(farPlane + nearPlane) / (farPlane - nearPlane);
+    return m;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+};
+
+struct Instance {
+    float data[kInstanceFloats];
+};
+
+struct Batch {
+    const GpuMesh* mesh = nullptr;
+    std::vector<Instance> instances;
+    std::size_t firstInstance = 0;  // in the frame's instance buffer
+    std::vector<Instance> casters;  // the ones that cast shadows
+    std::size_t firstCaster = 0;
+};
+
+struct Particle {
+    Vec3 position, velocity;
+    float age = 0, lifetime = 1;
+};
+
+struct ParticleState {
+    Ref<ParticleEffect> effect;
+    std::vector<Particle> particles;
+    float owed = 0;  // fractional particles still to emit
+};
+
+struct Target {
+    GLuint framebuffer = 0, color = 0, colorBuffer = 0, depth = 0;  // colour as a texture or a renderbuffer
+    int width = 0, height = 0;
+};
+
+void DeleteTarget(Target& t) {
+    glDeleteFramebuffers(1, &t.framebuffer);
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.colorBuffer);
+    glDeleteRenderbuffers(1, &t.depth);
+    t = {};
+}
+
+// A framebuffer with a colour texture (or renderbuffer) and a depth renderbuffer.
+void EnsureTarget(Target& t, int width, int height, bool texture) {
+    if (t.framebuffer && t.width == width && t.height == height) return;
+    DeleteTarget(t);
+    t.width = width;
+    t.height = height;
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    if (texture) {
+        glGenTextures(1, &t.color);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    } else {
+        glGenRenderbuffers(1, &t.colorBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.colorBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorBuffer);
+    }
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+}
+
+}  // namespace
+
+struct Renderer::State {
+    World& world;
+    GLuint lit = 0, depth = 0, flat = 0, ui = 0;
+    GLuint instanceBuffer = 0, flatBuffer = 0, flatVao = 0, uiVao = 0, uiVertices = 0, uiIndices = 0;
+    GLuint white = 0, fontTexture = 0;
+    GLuint shadowFramebuffer = 0, shadowMap = 0;
+    int shadowSize = 0;
+    Target scaled;
+    std::map<std::string, Target, std::less<>> renderTargets;
+    std::map<std::string, GpuMesh, std::less<>> meshes;  // an empty mesh marks a name that failed to load
+    std::map<std::string, GLuint, std::less<>> spriteTextures;
+    std::unordered_map<const ParticleEffect*, ParticleState> particles;
+    Random random{0x2545F491u};  // its own source, so drawing never shifts the game's draws
+    FrameStats* stats = nullptr;
+
+    // Frame data.
+    std::vector<Batch> batches;
+    std::vector<float> flatVertices;
+    bool shadowsOn = false;
+    Mat4 lightViewProjection;
+    Vec3 lightDirection{0, -1, 0};
+    Color lightColor = Color::Black();
+
+    explicit State(World& w) : world(w) {}
+
+    void CountDraw() { ++stats->sceneDrawCalls; }
+
+    // Built or loaded on first use; `user` is named if the mesh cannot be had (reported once per name).
+    const GpuMesh* Mesh(const std::string& name, const SceneObject& user);
+    GLuint SpriteTexture(const std::string& image);
+    void CollectMeshes();
+    void UploadInstances();
+    void BindInstances(std::size_t first);
+    void SimulateParticles(float dt, float share);
+    void ShadowPass(const RenderPipeline& pipeline);
+    void DrawCamera(const Camera& camera, int width, int height);
+    void DrawFlat(const Camera& camera, const Mat4& viewProjection);
+    void DrawUI(ImDrawData* data, int width, int height);
+};
+
+// --- resources ---------------------------------------------------------------------------------------------
+
+const GpuMesh* Renderer::State::Mesh(const std::string& name, const SceneObject& user) {
+    if (auto found = meshes.find(name); found != meshes.end())
+        return found->second.vao ? &found->second : nullptr;
+    std::optional<MeshData> data = BuiltInShape(name);
+    if (!data) {
+        std::string error = "not a built-in shape, and no model file resources/" + name;
+        const auto file = world.resources.AssetsFolder() / "resources" / name;
+        if (auto text = ReadFile(file)) data = ParseObj(*text, &error);
+        if (!data)
+            world.LogError("object '" + user.name + "': field 'MeshRenderer.mesh': '" + name + "': " + error);
+    }
+    GpuMesh& mesh = meshes[name];
+    if (!data) return nullptr;
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(float)),
+                 data->vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(3 * sizeof(float)));
+    glGenBuffers(1, &mesh.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(uint32_t)),
+                 data->indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = 2; a <= 7; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    mesh.indexCount = static_cast<GLsizei>(data->indices.size());
+    glBindVertexArray(0);
+    return &mesh;
+}
+
+GLuint Renderer::State::SpriteTexture(const std::string& image) {
+    if (image.empty()) return white;
+    if (auto found = spriteTextures.find(image); found != spriteTextures.end()) return found->second;
+    GLuint texture = white;
+    const auto file = (world.resources.AssetsFolder() / "resources" / image).replace_extension(".png");
+    int w = 0, h = 0, channels = 0;
+    if (unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4)) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        stbi_image_free(pixels);
+    }
+    spriteTextures[image] = texture;  // a missing picture draws as a tinted square
+    return texture;
+}
+
+// --- per frame -------------------------------------------------------------------------------------------
+
+void Renderer::State::CollectMeshes() {
+    for (Batch& b : batches) {
+        b.instances.clear();
+        b.casters.clear();
+    }
+    auto batchFor = [this](const GpuMesh* mesh) -> Batch& {
+        for (Batch& b : batches)
+            if (b.mesh == mesh) return b;
+        batches.push_back({mesh, {}, 0, {}, 0});
+        return batches.back();
+    };
+    for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!renderer->IsEnabled() || renderer->Owner().IsDestroyPending()) continue;
+        const GpuMesh* mesh = Mesh(renderer->mesh, renderer->Owner());
+        if (!mesh) continue;
+        Instance instance;
+        const Mat4 model = renderer->Owner().LocalToWorld();
+        std::copy(model.m, model.m + 16, instance.data);
+        const Color c = renderer->color, e = renderer->emission;
+        const float rest[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, renderer->receiveShadows ? 1.0f : 0.0f};
+        std::copy(rest, rest + 8, instance.data + 16);
+        Batch& batch = batchFor(mesh);
+        batch.instances.push_back(instance);
+        if (renderer->castShadows) batch.casters.push_back(instance);
+        ++stats->meshInstances;
+    }
+}
+
+void Renderer::State::UploadInstances() {
+    std::vector<Instance> all;
+    for (Batch& b : batches) {
+        b.firstInstance = all.size();
+        all.insert(all.end(), b.instances.begin(), b.instances.end());
+        b.firstCaster = all.size();
+        all.insert(all.end(), b.casters.begin(), b.casters.end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(),
+                 GL_STREAM_DRAW);
+}
+
+// Points the bound mesh's per-instance attributes at a run of the frame's instance buffer.
+void Renderer::State::BindInstances(std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint a = 0; a < 6; ++a)
+        glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              Offset(base + a * 4 * sizeof(float)));
+}
+
+void Renderer::State::SimulateParticles(float dt, float share) {
+    std::erase_if(particles, [](const auto& entry) { return !entry.second.effect; });
+    for (ParticleEffect* effect : world.FindObjectsOfType<ParticleEffect>()) {
+        ParticleState& state = particles[effect];
+        if (state.effect != effect) state = {Ref<ParticleEffect>(effect), {}, 0};
+        for (Particle& p : state.particles) {
+            p.age += dt;
+            p.position += p.velocity * dt;
+        }
+        std::erase_if(state.particles, [](const Particle& p) { return p.age >= p.lifetime; });
+        if (!effect->IsPlaying() || !effect->IsEnabled()) continue;
+        state.owed += std::max(0.0f, effect->rate) * share * dt;
+        const Vec3 origin = effect->Owner().Position();
+        const Quat turn = effect->Owner().Rotation();
+        while (state.owed >= 1 && state.particles.size() < kMaxParticlesPerEffect) {
+            state.owed -= 1;
+            // Out along the object's up, spread over a cone of about 25 degrees.
+            const float spin = random.Value() * 2 * kPi, tilt = random.Value() * 0.45f;
+            const Vec3 local{std::sin(tilt) * std::cos(spin), std::cos(tilt),
+                             std::sin(tilt) * std::sin(spin)};
+            state.particles.push_back(
+                {origin, turn * local * effect->startSpeed, 0, std::max(0.01f, effect->lifetime)});
+        }
+        state.owed = std::min(state.owed, 1.0f);
+        stats->particles += static_cast<int>(state.particles.size());
+    }
+}
+
+void Renderer::State::ShadowPass(const RenderPipeline& pipeline) {
+    shadowsOn = false;
+    const Light* sun = nullptr;
+    for (Light* light : world.FindObjectsOfType<Light>())
+        if (light->IsEnabled() && light->lightType == LightType::Directional) {
+            sun = light;
+            break;
+        }
+    lightColor = Color::Black();
+    if (!sun) return;
+    lightDirection = sun->Owner().Forward().Normalized();
+    lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity,
+                  1};
+    if (!pipeline.shadows || !sun->castShadows) return;
+
+    // The light's box is fitted around every shadow caster, which suits the game's compact levels.
+    Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    bool any = false;
+    for (const Batch& b : batches)
+        for (const Instance& i : b.casters) {
+            const Vec3 p{i.data[12], i.data[13], i.data[14]};
+            const float reach = 5 * std::max({Vec3{i.data[0], i.data[1], i.data[2]}.Length(),
+                                              Vec3{i.data[4], i.data[5], i.data[6]}.Length(),
+                                              Vec3{i.data[8], i.data[9], i.data[10]}.Length()});
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], p[k] - std::min(reach, 50.0f));
+                high[k] = std::max(high[k], p[k] + std::min(reach, 50.0f));
+            }
+            any = true;
+        }
+    if (!any) return;
+    const Vec3 centre = (low + high) * 0.5f;
+    const float radius = std::max(1.0f, std::min((high - low).Length() * 0.5f, 200.0f));
+    CameraPose pose;
+    pose.rotation = Quat::LookRotation(lightDirection,
+                                       std::fabs(lightDirection.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+    pose.position = centre - lightDirection * (radius * 2);
+    lightViewProjection = Orthographic(radius, radius, 0.1f, radius * 4) * ViewMatrix(pose);
+
+    const int size = std::clamp(pipeline.shadowResolution, 256, 4096);
+    if (size != shadowSize) {
+        if (!shadowMap) glGenTextures(1, &shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFramebuffer) glGenFramebuffers(1, &shadowFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        shadowSize = size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, size, size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2, 4);
+    glUseProgram(depth);
+    glUniformMatrix4fv(glGetUniformLocation(depth, "uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    for (const Batch& b : batches) {
+        if (b.casters.empty()) continue;
+        glBindVertexArray(b.mesh->vao);
+        BindInstances(b.firstCaster);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.casters.size()));
+        CountDraw();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowsOn = true;
+}
+
+void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
+    glViewport(0, 0, width, height);
+    const Color bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Mat4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+    const Vec3 eye = camera.Owner().Position();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(lit);
+    glUniformMatrix4fv(glGetUniformLocation(lit, "uViewProjection"), 1, GL_FALSE, viewProjection.m);
+    glUniformMatrix4fv(glGetUniformLocation(lit, "uLightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    glUniform3f(glGetUniformLocation(lit, "uLightDirection"), lightDirection.x, lightDirection.y,
+                lightDirection.z);
+    glUniform3f(glGetUniformLocation(lit, "uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+    const RenderSettings& look = world.renderSettings;
+    glUniform3f(glGetUniformLocation(lit, "uAmbient"), look.ambientColor.r * look.ambientIntensity,
+                look.ambientColor.g * look.ambientIntensity, look.ambientColor.b * look.ambientIntensity);
+    // The point lights nearest the camera; in this game that is the character's head light.
+    std::vector<const Light*> points;
+    for (Light* light : world.FindObjectsOfType<Light>())
+        if (light->IsEnabled() && light->lightType != LightType::Directional) points.push_back(light);
+    std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
+        return Distance(a->Owner().Position(), eye) < Distance(b->Owner().Position(), eye);
+    });
+    const int count = std::min(static_cast<int>(points.size()), kMaxPointLights);
+    float positions[kMaxPointLights * 4] = {}, colours[kMaxPointLights * 3] = {};
+    for (int i = 0; i < count; ++i) {
+        const Light& l = *points[static_cast<std::size_t>(i)];
+        const Vec3 p = l.Owner().Position();
+        const float at[4] = {p.x, p.y, p.z, std::max(l.range, 0.01f)};
+        std::copy(at, at + 4, positions + i * 4);
+        const float c[3] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity};
+        std::copy(c, c + 3, colours + i * 3);
+    }
+    glUniform1i(glGetUniformLocation(lit, "uPointCount"), count);
+    glUniform4fv(glGetUniformLocation(lit, "uPointPosition"), kMaxPointLights, positions);
+    glUniform3fv(glGetUniformLocation(lit, "uPointColor"), kMaxPointLights, colours);
+    glUniform1f(glGetUniformLocation(lit, "uShadows"), shadowsOn ? 1.0f : 0.0f);
+    glUniform1f(glGetUniformLocation(lit, "uShadowTexel"),
+                shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glUniform1i(glGetUniformLocation(lit, "uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& b : batches) {
+        if (b.instances.empty()) continue;
+        glBindVertexArray(b.mesh->vao);
+        BindInstances(b.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
+        CountDraw();
+    }
+    DrawFlat(camera, viewProjection);
+}
+
+void Renderer::State::DrawFlat(const Camera& camera, const Mat4& viewProjection) {
+    struct Run {
+        GLuint texture;
+        std::size_t first, count;
+    };
+    std::vector<Run> runs;
+    flatVertices.clear();
+    auto vertex = [this](Vec3 p, Color c, float u, float v) {
+        flatVertices.insert(flatVertices.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v});
+    };
+    auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color colour) {
+        vertex(a, colour, 0, 1), vertex(b, colour, 1, 1), vertex(c, colour, 1, 0);
+        vertex(a, colour, 0, 1), vertex(c, colour, 1, 0), vertex(d, colour, 0, 0);
+    };
+    auto close = [&](GLuint texture, std::size_t firstFloat) {
+        const std::size_t count = (flatVertices.size() - firstFloat) / kFlatFloats;
+        if (count) runs.push_back({texture, firstFloat / kFlatFloats, count});
+    };
+    const Vec3 eye = camera.Owner().Position();
+    const Vec3 right = camera.Owner().Right(), up = camera.Owner().Up();
+
+    std::size_t start = flatVertices.size();
+    for (LineRenderer* line : world.FindObjectsOfType<LineRenderer>()) {
+        if (!line->IsEnabled() || line->positions.size() < 2) continue;
+        const Mat4 toWorld = line->Owner().LocalToWorld();
+        for (std::size_t i = 0; i + 1 < line->positions.size(); ++i) {
+            Vec3 a = line->positions[i], b = line->positions[i + 1];
+            if (!line->useWorldSpace) a = toWorld.MultiplyPoint3x4(a), b = toWorld.MultiplyPoint3x4(b);
+            const Vec3 side = Cross(b - a, eye - a).Normalized() * (line->width * 0.5f);
+            quad(a - side, a + side, b + side, b - side, line->color);
+        }
+    }
+    for (auto& [effect, state] : particles) {
+        if (!state.effect) continue;
+        const float half = state.effect->startSize * 0.5f;
+        for (const Particle& p : state.particles) {
+            Color c = state.effect->startColor;
+            c.a *= 1 - p.age / p.lifetime;
+            const Vec3 r = right * half, u = up * half;
+            quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, c);
+        }
+    }
+    close(white, start);
+    for (Sprite* sprite : world.FindObjectsOfType<Sprite>()) {
+        if (!sprite->IsEnabled()) continue;
+        start = flatVertices.size();
+        const SceneObject& o = sprite->Owner();
+        const Vec3 r = o.TransformDirection(Vec3::Right()) * (sprite->size.x * 0.5f * o.LossyScale().x);
+        const Vec3 u = o.TransformDirection(Vec3::Up()) * (sprite->size.y * 0.5f * o.LossyScale().y);
+        const Vec3 p = o.Position();
+        quad(p - r - u, p + r - u, p + r + u, p - r + u, sprite->color);
+        close(SpriteTexture(sprite->image), start);
+    }
+    if (runs.empty()) return;
+
+    glDepthMask(GL_FALSE);
+    glUseProgram(flat);
+    glUniformMatrix4fv(glGetUniformLocation(flat, "uViewProjection"), 1, GL_FALSE, viewProjection.m);
+    glUniform1i(glGetUniformLocation(flat, "uTexture"), 0);
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(float)),
+                 flatVertices.data(), GL_STREAM_DRAW);
+    // Neighbouring runs on one texture (sprites of the same picture) go out as one call.
+    for (std::size_t i = 0; i < runs.size();) {
+        std::size_t j = i + 1, count = runs[i].count;
+        while (j < runs.size() && runs[j].texture == runs[i].texture) count += runs[j++].count;
+        glBindTexture(GL_TEXTURE_2D, runs[i].texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[i].first), static_cast<GLsizei>(count));
+        CountDraw();
+        i = j;
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::State::DrawUI(ImDrawData* data, int width, int height) {
+    if (!data || data->CmdListsCount == 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(ui);
+    const float l = data->DisplayPos.x, r = l + data->DisplaySize.x;
+    const float t = data->DisplayPos.y, b = t + data->DisplaySize.y;
+    const float projection[16] = {
+        2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+    glUniformMatrix4fv(glGetUniformLocation(ui, "uProjection"), 1, GL_FALSE, projection);
+    glUniform1i(glGetUniformLocation(ui, "uTexture"), 0);
+    glBindVertexArray(uiVao);
+    const float sx = static_cast<float>(width) / data->DisplaySize.x;
+    const float sy = static_cast<float>(height) / data->DisplaySize.y;
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        glBindBuffer(GL_ARRAY_BUFFER, uiVertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)), list->IdxBuffer.Data,
+                     GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            const float x0 = (cmd.ClipRect.x - l) * sx, y0 = (cmd.ClipRect.y - t) * sy;
+            const float x1 = (cmd.ClipRect.z - l) * sx, y1 = (cmd.ClipRect.w - t) * sy;
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(height) - y1),
+                      static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+            glBindTexture(GL_TEXTURE_2D,
+                          static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.GetTexID())));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                           sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                           Offset(cmd.IdxOffset * sizeof(ImDrawIdx)));
+            ++stats->uiDrawCalls;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// --- the renderer ----------------------------------------------------------------------------------------
+
+Renderer::Renderer(std::unique_ptr<State> state) : state_(std::move(state)) {
+    state_->stats = &stats_;
+}
+
+Renderer::~Renderer() {
+    State& s = *state_;
+    for (auto& [name, mesh] : s.meshes) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vertices);
+        glDeleteBuffers(1, &mesh.indices);
+    }
+    for (auto& [name, target] : s.renderTargets) DeleteTarget(target);
+    DeleteTarget(s.scaled);
+    for (auto& [name, texture] : s.spriteTextures)
+        if (texture != s.white) glDeleteTextures(1, &texture);
+    const GLuint textures[] = {s.white, s.fontTexture, s.shadowMap};
+    glDeleteTextures(3, textures);
+    glDeleteFramebuffers(1, &s.shadowFramebuffer);
+    const GLuint buffers[] = {s.instanceBuffer, s.flatBuffer, s.uiVertices, s.uiIndices};
+    glDeleteBuffers(4, buffers);
+    const GLuint arrays[] = {s.flatVao, s.uiVao};
+    glDeleteVertexArrays(2, arrays);
+    for (GLuint p : {s.lit, s.depth, s.flat, s.ui}) glDeleteProgram(p);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    if (major < 3) {
+        if (error) *error = "OpenGL ES 3 is not available";
+        return nullptr;
+    }
+    auto s = std::make_unique<State>(world);
+    s->lit = Link(shaders::kLitVertex, shaders::kLitFragment, error);
+    s->depth = s->lit ? Link(shaders::kDepthVertex, shaders::kDepthFragment, error) : 0;
+    s->flat = s->depth ? Link(shaders::kFlatVertex, shaders::kFlatFragment, error) : 0;
+    s->ui = s->flat ? Link(shaders::kUIVertex, shaders::kUIFragment, error) : 0;
+    if (!s->ui) return nullptr;
+    glGenBuffers(1, &s->instanceBuffer);
+
+    glGenVertexArrays(1, &s->flatVao);
+    glBindVertexArray(s->flatVao);
+    glGenBuffers(1, &s->flatBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, s->flatBuffer);
+    constexpr GLsizei flatStride = kFlatFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, flatStride, Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, flatStride, Offset(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, flatStride, Offset(7 * sizeof(float)));
+
+    glGenVertexArrays(1, &s->uiVao);
+    glBindVertexArray(s->uiVao);
+    glGenBuffers(1, &s->uiVertices);
+    glGenBuffers(1, &s->uiIndices);
+    glBindBuffer(GL_ARRAY_BUFFER, s->uiVertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->uiIndices);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), Offset(offsetof(ImDrawVert, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), Offset(offsetof(ImDrawVert, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          Offset(offsetof(ImDrawVert, col)));
+    glBindVertexArray(0);
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &s->white);
+    glBindTexture(GL_TEXTURE_2D, s->white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(s)));
+}
+
+void Renderer::ConnectUI(UILayer& ui) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    ui.FontPixels(&pixels, &width, &height);
+    State& s = *state_;
+    if (!s.fontTexture) glGenTextures(1, &s.fontTexture);
+    glBindTexture(GL_TEXTURE_2D, s.fontTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    ui.SetFontTexture(s.fontTexture);
+    ui.textureLookup = [this](std::string_view name) { return TextureFor(name); };
+}
+
+std::uintptr_t Renderer::TextureFor(std::string_view renderTarget) const {
+    auto found = state_->renderTargets.find(renderTarget);
+    return found == state_->renderTargets.end() ? 0 : found->second.color;
+}
+
+void Renderer::Render(int width, int height, ImDrawData* ui) {
+    stats_ = {};
+    State& s = *state_;
+    World& world = s.world;
+    const RenderPipeline& pipeline = world.renderSettings.pipeline;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+
+    s.CollectMeshes();
+    s.UploadInstances();
+    s.SimulateParticles(world.time.deltaTime, std::clamp(pipeline.particleScale, 0.0f, 1.0f));
+    s.ShadowPass(pipeline);
+
+    std::vector<const Camera*> cameras;
+    for (Camera* camera : world.FindObjectsOfType<Camera>())
+        if (camera->IsEnabled()) cameras.push_back(camera);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    const float scale = std::clamp(pipeline.resolutionScale, 0.25f, 1.0f);
+    const bool scaled = scale < 0.999f;
+    const int sceneWidth =
+        scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))) : width;
+    const int sceneHeight =
+        scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))) : height;
+    if (scaled) EnsureTarget(s.scaled, sceneWidth, sceneHeight, false);
+    const GLuint screen = scaled ? s.scaled.framebuffer : 0;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    glViewport(0, 0, sceneWidth, sceneHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const Camera* camera : cameras) {
+        if (camera->renderTarget.empty()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, screen);
+            s.DrawCamera(*camera, sceneWidth, sceneHeight);
+            continue;
+        }
+        Target& target = s.renderTargets[camera->renderTarget];
+        EnsureTarget(target, std::max(64, sceneWidth / 2), std::max(64, sceneHeight / 2), true);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        s.DrawCamera(*camera, target.width, target.height);
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaled.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    s.DrawUI(ui, width, height);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<unsigned char> Renderer::ReadPixels(int width, int height) const {
+    const std::size_t stride = static_cast<std::size_t>(std::max(width, 0)) * 4;
+    const std::size_t rowCount = static_cast<std::size_t>(std::max(height, 0));
+    std::vector<unsigned char> pixels(stride * rowCount), rows(pixels.size());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // The framebuffer's first row is the bottom one.
+    for (std::size_t y = 0; y < rowCount; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((rowCount - 1 - y) * stride), stride,
+                    rows.begin() + static_cast<std::ptrdiff_t>(y * stride));
+    return rows;
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& file, int width, int height,
+                              std::string* error) const {
+    const std::vector<unsigned char> rows = ReadPixels(width, height);
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, rows.data(), width * 4)) {
+        if (error) *error = "cannot write the screenshot " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace stepstone

@@ -1,0 +1,377 @@
+#include "platform/ui/imgui/UILayer.h"
+
+#include <imgui/imgui.h>
+#include <imgui/imgui_internal.h>
+#include <imgui/imgui_stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "platform/ui/UI.h"
+#include "platform/core/World.h"
+
+namespace stepstone {
+namespace {
+
+// The font is built at this size and scaled per control, which keeps text crisp on large controls.
+constexpr float kFontPixels = 48;
+
+// The keys an input field understands, by the runtime's key names.
+struct KeyName {
+    ImGuiKey key;
+    const char* name;
+};
+constexpr KeyName kKeys[] = {
+    {ImGuiKey_Tab, "Tab"},
+    {ImGuiKey_LeftArrow, "Left"},
+    {ImGuiKey_RightArrow, "Right"},
+    {ImGuiKey_Home, "Home"},
+    {ImGuiKey_End, "End"},
+    {ImGuiKey_Delete, "Delete"},
+    {ImGuiKey_Backspace, "Backspace"},
+    {ImGuiKey_Enter, "Return"},
+    {ImGuiKey_Escape, "Escape"},
+};
+
+// DejaVu Sans from the system's font folders (the XDG data folders, with their standard default).
+std::string FindFont() {
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::stringstream list(dirs && *dirs ? dirs : "/usr/local/share:/usr/share");
+    for (std::string dir; std::getline(list, dir, ':');) {
+        const auto file = std::filesystem::path(dir) / "fonts/truetype/dejavu/DejaVuSans.ttf";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) return file.string();
+    }
+    return {};
+}
+
+ImU32 ToImColor(Color c, float alphaScale = 1) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
+}
+
+Color Shade(Color c, float factor) {
+    return {std::min(1.0f, c.r * factor), std::min(1.0f, c.g * factor), std::min(1.0f, c.b * factor), c.a};
+}
+
+void SetGameStyle(ImGuiStyle& style) {
+    style.WindowPadding = ImVec2(0, 0);
+    style.WindowBorderSize = 0;
+    style.FrameRounding = 12;
+    style.GrabRounding = 12;
+    style.PopupRounding = 12;
+    style.ItemSpacing = ImVec2(0, 0);
+    ImVec4* colors = style.Colors;
+    colors[ImGuiCol_FrameBg] = ImVec4(0.85f, 0.87f, 0.9f, 1);
+    colors[ImGuiCol_FrameBgHovered] = ImVec4(0.9f, 0.92f, 0.95f, 1);
+    colors[ImGuiCol_FrameBgActive] = ImVec4(0.95f, 0.96f, 0.98f, 1);
+    colors[ImGuiCol_Text] = ImVec4(0.1f, 0.12f, 0.16f, 1);
+    colors[ImGuiCol_PopupBg] = ImVec4(0.95f, 0.96f, 0.98f, 1);
+    colors[ImGuiCol_Header] = ImVec4(0.18f, 0.42f, 0.72f, 0.6f);
+    colors[ImGuiCol_HeaderHovered] = ImVec4(0.18f, 0.42f, 0.72f, 0.8f);
+}
+
+}  // namespace
+
+// What one frame's walk collects.
+struct UILayer::Frame {
+    float screenHeight = 0;
+    float scale = 1;
+    std::vector<std::function<void()>> changes;  // applied once the ImGui frame is complete
+};
+
+UILayer::UILayer(World& world) : world_(world) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini beside the game
+    io.LogFilename = nullptr;
+    for (int i = 0; i < static_cast<int>(std::size(kKeys)); ++i) io.KeyMap[kKeys[i].key] = i + 1;
+    fontFile_ = FindFont();
+    if (fontFile_.empty() || !io.Fonts->AddFontFromFileTTF(fontFile_.c_str(), kFontPixels)) {
+        fontFile_.clear();
+        ImFontConfig config;
+        config.SizePixels = kFontPixels;
+        io.Fonts->AddFontDefault(&config);
+    }
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);  // builds the atlas
+    SetGameStyle(ImGui::GetStyle());
+    ImGui::SetCurrentContext(previous ? previous : context_);
+}
+
+UILayer::~UILayer() {
+    if (installed_) world_.interfacePass = nullptr;  // the world may outlive the layer
+    ImGui::DestroyContext(context_);
+}
+
+void UILayer::Install() {
+    installed_ = true;
+    world_.interfacePass = [this] { RunFrame(); };
+}
+
+void UILayer::AddTextInput(std::string_view utf8) {
+    pendingText_.append(utf8);
+}
+
+ImDrawData* UILayer::DrawData() const {
+    ImGui::SetCurrentContext(context_);
+    ImDrawData* data = ImGui::GetDrawData();
+    return data && data->Valid ? data : nullptr;
+}
+
+void UILayer::FontPixels(unsigned char** pixels, int* width, int* height) {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(pixels, width, height);
+}
+
+void UILayer::SetFontTexture(std::uintptr_t texture) {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(texture));
+}
+
+void UILayer::Feed() {
+    ImGuiIO& io = ImGui::GetIO();
+    const Screen& screen = world_.screen;
+    const Input& input = world_.input;
+    io.DisplaySize =
+        ImVec2(static_cast<float>(std::max(screen.width, 1)), static_cast<float>(std::max(screen.height, 1)));
+    io.DeltaTime = std::max(world_.time.unscaledDeltaTime, 1e-4f);
+    const Vec2 mouse = input.MousePosition();
+    io.MousePos = ImVec2(mouse.x, io.DisplaySize.y - mouse.y);
+    // A tap that went down and up between two frames still counts as held for this one.
+    io.MouseDown[0] = input.GetMouseButton(0) || input.GetMouseButtonDown(0);
+    for (int i = 0; i < static_cast<int>(std::size(kKeys)); ++i)
+        io.KeysDown[i + 1] = input.GetKey(kKeys[i].name);
+    if (!pendingText_.empty()) io.AddInputCharactersUTF8(pendingText_.c_str());
+    pendingText_.clear();
+}
+
+void UILayer::RunFrame() {
+    ImGui::SetCurrentContext(context_);
+    Feed();
+    ImGui::NewFrame();
+    Frame frame;
+    frame.screenHeight = ImGui::GetIO().DisplaySize.y;
+    frame.scale = UIScale(world_.screen);
+
+    constexpr ImGuiWindowFlags kScreenFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                              ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                              ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                              ImGuiWindowFlags_NoScrollWithMouse;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin("##screen", nullptr, kScreenFlags);
+    const ImGuiWindow* screenWindow = ImGui::GetCurrentWindow();
+    ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
+    for (SceneObject* root : world_.RootObjects()) DrawTree(*root, frame);
+    ImGui::End();
+
+    // This frame's hover only: a finger that lifts off one control lands elsewhere the next frame.
+    const ImGuiWindow* hovered = GImGui->HoveredWindow;
+    const bool overUI =
+        GImGui->HoveredId != 0 || ImGui::IsAnyItemActive() || (hovered && hovered != screenWindow);
+    ImGui::Render();
+    world_.input.SetPointerOverUI(overUI);
+    for (const auto& change : frame.changes) change();
+}
+
+void UILayer::DrawTree(SceneObject& object, Frame& frame) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyPending()) return;
+    const Panel* panel = object.GetComponent<Panel>();
+    const bool ownWindow = panel && panel->IsEnabled();
+    if (ownWindow) {
+        const ScreenRect r = ScreenRectOf(object);
+        ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                 ImGuiWindowFlags_NoScrollWithMouse;
+        if (!panel->blocksInput) flags |= ImGuiWindowFlags_NoInputs;
+        ImGui::SetNextWindowPos(ImVec2(r.x, frame.screenHeight - (r.y + r.height)));
+        ImGui::SetNextWindowSize(ImVec2(r.width, r.height));
+        ImGui::Begin(("##" + object.PathFrom()).c_str(), nullptr, flags);
+        // Panels stack in hierarchy order, whatever was tapped last.
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        const float radius = std::min(panel->cornerRadius * frame.scale, std::min(r.width, r.height) / 2);
+        const ImVec2 min = ImGui::GetWindowPos();
+        ImGui::GetWindowDrawList()->AddRectFilled(min, ImVec2(min.x + r.width, min.y + r.height),
+                                                  ToImColor(panel->color), radius);
+    }
+    DrawControls(object, frame);
+    const std::vector<SceneObject*> children = object.Children();
+    for (SceneObject* child : children) DrawTree(*child, frame);
+    if (ownWindow) ImGui::End();
+}
+
+void UILayer::DrawControls(SceneObject& object, Frame& frame) {
+    const ScreenRect r = ScreenRectOf(object);
+    const ImVec2 min(r.x, frame.screenHeight - (r.y + r.height));
+    const ImVec2 max(r.x + r.width, frame.screenHeight - r.y);
+    const ImVec2 size(std::max(r.width, 1.0f), std::max(r.height, 1.0f));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    ImFont* font = ImGui::GetFont();
+    const float scale = frame.scale;
+    // Text sizes come from data; below a pixel ImGui has nothing sensible to lay out.
+    auto fontScaleFor = [&](float fontSize) {
+        ImGui::SetWindowFontScale(std::max(1.0f, fontSize * scale) / kFontPixels);
+    };
+    auto centredText = [&](const std::string& text, float fontSize, ImVec2 from, ImVec2 to, ImU32 colour,
+                           TextAlignment alignment) {
+        const float pixels = std::max(1.0f, fontSize * scale);
+        std::vector<std::string> lines;
+        std::stringstream split(text);
+        for (std::string line; std::getline(split, line);) lines.push_back(line);
+        const float blockHeight = pixels * static_cast<float>(lines.size());
+        float y = (from.y + to.y - blockHeight) / 2;
+        for (const std::string& line : lines) {
+            const ImVec2 extent = font->CalcTextSizeA(pixels, FLT_MAX, 0, line.c_str());
+            float x = from.x;
+            if (alignment == TextAlignment::Center) x = (from.x + to.x - extent.x) / 2;
+            if (alignment == TextAlignment::Right) x = to.x - extent.x;
+            draw->AddText(font, pixels, ImVec2(x, y), colour, line.c_str());
+            y += pixels;
+        }
+    };
+    const float rounding = std::min(24 * scale, size.y * 0.3f);
+
+    const Image* image = object.GetComponent<Image>();
+    if (image && image->IsEnabled()) {
+        const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        const ImVec2 end(min.x + size.x * fill, max.y);
+        const std::uintptr_t texture =
+            image->texture.empty() || !textureLookup ? 0 : textureLookup(image->texture);
+        if (texture)  // off-screen pictures are stored bottom row first
+            draw->AddImage(reinterpret_cast<ImTextureID>(texture), min, end, ImVec2(0, 1), ImVec2(fill, 0),
+                           ToImColor(image->color));
+        else
+            draw->AddRectFilled(min, end, ToImColor(image->color),
+                                std::min(image->cornerRadius * scale, std::min(size.x, size.y) / 2));
+    }
+
+    if (Button* button = object.GetComponent<Button>(); button && button->IsEnabled()) {
+        ImGui::PushID(button);
+        ImGui::SetCursorScreenPos(min);
+        const bool pressable = button->interactable;
+        if (!pressable) ImGui::BeginDisabled();
+        const bool clicked = ImGui::InvisibleButton("##button", size);
+        const bool held = ImGui::IsItemActive();
+        const bool hovered = ImGui::IsItemHovered();
+        if (!pressable) ImGui::EndDisabled();
+        const float dim = pressable ? 1.0f : 0.5f;
+        if (!image) {
+            const Color shade = Shade(button->color, held ? 0.8f : (hovered ? 1.12f : 1.0f));
+            draw->AddRectFilled(min, max, ToImColor(shade, dim), rounding);
+        } else if (held) {
+            draw->AddRectFilled(min, max, IM_COL32(0, 0, 0, 50), rounding);
+        }
+        if (!button->label.empty())
+            centredText(button->label, button->fontSize, min, max, ToImColor(button->labelColor, dim),
+                        TextAlignment::Center);
+        if (clicked)
+            frame.changes.push_back([target = Ref<Button>(button)] {
+                if (target) target->Press();
+            });
+        ImGui::PopID();
+    }
+
+    if (Slider* slider = object.GetComponent<Slider>(); slider && slider->IsEnabled()) {
+        ImGui::PushID(slider);
+        ImGui::SetCursorScreenPos(min);
+        fontScaleFor(size.y * 0.5f / scale);
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                            ImVec2(0, std::max(0.0f, (size.y - ImGui::GetFontSize()) / 2)));
+        ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, size.y * 0.8f);
+        ImGui::PushStyleColor(ImGuiCol_SliderGrab, ToImColor(slider->color));
+        ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, ToImColor(Shade(slider->color, 0.8f)));
+        ImGui::SetNextItemWidth(size.x);
+        if (!slider->interactable) ImGui::BeginDisabled();
+        float value = slider->value;
+        if (ImGui::SliderFloat("##slider", &value, slider->minValue, slider->maxValue, ""))
+            frame.changes.push_back([target = Ref<Slider>(slider), value] {
+                if (target) target->SetValue(value);
+            });
+        if (!slider->interactable) ImGui::EndDisabled();
+        ImGui::PopStyleColor(2);
+        ImGui::PopStyleVar(2);
+        ImGui::SetWindowFontScale(1);
+        ImGui::PopID();
+    }
+
+    if (Toggle* toggle = object.GetComponent<Toggle>(); toggle && toggle->IsEnabled()) {
+        ImGui::PushID(toggle);
+        ImGui::SetCursorScreenPos(min);
+        if (!toggle->interactable) ImGui::BeginDisabled();
+        const bool clicked = ImGui::InvisibleButton("##toggle", size);
+        if (!toggle->interactable) ImGui::EndDisabled();
+        const float pillWidth = std::min(size.x, size.y * 1.8f);
+        const float radius = size.y / 2;
+        const Color track = toggle->isOn ? toggle->color : Color{0.55f, 0.57f, 0.6f, 1};
+        draw->AddRectFilled(min, ImVec2(min.x + pillWidth, max.y), ToImColor(track), radius);
+        const float knobX = toggle->isOn ? min.x + pillWidth - radius : min.x + radius;
+        draw->AddCircleFilled(ImVec2(knobX, min.y + radius), radius * 0.8f, IM_COL32_WHITE);
+        if (!toggle->label.empty())
+            centredText(toggle->label, toggle->fontSize, ImVec2(min.x + pillWidth + 16 * scale, min.y), max,
+                        IM_COL32_WHITE, TextAlignment::Left);
+        if (clicked)
+            frame.changes.push_back([target = Ref<Toggle>(toggle)] {
+                if (target) target->SetIsOn(!target->isOn);
+            });
+        ImGui::PopID();
+    }
+
+    if (Dropdown* dropdown = object.GetComponent<Dropdown>(); dropdown && dropdown->IsEnabled()) {
+        ImGui::PushID(dropdown);
+        ImGui::SetCursorScreenPos(min);
+        fontScaleFor(dropdown->fontSize);
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                            ImVec2(16 * scale, std::max(0.0f, (size.y - ImGui::GetFontSize()) / 2)));
+        ImGui::SetNextItemWidth(size.x);
+        if (!dropdown->interactable) ImGui::BeginDisabled();
+        const int current = dropdown->value;
+        const char* shown = current >= 0 && current < static_cast<int>(dropdown->options.size())
+                                ? dropdown->options[static_cast<std::size_t>(current)].c_str()
+                                : "";
+        if (ImGui::BeginCombo("##dropdown", shown)) {
+            fontScaleFor(dropdown->fontSize);
+            for (int i = 0; i < static_cast<int>(dropdown->options.size()); ++i) {
+                if (ImGui::Selectable(dropdown->options[static_cast<std::size_t>(i)].c_str(), i == current, 0,
+                                      ImVec2(0, size.y)))
+                    frame.changes.push_back([target = Ref<Dropdown>(dropdown), i] {
+                        if (target) target->SetValue(i);
+                    });
+            }
+            ImGui::EndCombo();
+        }
+        if (!dropdown->interactable) ImGui::EndDisabled();
+        ImGui::PopStyleVar();
+        ImGui::SetWindowFontScale(1);
+        ImGui::PopID();
+    }
+
+    if (InputField* field = object.GetComponent<InputField>(); field && field->IsEnabled()) {
+        ImGui::PushID(field);
+        ImGui::SetCursorScreenPos(min);
+        fontScaleFor(field->fontSize);
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                            ImVec2(16 * scale, std::max(0.0f, (size.y - ImGui::GetFontSize()) / 2)));
+        ImGui::SetNextItemWidth(size.x);
+        if (!field->interactable) ImGui::BeginDisabled();
+        std::string edited = field->text;
+        if (ImGui::InputTextWithHint("##input", field->placeholder.c_str(), &edited))
+            frame.changes.push_back([target = Ref<InputField>(field), edited] {
+                if (target) target->SetText(edited);
+            });
+        if (!field->interactable) ImGui::EndDisabled();
+        ImGui::PopStyleVar();
+        ImGui::SetWindowFontScale(1);
+        ImGui::PopID();
+    }
+
+    if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled() && !text->text.empty())
+        centredText(text->text, text->fontSize, min, max, ToImColor(text->color), text->alignment);
+}
+
+}  // namespace stepstone
