@@ -6,19 +6,37 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/World.h"
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
 
 namespace stepstone::test {
 
-// An empty folder named after the running test; what an earlier run left there is removed first.
+// This process's scratch folder, removed when the process ends: two test runs at once (the optimised
+// and the sanitizer build, or parallel ctest) never share one.
+inline const std::filesystem::path& ProcessFolder() {
+    struct Owned {
+        std::filesystem::path path = std::filesystem::temp_directory_path() / "stepstone-tests" /
+                                     std::to_string(::getpid());
+        ~Owned() {
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ec))
+                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ec);
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Owned folder;
+    return folder.path;
+}
+
+// An empty folder named after the running test, inside this process's folder.
 inline std::filesystem::path FreshFolder(const std::string& name) {
     namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto folder = fs::temp_directory_path() / "stepstone-tests" /
-                  (name + "-" + info->test_suite_name() + "-" + info->name());
+    auto folder = ProcessFolder() / (name + "-" + info->test_suite_name() + "-" + info->name());
     // A test may have left a read-only folder behind.
     std::error_code ec;
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);

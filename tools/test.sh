@@ -11,7 +11,7 @@ run() {
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
     echo "== $preset: tests"
-    ctest --preset "$preset"
+    ctest --preset "$preset" --parallel "$(nproc)"
 }
 
 # The save-file reader takes outside input: build its fuzz target with clang and give it a short run
