@@ -75,7 +75,12 @@ void CameraController::LateUpdate() {
     AimAtTarget(rotation, position);
     Owner().SetRotation(rotation);
     Owner().SetPosition(position);
-    if (GetWorld().input.GetMouseButtonUp(0) && gameManager->gameState == GameState::CameraRotation) {
+    // A pinch ends when its last finger has lifted: on desktop the wheel's and right button's stand-in
+    // fingers never touch pointer 0, so waiting for its release alone would leave the camera held.
+    const Input& input = GetWorld().input;
+    const bool released = input.GetMouseButtonUp(0) || (pinching_ && input.TouchCount() == 0);
+    if (released && gameManager->gameState == GameState::CameraRotation) {
+        pinching_ = false;
         canMoveCamera = false;
         lastRotY = currentY;
         SetState(GameState::Playing);
@@ -85,6 +90,7 @@ void CameraController::LateUpdate() {
 void CameraController::HandleTouches() {
     const Input& input = GetWorld().input;
     if (input.TouchCount() == 2) {
+        pinching_ = true;
         SetState(GameState::CameraRotation);
         Pinch();
         return;

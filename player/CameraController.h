@@ -68,6 +68,7 @@ private:
     Routine Glide();
 
     RoutineId glide_;
+    bool pinching_ = false;  // two fingers were down since the camera was last let go
 };
 
 }  // namespace stepstone

@@ -159,6 +159,23 @@ TEST_F(OrbitCameraTest, PinchChangesTheViewWithinItsLimits) {
     EXPECT_FLOAT_EQ(camera->fieldOfView, 10 + 5 * Input::kPinchPixelsPerStep * data->cameraZoomSpeed);
 }
 
+// The desktop's stand-in pinches never press pointer 0: lifting their fingers must still end the
+// handling, or the next click would not walk and blocks would stay locked.
+TEST_F(OrbitCameraTest, HandlingEndsWhenAPinchsLastFingerLifts) {
+    Step([](Input& in) { in.WheelPinch({360, 600}, 2); });
+    EXPECT_EQ(manager->gameState, GameState::CameraRotation) << "the frame of the pinch is handling";
+    Step();
+    EXPECT_EQ(manager->gameState, GameState::Playing) << "after a wheel step";
+
+    Step([](Input& in) { in.PinchDragBegin({360, 600}); });
+    Step([](Input& in) { in.PinchDragMove({360, 640}); });
+    Step();
+    EXPECT_EQ(manager->gameState, GameState::CameraRotation) << "while the right button is held";
+    Step([](Input& in) { in.PinchDragEnd(); });
+    Step();
+    EXPECT_EQ(manager->gameState, GameState::Playing) << "after a right-button drag";
+}
+
 TEST_F(OrbitCameraTest, GlideEndsInThePoseOfTheLastSwitch) {
     SceneObject& eye = camera->Owner();
     orbit->ChangePerspective();
