@@ -43,7 +43,12 @@ void PlayerController::Awake() {
     thisTransform = &Owner();
     mainCamera = GetWorld().MainCamera();
     playerGrabPos = GetWorld().Find("PlayerGrabPos");
-    // The animated model drifts; putting it back twice a second is enough.
+}
+
+// The animated model drifts; putting it back twice a second is enough. Scheduled on every activation:
+// the build-up hides the character, and hiding an object cancels its timed calls.
+void PlayerController::OnEnable() {
+    CancelInvoke("SetAnimPos");
     InvokeRepeating("SetAnimPos", 0, 0.5f);
 }
 

@@ -67,6 +67,7 @@ public:
     static bool JumpVelocity(Vec3 from, Vec3 to, float gravity, float angleDegrees, Vec3& velocity);
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
 

@@ -8,6 +8,7 @@
 #include "audio/AudioManager.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "platform/animation/Animator.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -147,6 +148,19 @@ TEST_F(PlayerTest, TapsWalkOnlyWhilePlayingAndNotOverTheHud) {
         EXPECT_FALSE(Agent().HasPath()) << c.name;
         EXPECT_FALSE(controller->tempParticle) << c.name;
     }
+}
+
+// The level's build-up hides the character and shows it again; the model's drift correction must keep
+// running through play after that.
+TEST_F(PlayerTest, TheModelIsPutBackOnTheCharacterAfterBeingHidden) {
+    SceneObject& model = controller->thisAnim->Owner();
+    player->SetActive(false);
+    Frames(2);
+    player->SetActive(true);
+    Frames(2);
+    model.SetPosition(player->Position() + Vec3{1, 0, 0});
+    Frames(31);
+    EXPECT_TRUE(VecNear(model.Position(), player->Position()));
 }
 
 TEST_F(PlayerTest, SpeedFollowsTheSurfaceUnderfoot) {
