@@ -76,8 +76,11 @@ void Replay::Fail(std::string why) {
     // Where the character got to is the first thing a solution's author wants to know.
     if (const PlayerController* player = PlayerController::Instance.Get()) {
         const Vec3 at = player->Owner().Position();
+        // A hair below zero would print as "-0.00".
+        const auto shown = [](float v) { return std::fabs(v) < 0.005f ? 0.0 : static_cast<double>(v); };
         char where[96];
-        std::snprintf(where, sizeof where, "; the character stands at (%.2f, %.2f, %.2f)", at.x, at.y, at.z);
+        std::snprintf(where, sizeof where, "; the character stands at (%.2f, %.2f, %.2f)", shown(at.x),
+                      shown(at.y), shown(at.z));
         failure_ += where;
     }
 }

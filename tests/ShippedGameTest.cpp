@@ -4,6 +4,7 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "player/CameraController.h"
 #include "ui/GameplayUI.h"
 #include "tests/GameFixture.h"
 
@@ -47,6 +48,16 @@ TEST_F(ShippedGameTest, ChangeLevelFromPlayHidesTheHud) {
         game.world.time.timeScale = 1;
     }
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+// The camera button's way back from the character sets the level distance; the level must open at the
+// same distance, or the view the player returns to is not the one the level began with.
+TEST_F(ShippedGameTest, PlayOpensAtTheLevelViewsDistance) {
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    game.Frames(1);
+    const auto* orbit = game.world.FindObjectOfType<CameraController>();
+    ASSERT_NE(orbit, nullptr);
+    EXPECT_FLOAT_EQ(orbit->distance, CameraController::LevelDistance);
 }
 
 }  // namespace
