@@ -96,10 +96,13 @@ void CameraShake::OnEnable() {
 }
 
 void CameraShake::Update() {
-    const Input& input = GetWorld().input;
-    if (input.GetKeyDown("P")) testPosition = true;
-    if (input.GetKeyDown("R")) testRotation = true;
-    if (input.GetKeyDown("Space")) testProjection = true;
+    // Test keys for the developer only: a player pressing Space must not see the level jump.
+    const World& world = GetWorld();
+    if (world.devKeys) {
+        if (world.input.GetKeyDown("P")) testPosition = true;
+        if (world.input.GetKeyDown("R")) testRotation = true;
+        if (world.input.GetKeyDown("Space")) testProjection = true;
+    }
     // At most one shake starts per frame; a new one cuts the running one short where it is.
     if (testPosition) {
         testPosition = false;

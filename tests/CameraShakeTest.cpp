@@ -43,6 +43,7 @@ TEST(CameraShakeCurveTest, NoiseIsSmoothBoundedAndRepeatable) {
 class CameraShakeTest : public ::testing::Test {
 protected:
     CameraShakeTest() : game(GameAssets(), FreshFolder("data")) {
+        game.world.devKeys = true;
         eye = game.world.CreateObject("Main Camera");
         eye->tag = "MainCamera";
         eye->localPosition = {1, 2, 3};
@@ -93,6 +94,17 @@ TEST_F(CameraShakeTest, AKeyCutsTheRunningShakeShortWhereItIs) {
     EXPECT_NE(eye->localPosition, (Vec3{1, 2, 3}));
     Frames(5);
     EXPECT_EQ(eye->localRotation, shaken);
+}
+
+TEST_F(CameraShakeTest, TheTestKeysAreOffWithoutTheDeveloperFlag) {
+    game.world.devKeys = false;
+    for (const char* key : {"P", "R", "Space"}) {
+        Frames(1, key);
+        Frames(3);
+        EXPECT_EQ(eye->localPosition, (Vec3{1, 2, 3})) << key;
+        EXPECT_EQ(eye->localRotation, Quat::Euler(20, 30, 0)) << key;
+        EXPECT_FALSE(camera->HasCustomProjection()) << key;
+    }
 }
 
 TEST_F(CameraShakeTest, ProjectionShakeShiftsTheLensAndThenResetsIt) {

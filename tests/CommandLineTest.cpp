@@ -40,6 +40,7 @@ TEST(CommandLineTest, AcceptsGoodArguments) {
         {{"--frame-time=1"}, [](CommandLine& o) { o.frameTime = 1.0f; }},
         {{"--size", "1280x720"}, [](CommandLine& o) { o.size = std::pair(1280, 720); }},
         {{"--size=16x16384"}, [](CommandLine& o) { o.size = std::pair(16, 16384); }},
+        {{"--dev-keys"}, [](CommandLine& o) { o.devKeys = true; }},
         {{"--quiet", "--headless"},
          [](CommandLine& o) {
              o.quiet = true;
@@ -122,7 +123,8 @@ TEST(CommandLineTest, HelpListsExactlyTheFlagsTheParserKnows) {
         listed.insert((*it)[2]);
     const std::set<std::string> expected = {"--headless", "--frames",     "--data-dir", "--assets", "--scene",
                                             "--input",    "--frame-time", "--size",     "--quiet",  "--help",
-                                            "--services", "-h",         "--screenshot", "--replay"};
+                                            "--services", "-h",         "--screenshot", "--replay",
+                                            "--dev-keys"};
     EXPECT_EQ(listed, expected) << help;
     for (const auto& name : listed) {
         auto result = Parse({name.c_str()});

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     }
 
     World world(config);
+    world.devKeys = options.devKeys;
     if (options.quiet)
         world.logSink = [](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());

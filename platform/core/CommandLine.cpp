@@ -108,6 +108,8 @@ std::vector<FlagSpec> Flags() {
         {"--screenshot", "", "FILE", "write the last frame (see --frames) to FILE as PNG; needs a window",
          Text(&CommandLine::screenshot)},
         {"--quiet", "", "", "do not narrate start-up and shut-down", Switch(&CommandLine::quiet)},
+        {"--dev-keys", "", "", "let the developer test keys work (Space, P, R shake the camera)",
+         Switch(&CommandLine::devKeys)},
         {"--services", "", "FILE", "read the online services configuration from FILE",
          Text(&CommandLine::servicesFile)},
         {"--help", "-h", "", "show this help and exit", Switch(&CommandLine::help)},

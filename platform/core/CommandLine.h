@@ -21,6 +21,7 @@ struct CommandLine {
     std::optional<std::pair<int, int>> size;  // --size WxH   (screen pixels, each 16..16384)
     std::optional<std::string> screenshot;    // --screenshot FILE   (PNG of the last frame; needs a window)
     bool quiet = false;                       // --quiet   (no lifecycle narration)
+    bool devKeys = false;                     // --dev-keys   (developer test keys answer)
     std::optional<std::string> servicesFile;  // --services FILE   (online services configuration)
     bool help = false;                        // --help / -h
 

@@ -77,6 +77,7 @@ public:
     Physics physics{*this};
     Navigation navigation;
     Random random;  // seeded, so the same run draws the same numbers
+    bool devKeys = false;  // developer test keys answer (--dev-keys); players never meet them
 
     // Runs the UI controls for this frame (their input, layout and presses) before pointer events reach
     // colliders, so a press on a control is known to be over the UI; empty when nothing draws them.
