@@ -36,15 +36,15 @@ struct Level {
         for (int x = 0; x < kSide; ++x)
             for (int z = 0; z < kSide; ++z) {
                 SceneObject* block = world.CreateObject("Block", root);
-                block->localPosition = {static_cast<float>(x), -0.5f, static_cast<float>(z)};
+                block->SetLocalPosition({static_cast<float>(x), -0.5f, static_cast<float>(z)});
                 block->AddComponent<BoxCollider>();
             }
         // Movable blocks stand one step up, scattered over the level.
         for (int i = 0; i < kMovable; ++i) {
             SceneObject* block = world.CreateObject("MoveableGround", root);
             block->tag = "MoveableGround";
-            block->localPosition = {static_cast<float>((i * 7) % kSide), 0.5f,
-                                    static_cast<float>((i * 11 + 3) % kSide)};
+            block->SetLocalPosition(
+                {static_cast<float>((i * 7) % kSide), 0.5f, static_cast<float>((i * 11 + 3) % kSide)});
             block->AddComponent<BoxCollider>();
             movable.push_back(block);
         }
@@ -73,7 +73,7 @@ void BM_NavMeshRebuildAfterBlockMove(benchmark::State& state) {
     for (auto _ : state) {
         // Dragged one step sideways and back, each followed by the rebuild a release asks for.
         out = !out;
-        block->localPosition = home + Vec3{out ? 1.0f : 0.0f, 0, 0};
+        block->SetLocalPosition(home + Vec3{out ? 1.0f : 0.0f, 0, 0});
         benchmark::DoNotOptimize(level.surface->BuildNavMesh());
     }
 }
@@ -99,8 +99,8 @@ void BM_FrameWithWalkingCharacter(benchmark::State& state) {
     w.CreateObject("AudioManager")->AddComponent<AudioManager>();
     SceneObject* eye = w.CreateObject("Main Camera");
     eye->tag = "MainCamera";
-    eye->localPosition = {kSide / 2.0f, 20, kSide / 2.0f};
-    eye->localRotation = Quat::Euler(90, 0, 0);
+    eye->SetLocalPosition({kSide / 2.0f, 20, kSide / 2.0f});
+    eye->SetLocalRotation(Quat::Euler(90, 0, 0));
     eye->AddComponent<Camera>();
     SceneObject* player = w.Instantiate("Player/Player");
     player->SetPosition({0, 0, 1});

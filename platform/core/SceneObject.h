@@ -25,10 +25,14 @@ public:
     std::string tag = "Untagged";
     int layer = 0;
 
-    // Local placement, relative to the parent (or the world for a root object).
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale = Vec3::One();
+    // Local placement, relative to the parent (or the world for a root object). Read here and changed
+    // through the setters, so that the cached world placement and the physics world hear of every change.
+    const Vec3& localPosition = localPosition_;
+    const Quat& localRotation = localRotation_;
+    const Vec3& localScale = localScale_;
+    void SetLocalPosition(Vec3 position);
+    void SetLocalRotation(Quat rotation);
+    void SetLocalScale(Vec3 scale);
 
     World& GetWorld() const { return *world_; }
 
@@ -54,19 +58,19 @@ public:
     int SiblingIndex() const;
 
     // --- world placement ---------------------------------------------------------------------
-    Vec3 Position() const;
+    Vec3 Position() const { return WorldPlacement().position; }
     void SetPosition(Vec3 position);
-    Quat Rotation() const;
+    Quat Rotation() const { return WorldPlacement().rotation; }
     void SetRotation(Quat rotation);
     Vec3 EulerAngles() const { return Rotation().ToEulerDegrees(); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
     Vec3 LocalEulerAngles() const { return localRotation.ToEulerDegrees(); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::Euler(degrees); }
-    Vec3 LossyScale() const;
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+    Vec3 LossyScale() const { return WorldPlacement().scale; }
     Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
-    Mat4 LocalToWorld() const;
+    const Mat4& LocalToWorld() const { return WorldPlacement().toWorld; }
     Mat4 WorldToLocal() const { return LocalToWorld().Inverse(); }
     Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().MultiplyPoint3x4(local); }
     Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().MultiplyPoint3x4(world); }
@@ -91,11 +95,34 @@ public:
     T* GetComponentInParent() const;
     Component* GetComponent(std::string_view typeName) const;
 
+    // --- for the runtime's services -----------------------------------------------------------
+    // While watched, every change of this object's world placement (its own or an ancestor's) is
+    // reported to the physics world, which then moves only the bodies that moved.
+    void WatchPlacement(bool watch) { placementWatchers_ += watch ? 1 : -1; }
+
 private:
     friend class World;
     friend class SceneBuilder;
     void RefreshActive(bool parentActive);
     void RemoveComponent(Component* component);
+
+    // The world placement, worked out from the parent's when something above or here changed since.
+    struct Placement {
+        Mat4 toWorld;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const Placement& WorldPlacement() const;
+    // Marks this subtree's cached placements stale; a stale object's descendants are all stale already.
+    void PlacementChanged();
+
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
+    mutable Placement placement_;
+    mutable bool placementStale_ = true;
+    int placementWatchers_ = 0;
 
     World* world_;
     SceneObject* parent_ = nullptr;
