@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
 #include "platform/core/RuntimeTypes.h"
@@ -179,6 +180,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 void World::Register(Component* component) {
     components_.push_back(component);
     if (auto* animator = dynamic_cast<Animator*>(component)) animators_.push_back(animator);
+    if (auto* player = dynamic_cast<AudioPlayer*>(component)) audioPlayers_.push_back(player);
     const SceneObject& owner = component->Owner();
     if (owner.built_ && owner.activeInHierarchy_ && !owner.destroyPending_) {
         component->awakened_ = true;
@@ -299,6 +301,7 @@ void World::FlushDestroyed() {
 // Frees everything whose destruction callbacks have run.
 void World::Compact() {
     std::erase_if(animators_, [](Animator* a) { return a->finalized_; });
+    std::erase_if(audioPlayers_, [](AudioPlayer* p) { return p->finalized_; });
     std::erase_if(components_, [](Component* c) { return c->finalized_; });
     std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped || e->finished; });
     for (auto& o : objects_) {
@@ -328,6 +331,7 @@ void World::Discard(const std::vector<SceneObject*>& built) {
     const std::unordered_set<SceneObject*> gone(built.begin(), built.end());
     auto owned = [&](const Component* c) { return gone.contains(c->owner_); };
     std::erase_if(animators_, owned);
+    std::erase_if(audioPlayers_, owned);
     std::erase_if(components_, owned);
     for (SceneObject* o : built)
         if (o->parent_ && !gone.contains(o->parent_)) std::erase(o->parent_->children_, o);
@@ -434,6 +438,13 @@ std::vector<SceneObject*> World::RootObjects() const {
     for (const auto& o : objects_)
         if (!o->parent_ && o->built_ && !o->destroyPending_) roots.push_back(o.get());
     return roots;
+}
+
+const std::vector<AudioPlayer*>& World::AudioPlayers() const {
+    liveAudioPlayers_.clear();
+    for (AudioPlayer* p : audioPlayers_)
+        if (!Dead(*p) && p->Owner().ActiveInHierarchy()) liveAudioPlayers_.push_back(p);
+    return liveAudioPlayers_;
 }
 
 Camera* World::MainCamera() const {

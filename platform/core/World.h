@@ -31,6 +31,7 @@
 namespace stepstone {
 
 class Animator;
+class AudioPlayer;
 class Camera;
 
 struct WorldConfig {
@@ -118,6 +119,9 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType() const;
     std::size_t ObjectCount() const { return objects_.size(); }
+    // What FindObjectsOfType<AudioPlayer>() finds, from a list kept as players come and go: the audio
+    // output asks every frame, and a scene holds far more other components than players.
+    const std::vector<AudioPlayer*>& AudioPlayers() const;
 
     // --- scenes ------------------------------------------------------------------------------------
     // Loads at the end of the current frame: every object not marked to survive is destroyed.
@@ -191,6 +195,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order
     std::vector<Animator*> animators_;
+    std::vector<AudioPlayer*> audioPlayers_;                // creation order
+    mutable std::vector<AudioPlayer*> liveAudioPlayers_;  // AudioPlayers()' answer, kept for its capacity
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<TimedCall> timedCalls_;
     std::vector<DelayedDestroy> delayedDestroys_;
