@@ -1,6 +1,7 @@
 // Navigation and frame costs on a large block level: 20 x 20 ground blocks with 30 movable blocks on top,
 // like the biggest levels of the game. Measured: a full build, the rebuild after a block was dragged one
-// step, a path query from corner to corner, and one whole frame with the character walking across.
+// step, a path query from corner to corner, and one whole frame with the character walking across, also
+// with every movable block running the game's own block behaviour (its per-frame player test).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "audio/AudioManager.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "mechanics/MoveAbleGround.h"
 #include "platform/physics/Colliders.h"
 #include "platform/core/Game.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -91,9 +93,11 @@ void BM_PathAcrossTheLevel(benchmark::State& state) {
 BENCHMARK(BM_PathAcrossTheLevel)->Unit(benchmark::kMicrosecond);
 
 // Physics, the agent and every behaviour of the shipped character and the managers it talks to.
-void BM_FrameWithWalkingCharacter(benchmark::State& state) {
+void WalkingFrames(benchmark::State& state, bool blockBehaviours) {
     Level level(true);
     World& w = level.world;
+    if (blockBehaviours)
+        for (SceneObject* block : level.movable) block->AddComponent<MoveAbleGround>();
     w.CreateObject("GameManager")->AddComponent<GameManager>();
     w.CreateObject("DataManager")->AddComponent<DataManager>();
     w.CreateObject("AudioManager")->AddComponent<AudioManager>();
@@ -121,7 +125,12 @@ void BM_FrameWithWalkingCharacter(benchmark::State& state) {
     state.counters["step"] = walked / static_cast<float>(state.iterations());
     state.counters["height"] = player->Position().y;
 }
+
+void BM_FrameWithWalkingCharacter(benchmark::State& state) { WalkingFrames(state, false); }
 BENCHMARK(BM_FrameWithWalkingCharacter)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithWalkingCharacterAndBlockTests(benchmark::State& state) { WalkingFrames(state, true); }
+BENCHMARK(BM_FrameWithWalkingCharacterAndBlockTests)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace stepstone

@@ -44,7 +44,7 @@ public:
     virtual const char* GetTypeName() const = 0;
 
     SceneObject& Owner() const { return *owner_; }
-    World& GetWorld() const;
+    World& GetWorld() const { return *world_; }
 
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -75,6 +75,7 @@ private:
     friend class SceneObject;
     friend class SceneBuilder;
     SceneObject* owner_ = nullptr;
+    World* world_ = nullptr;  // the owner's, kept here for the many calls each frame
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;

@@ -1,7 +1,6 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/World.h"
 
@@ -97,35 +96,7 @@ int SceneObject::SiblingIndex() const {
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
-namespace {
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
-
-void SceneObject::SetLocalPosition(Vec3 position) {
-    if (SameBits(position, localPosition_)) return;
-    localPosition_ = position;
-    PlacementChanged();
-}
-
-void SceneObject::SetLocalRotation(Quat rotation) {
-    if (SameBits(rotation, localRotation_)) return;
-    localRotation_ = rotation;
-    PlacementChanged();
-}
-
-void SceneObject::SetLocalScale(Vec3 scale) {
-    if (SameBits(scale, localScale_)) return;
-    localScale_ = scale;
-    PlacementChanged();
-}
-
-void SceneObject::PlacementChanged() {
-    if (placementStale_) return;
+void SceneObject::MarkPlacementStale() {
     placementStale_ = true;
     if (placementWatchers_ > 0) world_->physics.PlacementChanged(*this);
     for (SceneObject* child : children_) child->PlacementChanged();
@@ -174,6 +145,7 @@ void SceneObject::LookAt(Vec3 target, Vec3 up) {
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;
+    c->world_ = world_;
     components_.push_back(std::move(component));
     world_->Register(c);
     return c;

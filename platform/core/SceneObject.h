@@ -1,6 +1,8 @@
 #pragma once
 // A scene object: a named node with a placement, a place in the hierarchy and a list of components.
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,9 +32,21 @@ public:
     const Vec3& localPosition = localPosition_;
     const Quat& localRotation = localRotation_;
     const Vec3& localScale = localScale_;
-    void SetLocalPosition(Vec3 position);
-    void SetLocalRotation(Quat rotation);
-    void SetLocalScale(Vec3 scale);
+    void SetLocalPosition(Vec3 position) {
+        if (SameBits(position, localPosition_)) return;
+        localPosition_ = position;
+        PlacementChanged();
+    }
+    void SetLocalRotation(Quat rotation) {
+        if (SameBits(rotation, localRotation_)) return;
+        localRotation_ = rotation;
+        PlacementChanged();
+    }
+    void SetLocalScale(Vec3 scale) {
+        if (SameBits(scale, localScale_)) return;
+        localScale_ = scale;
+        PlacementChanged();
+    }
 
     World& GetWorld() const { return *world_; }
 
@@ -115,16 +129,24 @@ private:
     };
     const Placement& WorldPlacement() const;
     // Marks this subtree's cached placements stale; a stale object's descendants are all stale already.
-    void PlacementChanged();
+    void PlacementChanged() {
+        if (!placementStale_) MarkPlacementStale();
+    }
+    void MarkPlacementStale();
+    // Bit for bit, so that rewriting the same value changes nothing while -0 and 0 still differ.
+    static bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+    static bool SameBits(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
+    static bool SameBits(Quat a, Quat b) {
+        return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w);
+    }
 
+    // What a frame's behaviours touch most sits together, ahead of the larger cached placement.
+    mutable bool placementStale_ = true;
+    int placementWatchers_ = 0;
+    World* world_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
-    mutable Placement placement_;
-    mutable bool placementStale_ = true;
-    int placementWatchers_ = 0;
-
-    World* world_;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -134,6 +156,7 @@ private:
     bool built_ = false;              // fully built; activity changes now raise callbacks
     bool destroyPending_ = false;
     bool survivesSceneLoad_ = false;
+    mutable Placement placement_;
 };
 
 }  // namespace stepstone

@@ -135,14 +135,14 @@ void World::Step(float unscaledDelta) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->started_ && !Dead(*c) && c->IsActiveAndEnabled()) c->Update();
+        if (c->started_ && Runs(*c)) c->Update();
     }
     RunTimedCalls();
     RunRoutines();
     RunAnimators();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->started_ && !Dead(*c) && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c->started_ && Runs(*c)) c->LateUpdate();
     }
     FlushDestroyed();
     if (pendingScene_) {
@@ -162,6 +162,12 @@ void World::RunStarts() {
 }
 
 bool World::Dead(const Component& c) const { return c.destroyPending_ || c.owner_->destroyPending_; }
+
+// Not dead, enabled and on an active object: asked of every component several times a frame.
+bool World::Runs(const Component& c) {
+    const SceneObject& o = *c.owner_;
+    return c.enabled_ && !c.destroyPending_ && o.activeInHierarchy_ && !o.destroyPending_;
+}
 
 // --- lifecycle -----------------------------------------------------------------------------------------
 

@@ -180,6 +180,7 @@ private:
     void RunAnimators();
     void LoadProjectSettings();
     bool Dead(const Component& c) const;
+    static bool Runs(const Component& c);
 
     // routines and timed calls
     RoutineId StartRoutine(Behaviour& owner, Routine routine, uint64_t parent = 0);
