@@ -100,15 +100,20 @@ void NavMeshSurface::CollectGeometry(std::vector<Vec3>& vertices, std::vector<in
     vertices.clear();
     triangles.clear();
     auto take = [&](const SceneObject& o) {
-        if (!o.ActiveInHierarchy() || o.IsDestroyPending() || !layerMask.Contains(o.layer) || Moves(o))
-            return;
+        if (!o.ActiveInHierarchy() || o.IsDestroyPending() || !layerMask.Contains(o.layer)) return;
+        bool checked = false;
         for (const auto& component : o.Components())
             if (auto* c = dynamic_cast<const Collider*>(component.get());
-                c && c->IsEnabled() && !c->isTrigger)
+                c && c->IsEnabled() && !c->isTrigger) {
+                // Whether the object moves is asked only of objects that carry a collider.
+                if (!checked && Moves(o)) return;
+                checked = true;
                 AddCollider(*c, vertices, triangles);
+            }
     };
+    std::vector<const SceneObject*> stack;
     auto walk = [&](const SceneObject* root) {
-        std::vector<const SceneObject*> stack{root};
+        stack.assign(1, root);
         while (!stack.empty()) {
             const SceneObject* o = stack.back();
             stack.pop_back();
@@ -123,10 +128,8 @@ void NavMeshSurface::CollectGeometry(std::vector<Vec3>& vertices, std::vector<in
 }
 
 bool NavMeshSurface::BuildNavMesh() {
-    std::vector<Vec3> vertices;
-    std::vector<int> triangles;
-    CollectGeometry(vertices, triangles);
-    return GetWorld().navigation.Build(vertices, triangles, settings, this);
+    CollectGeometry(vertices_, triangles_);
+    return GetWorld().navigation.Build(vertices_, triangles_, settings, this);
 }
 
 void NavMeshSurface::Start() {
