@@ -217,7 +217,7 @@ private:
 template <class T>
 T* World::FindObjectOfType() const {
     for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) return t;
+        if (auto* t = ComponentCast<T>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) return t;
     return nullptr;
 }
 
@@ -225,7 +225,8 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> found;
     for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) found.push_back(t);
+        if (auto* t = ComponentCast<T>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy())
+            found.push_back(t);
     return found;
 }
 
