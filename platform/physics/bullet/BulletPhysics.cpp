@@ -169,8 +169,17 @@ struct Physics::Impl {
             if (b->object) dynamics.removeCollisionObject(b->object.get());
     }
 
+    // Bullet's default pools hold 4096 contacts and pair algorithms, several megabytes written through at
+    // start-up; a level has a few dozen pairs, and past its pool Bullet takes memory from the heap.
+    static btDefaultCollisionConstructionInfo SmallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+
     World& world;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
