@@ -16,7 +16,8 @@ exe=build/fuzz/tools/fuzz/${target}_fuzz
 # Some targets write the input to a file; memory-backed scratch space keeps that from bounding the speed.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 work=$(mktemp -d)
-mkdir "$work/seeds" "$work/corpus"
+mkdir "$work/seeds" "$work/corpus" "$work/tmp"
+export TMPDIR="$work/tmp"  # where the targets keep their own scratch files
 # Shipped files keep their path in the seed's name, so levels of different chapters do not collide.
 seed() {
     find "$@" -type f | while read -r file; do cp "$file" "$work/seeds/$(printf %s "$file" | tr / _)"; done
