@@ -41,23 +41,39 @@ void Tell(int pipe, Message m) {
     if (::write(pipe, &m, sizeof m) != sizeof m) ::_exit(3);
 }
 
-// The child: a game's progress object and save system, saving one value after another until it is killed.
-[[noreturn]] void WriteSaves(const fs::path& folder, int first, int pipe) {
-    GameWorld game(FlowAssets(), folder);
-    SceneObject* holder = game.world.CreateObject("DataManager");
-    auto* data = holder->AddComponent<DataManager>();
-    auto* saves = holder->AddComponent<SaveSystem>();
-    Tell(pipe, {kReady, 0});
-    for (int value = first; value < first + 100000; ++value) {
-        data->timePlayed = static_cast<float>(value);
-        saves->SaveTimerData();
-        Tell(pipe, {Timer, value});
-        data->totalLevels = value;
-        saves->SaveLevelData();
-        Tell(pipe, {Level, value});
-        game.world.prefs.SetInt("Plays", value);
-        Tell(pipe, {Prefs, value});
+// The game's progress object and save system, as a start leaves them.
+struct Saves {
+    explicit Saves(const fs::path& folder) : game(FlowAssets(), folder) {
+        SceneObject* holder = game.world.CreateObject("DataManager");
+        data = holder->AddComponent<DataManager>();
+        system = holder->AddComponent<SaveSystem>();
     }
+    void Save(SaveFile file, int value) {
+        switch (file) {
+            case Timer:
+                data->timePlayed = static_cast<float>(value);
+                return system->SaveTimerData();
+            case Level:
+                data->totalLevels = value;
+                return system->SaveLevelData();
+            default:
+                return game.world.prefs.SetInt("Plays", value);
+        }
+    }
+    GameWorld game;
+    DataManager* data = nullptr;
+    SaveSystem* system = nullptr;
+};
+
+// The child, forked from a running game: it saves one value after another until it is killed, telling
+// after each file which value that file now holds.
+[[noreturn]] void WriteSaves(Saves& saves, int first, int pipe) {
+    Tell(pipe, {kReady, 0});
+    for (int value = first; value < first + 100000; ++value)
+        for (int file = 0; file < kFiles; ++file) {
+            saves.Save(SaveFile(file), value);
+            Tell(pipe, {file, value});
+        }
     ::_exit(0);
 }
 
@@ -86,18 +102,9 @@ int Temporaries(const fs::path& folder) {
 
 TEST(CrashSafetyTest, SavesKilledAtRandomMomentsStayWholeAndLeaveNothingBehind) {
     const fs::path folder = FreshFolder("kills");
-    std::array<int, kFiles> held{};  // every file starts out holding 0
-    {
-        GameWorld start(FlowAssets(), folder);
-        SceneObject* holder = start.world.CreateObject("DataManager");
-        auto* data = holder->AddComponent<DataManager>();
-        auto* saves = holder->AddComponent<SaveSystem>();
-        data->timePlayed = 0;
-        data->totalLevels = 0;
-        saves->SaveTimerData();
-        saves->SaveLevelData();
-        start.world.prefs.SetInt("Plays", 0);
-    }
+    Saves saves(folder);
+    for (int file = 0; file < kFiles; ++file) saves.Save(SaveFile(file), 0);
+    std::array<int, kFiles> held{};
     std::mt19937 random(20261224);
     std::uniform_int_distribution<int> microseconds(0, 4000);
     int killedMidWrite = 0;
@@ -110,7 +117,7 @@ TEST(CrashSafetyTest, SavesKilledAtRandomMomentsStayWholeAndLeaveNothingBehind) 
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(pipes[0]);
-            WriteSaves(folder, first, pipes[1]);
+            WriteSaves(saves, first, pipes[1]);
         }
         ::close(pipes[1]);
         Message ready{};
@@ -139,7 +146,7 @@ TEST(CrashSafetyTest, SavesKilledAtRandomMomentsStayWholeAndLeaveNothingBehind) 
         }
 
         if (Temporaries(folder) > 0) ++killedMidWrite;
-        GameWorld nextStart(FlowAssets(), folder);
+        const CapturedWorld nextStart(FlowAssets(), folder);
         ASSERT_EQ(Temporaries(folder), 0) << "the start removes what the kill left";
         ASSERT_TRUE(nextStart.errors.empty()) << nextStart.errors.front();
     }

@@ -11,17 +11,9 @@
 #include "platform/online/Http.h"
 #include "platform/online/RemoteConfig.h"
 #include "platform/online/headless/RecordingHttp.h"
+#include "tools/fuzz/ScratchFolder.h"
 
 namespace {
-
-const std::filesystem::path& DataFolder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "stepstone-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
 
 void ReadValues(const stepstone::RemoteConfig& config) {
     for (const char* key : {"updateandroid", "mustupdateandroid", "info"}) config.GetBool(key, false);
@@ -32,9 +24,9 @@ void ReadValues(const stepstone::RemoteConfig& config) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace stepstone;
-    std::filesystem::remove(DataFolder() / HttpRemoteConfig::kAnswerFile);
+    std::filesystem::remove(ScratchFolder() / HttpRemoteConfig::kAnswerFile);
     RecordingHttp http;
-    HttpRemoteConfig config(&http, "https://config.example.com/settings", DataFolder());
+    HttpRemoteConfig config(&http, "https://config.example.com/settings", ScratchFolder());
     int answered = 0;
     config.OnFetchCompleted([&answered](const ConfigResponse&) { ++answered; });
     config.FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
@@ -53,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     http.AnswerAll(response);
     http.Pump();
     config.Pump();
-    HttpRemoteConfig later(&http, "", DataFolder());
+    HttpRemoteConfig later(&http, "", ScratchFolder());
     ReadValues(later);
     return 0;
 }

@@ -13,19 +13,7 @@
 #include "platform/core/Game.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/core/World.h"
-
-namespace {
-
-const std::filesystem::path& DataFolder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "stepstone-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
-}  // namespace
+#include "tools/fuzz/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace stepstone;
@@ -36,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.json = ParseJson({reinterpret_cast<const char*>(data), size}, error);
     if (!file.json) return 0;
 
-    World world(WorldConfig{STEPSTONE_FUZZ_ASSETS, DataFolder()});
+    World world(WorldConfig{STEPSTONE_FUZZ_ASSETS, ScratchFolder()});
     world.logSink = nullptr;
     RegisterGameTypes(world.types);
     if (file.json->is_object() && file.json->contains("objects")) {
