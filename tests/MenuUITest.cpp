@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
@@ -12,6 +13,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "platform/haptics/headless/RecordingHaptics.h"
+#include "platform/online/headless/HeadlessDevice.h"
 #include "platform/ui/imgui/UILayer.h"
 #include "tests/GameFixture.h"
 #include "tests/UIDrawing.h"
@@ -215,6 +217,45 @@ TEST_F(MenuUITest, ResetPicksTheDefaultsWithoutSaving) {
     ASSERT_TRUE(Press(screen + "Left/Orientation/Landscape"));
     EXPECT_EQ(landscape.color, SettingsUI::ChosenMark);
     EXPECT_EQ(portrait.color, SettingsUI::PortraitWhenLandscapeMark);
+}
+
+// The Privacy policy button of either layout's info screen opens the services file's privacy page; with
+// none configured it shows the menu's privacy panel, whose Back returns to that info screen.
+TEST_F(MenuUITest, PrivacyButtonOfEitherLayoutOpensTheConfiguredPage) {
+    constexpr const char* kPage = "https://stepstone.example.com/privacy";
+    struct Layout {
+        int orientation;
+        std::string info;
+    } layouts[] = {{0, "MenuUI/InfoPortrait"}};
+    for (const Layout& l : layouts) {
+        for (const std::string page : {kPage, ""}) {
+            SCOPED_TRACE(l.info + (page.empty() ? " without a privacy page" : " with a privacy page"));
+            Launch();
+            auto* device = new HeadlessDevice;
+            world().online.device.reset(device);
+            world().online.config.privacyPage = page;
+            data->orientation = l.orientation;
+            OpenMenu();
+            ASSERT_TRUE(Press("MenuUI/MenuPanel/InfoButton"));
+            ASSERT_TRUE(Shown(l.info));
+
+            ASSERT_TRUE(Press(l.info + "/Box/PrivacyButton"));
+            if (!page.empty()) {
+                EXPECT_EQ(device->opened, std::vector<std::string>{kPage});
+                EXPECT_FALSE(Shown("MenuUI/PrivacyPanel"));
+                EXPECT_TRUE(Shown(l.info)) << "the info screen waits for the player's return";
+                continue;
+            }
+            EXPECT_TRUE(device->opened.empty());
+            EXPECT_TRUE(Shown("MenuUI/PrivacyPanel"));
+            EXPECT_FALSE(Shown(l.info));
+            EXPECT_TRUE(Press("MenuUI/PrivacyPanel/Box/BackButton"));
+            EXPECT_FALSE(Shown("MenuUI/PrivacyPanel"));
+            EXPECT_TRUE(Shown(l.info));
+            EXPECT_FALSE(Shown("MenuUI/MenuPanel"));
+            EXPECT_TRUE(game->errors.empty()) << game->errors.front();
+        }
+    }
 }
 
 // Tapped through the UI layer on the settings screen of each layout: the Quality list opens, takes a
