@@ -226,7 +226,7 @@ TEST_F(MenuUITest, PrivacyButtonOfEitherLayoutOpensTheConfiguredPage) {
     struct Layout {
         int orientation;
         std::string info;
-    } layouts[] = {{0, "MenuUI/InfoPortrait"}};
+    } layouts[] = {{0, "MenuUI/InfoPortrait"}, {1, "MenuUI/InfoLandscape"}};
     for (const Layout& l : layouts) {
         for (const std::string page : {kPage, ""}) {
             SCOPED_TRACE(l.info + (page.empty() ? " without a privacy page" : " with a privacy page"));

@@ -43,6 +43,8 @@ void MenuUI::Reflect(ClassBuilder<MenuUI>& c) {
     c.Operation("UIVisibility", &MenuUI::UIVisibility);
     c.Operation("InfoClick", &MenuUI::InfoClick);
     c.Operation("UpdateCamera", &MenuUI::UpdateCamera);
+    // `privacyButton` is one layout's button; the other layout's calls this from the scene data.
+    c.Operation("PrivacyClick", &MenuUI::PrivacyClick);
 }
 
 void MenuUI::Awake() {
