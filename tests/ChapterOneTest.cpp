@@ -155,6 +155,45 @@ TEST(ChapterOneTest, ASolutionThatMissesTheExitFails) {
         << replay.Outcome();
 }
 
+// A loss is followed through the real death path to the level's reload, and its cause is reported; HUD
+// controls are found by name and must be on screen.
+TEST(ChapterOneTest, ALostLevelAndMissingControlsFailWithTheirReason) {
+    struct Case {
+        const char* script;
+        bool hit;  // the character is hit once play begins
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"level 1 1\nwait playing\nwait 600\n", true,
+         "the level was lost to a hit before its exit was reached"},
+        {"level 1 1\nwait playing\npress NoSuchButton\n", false, "line 3: there is no button 'NoSuchButton'"},
+        {"level 1 1\nwait playing\nslide NoSuchSlider 1\n", false, "line 3: there is no slider 'NoSuchSlider'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(solution.Parse(c.script, "attempt", &error)) << error;
+        GameWorld game(GameAssets(), FreshFolder("data"));
+        ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+        Replay replay(game.world, solution);
+        HeadlessLoop loop(game.world);
+        int playing = 0;  // frames of play so far; the hit comes once the character has settled in
+        while (replay.Status() == ReplayStatus::Running && loop.FramesRun() < 60 * 60) {
+            loop.RunFrame(replay.NextFrameInput());
+            replay.AfterFrame();
+            if (GameManager::Instance && GameManager::Instance->gameState == GameState::Playing &&
+                ++playing == 30 && c.hit)
+                PlayerController::Instance->HitByCannon();
+        }
+        EXPECT_EQ(replay.Status(), ReplayStatus::Failed);
+        EXPECT_NE(replay.Outcome().find(c.outcome), std::string::npos) << replay.Outcome();
+        if (c.hit) {
+            EXPECT_NE(replay.Outcome().find("; the level began again"), std::string::npos) << replay.Outcome();
+        }
+    }
+}
+
 TEST(ChapterOneTest, ANewPlayerGoesFromTheBootThroughLevelOneIntoLevelTwo) {
     const fs::path saves = FreshFolder("data");
     {
