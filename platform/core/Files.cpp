@@ -26,20 +26,22 @@ std::string ErrnoText(int err) {
     return std::generic_category().message(err);
 }
 
-// The temporary name keeps the target's name for easier diagnosis of leftovers after a crash,
-// but is cut short so a long target name cannot push it past the file-system limit.
 constexpr std::string_view kTempMark = ".tmp-";
 
+// The temporary name keeps the target's name for easier diagnosis of leftovers after a crash,
+// but is cut short so a long target name cannot push it past the file-system limit.
 fs::path TempName(const fs::path& target, unsigned salt) {
     std::string base = target.filename().string().substr(0, 200);
     return "." + base + std::string(kTempMark) + std::to_string(salt);
 }
 
+// ".<target>.tmp-<digits>", as TempName makes them.
 bool IsTempName(std::string_view name) {
     const std::size_t mark = name.rfind(kTempMark);
-    if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2) return false;
+    if (name.front() != '.' || mark == std::string_view::npos || mark < 2) return false;
     const std::string_view digits = name.substr(mark + kTempMark.size());
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), digit);
 }
 
 // O_EXCL guarantees we never write into a file someone else owns; the 0666 mode lets the umask decide.
@@ -180,11 +182,11 @@ std::string_view Describe(ReadFailure failure) {
 
 void RemoveLeftoverTemporaries(const fs::path& folder) {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code entryError;
-        if (entry.symlink_status(entryError).type() == fs::file_type::regular &&
-            IsTempName(entry.path().filename().string()))
-            fs::remove(entry.path(), entryError);
+        if (it->symlink_status(entryError).type() == fs::file_type::regular &&
+            IsTempName(it->path().filename().string()))
+            fs::remove(it->path(), entryError);
     }
 }
 

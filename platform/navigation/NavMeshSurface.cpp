@@ -32,7 +32,7 @@ void NavMeshSurface::Reflect(ClassBuilder<NavMeshSurface>& c) {
 
 namespace {
 
-std::string Shown(double number) {
+std::string Number(double number) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", number);
     return text;
@@ -46,13 +46,12 @@ bool InsideNavigableExtent(Vec3 p) {
 }
 
 std::string NavBuildProblem(Vec3 low, Vec3 high, const NavMeshBuildSettings& s) {
-    if (!(s.cellSize >= kMinNavCellSize)) return "cell size below " + Shown(kMinNavCellSize);
-    if (!(s.agentRadius <= kMaxNavAgentRadius)) return "agent radius above " + Shown(kMaxNavAgentRadius);
-    const double cells = (static_cast<double>(high.x) - low.x) / s.cellSize * (static_cast<double>(high.z) - low.z) /
-                         s.cellSize;
-    if (cells > kMaxNavCells)
-        return "the walkable area would take " + Shown(cells) + " cells, above " +
-               Shown(kMaxNavCells);
+    if (!(s.cellSize >= kMinNavCellSize)) return "cell size below " + Number(kMinNavCellSize);
+    if (!(s.agentRadius <= kMaxNavAgentRadius)) return "agent radius above " + Number(kMaxNavAgentRadius);
+    const double across = (static_cast<double>(high.x) - low.x) / s.cellSize;
+    const double along = (static_cast<double>(high.z) - low.z) / s.cellSize;
+    if (across * along > kMaxNavCells)
+        return "the walkable area would take " + Number(across * along) + " cells, above " + Number(kMaxNavCells);
     return {};
 }
 
@@ -140,7 +139,7 @@ void NavMeshSurface::CollectGeometry(std::vector<Vec3>& vertices, std::vector<in
                 vertices.resize(firstVertex);
                 triangles.resize(firstIndex);
                 GetWorld().LogError("object '" + o.PathFrom() + "': " + c->GetTypeName() +
-                                    ": reaches beyond " + Shown(kNavigableExtent) +
+                                    ": reaches beyond " + Number(kNavigableExtent) +
                                     " units of the origin; left out of the navigation mesh");
             }
     };
