@@ -35,6 +35,11 @@ void GameManager::ChangeState(GameState _state) {
     if (gameState != _state) gameState = _state;
 }
 
+void GameManager::LoseLevel(const std::string& cause) {
+    lossCause = cause;
+    ChangeState(GameState::GameOver);
+}
+
 void GameManager::FinishLevel() {
     ChangeState(GameState::Finished);
     if (GameplayUI::Instance) GameplayUI::Instance->UIVisibility(false);

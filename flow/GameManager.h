@@ -17,10 +17,13 @@ public:
     static void Reflect(ClassBuilder<GameManager>& c);
 
     GameState gameState = GameState::Intro;
+    std::string lossCause;  // what ended the level (the hazard's object), for reports; empty otherwise
     Ref<SceneObject> globalVolume;  // the scene's standing full-screen look, off during the closing fade
     Ref<Animator> tempVolume;       // the transition layer: "START" fades in, "FINISH" fades out
 
     void ChangeState(GameState _state);
+    // A fatal hazard's part of the death path: state GameOver, remembering what killed the character.
+    void LoseLevel(const std::string& cause);
     void FinishLevel();
     void ChangeLevel(const std::string& _sceneName);
     void SpeedUpLevelBuild(bool _isSpeed);

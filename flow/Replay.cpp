@@ -7,8 +7,10 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "mechanics/Finish.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Render.h"
+#include "platform/ui/UI.h"
 #include "platform/core/World.h"
 #include "player/PlayerController.h"
 
@@ -25,6 +27,14 @@ std::string LineOf(const SolutionStep& step) {
 
 GameState CurrentState() {
     return GameManager::Instance ? GameManager::Instance->gameState : GameState::Intro;
+}
+
+// Every finished level is counted, replays included, the moment the exit is reached. A count that already
+// stands at its largest stays there, and then the exit itself tells.
+bool LevelFinished(const World& world, int levelsAtStart) {
+    if (DataManager::Instance && DataManager::Instance->totalLevels > levelsAtStart) return true;
+    const Finish* exit = world.FindObjectOfType<Finish>();
+    return exit && exit->isFinished;
 }
 
 // Play has begun and the character takes walk orders (it is held for a moment after the build-up).
@@ -72,7 +82,11 @@ float Replay::Seconds(int frames) const {
 
 void Replay::Fail(std::string why) {
     status_ = ReplayStatus::Failed;
-    failure_ = solution_.source + ": " + std::move(why);
+    failure_ = Report(std::move(why));
+}
+
+std::string Replay::Report(std::string why) const {
+    std::string report = solution_.source + ": " + std::move(why);
     // Where the character got to is the first thing a solution's author wants to know.
     if (const PlayerController* player = PlayerController::Instance.Get()) {
         const Vec3 at = player->Owner().Position();
@@ -81,13 +95,14 @@ void Replay::Fail(std::string why) {
         char where[96];
         std::snprintf(where, sizeof where, "; the character stands at (%.2f, %.2f, %.2f)", shown(at.x),
                       shown(at.y), shown(at.z));
-        failure_ += where;
+        report += where;
     }
+    return report;
 }
 
 std::vector<InputEvent> Replay::NextFrameInput() {
     std::vector<InputEvent> events;
-    if (status_ != ReplayStatus::Running) return events;
+    if (status_ != ReplayStatus::Running || lost_) return events;
     ++phaseFrames_;
     switch (phase_) {
         case Phase::Boot:
@@ -133,6 +148,7 @@ void Replay::BeginPlay() {
         return Fail("the game built chapter " + std::to_string(level.chapterCount) + " level " +
                     std::to_string(level.levelCount) + ", not the solution's level");
     levelsAtStart_ = DataManager::Instance ? DataManager::Instance->totalLevels : 0;
+    level_ = LevelManager::Instance;
     phase_ = Phase::Play;
     phaseFrames_ = 0;
 }
@@ -160,6 +176,10 @@ void Replay::PlayStep(std::vector<InputEvent>& events) {
             case SolutionStepKind::Tap:
             case SolutionStepKind::Drag:
                 return Gesture(step, events);
+            case SolutionStepKind::Press:
+            case SolutionStepKind::Slide:
+                Control(step);
+                break;
         }
     }
     if (step_ >= solution_.steps.size() && Seconds(phaseFrames_) > ExitSeconds)
@@ -227,15 +247,51 @@ void Replay::Gesture(const SolutionStep& step, std::vector<InputEvent>& events) 
     NextStep();
 }
 
+// A HUD control found by its object name; it must be on screen and usable, as for a player's finger.
+void Replay::Control(const SolutionStep& step) {
+    const SceneObject* object = world_.Find(step.control);
+    if (step.kind == SolutionStepKind::Press) {
+        Button* button = object ? object->GetComponent<Button>() : nullptr;
+        if (!button) return Fail(LineOf(step) + "there is no button '" + step.control + "'");
+        if (!button->Press()) return Fail(LineOf(step) + "the button '" + step.control + "' is not shown");
+    } else {
+        Slider* slider = object ? object->GetComponent<Slider>() : nullptr;
+        if (!slider) return Fail(LineOf(step) + "there is no slider '" + step.control + "'");
+        if (!slider->IsActiveAndEnabled() || !slider->interactable)
+            return Fail(LineOf(step) + "the slider '" + step.control + "' is not shown");
+        slider->SetValue(step.value);
+    }
+    NextStep();
+}
+
+// A loss is followed to its end: the death path reloads the level, which proves the loss was real.
+void Replay::Lost() {
+    lost_ = true;
+    const std::string cause = GameManager::Instance ? GameManager::Instance->lossCause : "";
+    loss_ = Report("the level was lost" + (cause.empty() ? "" : " to " + cause) + " before its exit was reached");
+}
+
+void Replay::WatchReload() {
+    lostSeconds_ += world_.time.unscaledDeltaTime;
+    if (!level_ && LevelManager::Instance) {
+        status_ = ReplayStatus::Failed;
+        failure_ = loss_ + "; the level began again";
+    } else if (lostSeconds_ > ReloadSeconds) {
+        status_ = ReplayStatus::Failed;
+        failure_ = loss_ + "; the level did not begin again within " + std::to_string(int(ReloadSeconds)) + " s";
+    }
+}
+
 ReplayStatus Replay::AfterFrame() {
     if (status_ != ReplayStatus::Running) return status_;
     ++frames_;
     if (phase_ != Phase::Play) return status_;
-    // Every finished level is counted, replays included, the moment the exit is reached.
-    if (DataManager::Instance && DataManager::Instance->totalLevels > levelsAtStart_)
+    if (lost_)
+        WatchReload();
+    else if (LevelFinished(world_, levelsAtStart_))
         status_ = ReplayStatus::Finished;
     else if (CurrentState() == GameState::GameOver)
-        Fail("the level was lost before its exit was reached");
+        Lost();
     else if (world_.ActiveSceneName() != kPlayScene)
         Fail("the level's scene was left");
     return status_;

@@ -9,9 +9,11 @@
 
 #include "flow/Solution.h"
 #include "platform/core/Game.h"
+#include "platform/core/Object.h"
 
 namespace stepstone {
 
+class LevelManager;
 class World;
 
 // Where the replay picks the game up: in the boot scene (it then chooses the level itself), or with the
@@ -25,6 +27,7 @@ class Replay final : public LevelReplay {
     static constexpr float ExitSeconds = 20;  // how long the last gesture may take to reach the exit
     static constexpr int HoldFrames = 15;     // a drag's press is held this long before it moves
     static constexpr int SettleFrames = 40;   // ... and rests this long on its target before letting go
+    static constexpr float ReloadSeconds = 8; // longest wait, after a loss, for the level to begin again
 
     Replay(World& world, Solution solution, ReplayStart start = ReplayStart::Boot);
 
@@ -44,9 +47,13 @@ class Replay final : public LevelReplay {
     void PlayStep(std::vector<InputEvent>& events);
     bool Wait(const SolutionStep& step, bool done);
     void Gesture(const SolutionStep& step, std::vector<InputEvent>& events);
+    void Control(const SolutionStep& step);
+    void Lost();
+    void WatchReload();
     bool ScreenPoints(const SolutionStep& step);
     void NextStep();
     void Fail(std::string why);
+    std::string Report(std::string why) const;
     float Seconds(int frames) const;
 
     World& world_;
@@ -60,6 +67,10 @@ class Replay final : public LevelReplay {
     std::size_t step_ = 0;
     int stepFrame_ = 0;
     Vec2 pressAt_, releaseAt_;
+    Ref<LevelManager> level_;    // the level being played; empty once its scene is gone
+    bool lost_ = false;       // the level was lost; the replay watches the death path to its reload
+    float lostSeconds_ = 0;
+    std::string loss_;
 };
 
 }  // namespace stepstone

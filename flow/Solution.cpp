@@ -74,6 +74,22 @@ std::string ParseGesture(std::string_view verb, Fields args, SolutionStep& step)
     return ReadFrames(args[1], step.frames);
 }
 
+// `press NAME` and `slide NAME VALUE`; a name may hold spaces, so it is every word up to the value.
+std::string ParseControl(std::string_view verb, Fields args, SolutionStep& step) {
+    const bool slide = verb == "slide";
+    step.kind = slide ? SolutionStepKind::Slide : SolutionStepKind::Press;
+    if (args.size() < (slide ? 2u : 1u))
+        return slide ? "a slide reads: slide SLIDER VALUE" : "a press reads: press BUTTON";
+    if (slide) {
+        auto value = Coordinate(args.back());
+        if (!value) return "slider value " + Shown(args.back(), 32) + " is not a number in -100000..100000";
+        step.value = *value;
+        args = args.first(args.size() - 1);
+    }
+    for (std::string_view word : args) step.control += (step.control.empty() ? "" : " ") + std::string(word);
+    return {};
+}
+
 }  // namespace
 
 bool Solution::Parse(std::string_view text, std::string_view sourceName, std::string* error) {
@@ -107,8 +123,11 @@ bool Solution::Parse(std::string_view text, std::string_view sourceName, std::st
             problem = ParseWait(args, step);
         else if (words[0] == "tap" || words[0] == "drag")
             problem = ParseGesture(words[0], args, step);
+        else if (words[0] == "press" || words[0] == "slide")
+            problem = ParseControl(words[0], args, step);
         else
-            problem = "unknown command " + Shown(words[0], 32) + " (expected level, wait, tap or drag)";
+            problem = "unknown command " + Shown(words[0], 32) +
+                      " (expected level, wait, tap, drag, press or slide)";
         if (!problem.empty()) return fail(problem);
         parsed.steps.push_back(step);
     }

@@ -11,9 +11,14 @@
 //   tap screen 360 200             # screen pixels, origin bottom-left
 //   drag screen 100 600 to 600 600 # a drag on the screen: on empty sky it turns the camera
 //   wait 30                        # frames
+//   press LadderButton             # a tap on the HUD button of that object name (it must be shown)
+//   slide MirrorSlider 0.75        # the slider of that object name moved to a value
 //
 // '#' starts a comment. Gestures happen one after another; waits make the script independent of how
 // long a walk or a block's flight takes, and the frames they take follow from the game itself.
+//
+// A level's failing attempt (Level_L.attempt) has the same form: the obvious shortcut, which must not
+// reach the exit.
 
 #include <filesystem>
 #include <string>
@@ -24,7 +29,7 @@
 
 namespace stepstone {
 
-enum class SolutionStepKind { WaitFrames, WaitPlaying, WaitStill, Tap, Drag };
+enum class SolutionStepKind { WaitFrames, WaitPlaying, WaitStill, Tap, Drag, Press, Slide };
 
 struct SolutionStep {
     SolutionStepKind kind = SolutionStepKind::WaitFrames;
@@ -33,6 +38,8 @@ struct SolutionStep {
     Vec3 from;              // the tap's point, or where a drag presses
     Vec3 to;                // where a drag lets go
     int frames = 0;         // frames to wait, or frames a drag moves for
+    std::string control;    // the object name of the button pressed or the slider moved
+    float value = 0;        // where the slider is moved to
 };
 
 struct Solution {

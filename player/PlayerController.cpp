@@ -221,7 +221,7 @@ void PlayerController::Teleport(bool isFinished, SceneObject* target) {
 void PlayerController::HitByCannon() {
     RequestHaptic(*this, HapticKind::Failure);
     if (headLight) headLight->SetActive(false);
-    if (gameManager) gameManager->ChangeState(GameState::GameOver);
+    if (gameManager) gameManager->LoseLevel("a hit");
     StartRoutine(HitRoutine());
 }
 

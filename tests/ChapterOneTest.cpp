@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "flow/Replay.h"
+#include "flow/Saver.h"
+#include "platform/core/Files.h"
 #include "platform/ui/UI.h"
 #include "platform/app/headless/HeadlessLoop.h"
 #include "player/PlayerController.h"
@@ -113,6 +116,27 @@ TEST(ChapterOneTest, TutorialPromptsFollowTheSolution) {
     }
 }
 
+// The level total is saved data and may stand at the largest int already: it stays there, and the replay
+// still sees the level finished.
+TEST(ChapterOneTest, AReplayIsFinishedWithTheLevelTotalAtItsLargest) {
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(SolutionFile(1), &error)) << error;
+    const fs::path folder = FreshFolder("data");
+    Saver level;
+    level._levelCount = 1;
+    level._chapterCount = 1;
+    level._totalLevels = std::numeric_limits<int>::max();
+    const std::vector<uint8_t> bytes = SerializeSaver(level);
+    ASSERT_TRUE(WriteFileAtomic(folder / "LDPTEST.holt", {reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+    GameWorld game(GameAssets(), folder);
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    Replay replay(game.world, solution);
+    HeadlessLoop loop(game.world);
+    EXPECT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
+    EXPECT_EQ(DataManager::Instance->totalLevels, std::numeric_limits<int>::max());
+}
+
 // A solution that leads nowhere fails, and says where the character got to.
 TEST(ChapterOneTest, ASolutionThatMissesTheExitFails) {
     Solution solution;
@@ -129,6 +153,45 @@ TEST(ChapterOneTest, ASolutionThatMissesTheExitFails) {
         << replay.Outcome();
     EXPECT_NE(replay.Outcome().find("the character stands at (0.00, 0.50, "), std::string::npos)
         << replay.Outcome();
+}
+
+// A loss is followed through the real death path to the level's reload, and its cause is reported; HUD
+// controls are found by name and must be on screen.
+TEST(ChapterOneTest, ALostLevelAndMissingControlsFailWithTheirReason) {
+    struct Case {
+        const char* script;
+        bool hit;  // the character is hit once play begins
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"level 1 1\nwait playing\nwait 600\n", true,
+         "the level was lost to a hit before its exit was reached"},
+        {"level 1 1\nwait playing\npress NoSuchButton\n", false, "line 3: there is no button 'NoSuchButton'"},
+        {"level 1 1\nwait playing\nslide NoSuchSlider 1\n", false, "line 3: there is no slider 'NoSuchSlider'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(solution.Parse(c.script, "attempt", &error)) << error;
+        GameWorld game(GameAssets(), FreshFolder("data"));
+        ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+        Replay replay(game.world, solution);
+        HeadlessLoop loop(game.world);
+        int playing = 0;  // frames of play so far; the hit comes once the character has settled in
+        while (replay.Status() == ReplayStatus::Running && loop.FramesRun() < 60 * 60) {
+            loop.RunFrame(replay.NextFrameInput());
+            replay.AfterFrame();
+            if (GameManager::Instance && GameManager::Instance->gameState == GameState::Playing &&
+                ++playing == 30 && c.hit)
+                PlayerController::Instance->HitByCannon();
+        }
+        EXPECT_EQ(replay.Status(), ReplayStatus::Failed);
+        EXPECT_NE(replay.Outcome().find(c.outcome), std::string::npos) << replay.Outcome();
+        if (c.hit) {
+            EXPECT_NE(replay.Outcome().find("; the level began again"), std::string::npos) << replay.Outcome();
+        }
+    }
 }
 
 TEST(ChapterOneTest, ANewPlayerGoesFromTheBootThroughLevelOneIntoLevelTwo) {

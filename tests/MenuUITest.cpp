@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
@@ -12,8 +13,10 @@
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "platform/haptics/headless/RecordingHaptics.h"
+#include "platform/online/headless/HeadlessDevice.h"
 #include "platform/ui/imgui/UILayer.h"
 #include "tests/GameFixture.h"
+#include "tests/UIDrawing.h"
 #include "ui/MenuUI.h"
 #include "ui/SettingsUI.h"
 
@@ -53,6 +56,16 @@ class MenuUITest : public ::testing::Test {
         EXPECT_NE(object, nullptr) << path;
         return *object->GetComponent<T>();
     }
+    // A tap where the pointer goes down in one frame and up in the next, through the installed UI layer.
+    void Tap(Vec2 at) {
+        world().input.BeginFrame();
+        world().input.PointerDown(0, at);
+        game->Frames(1);
+        world().input.BeginFrame();
+        world().input.PointerUp(0, at);
+        game->Frames(1);
+    }
+    static Vec2 Centre(const ScreenRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
     bool SwitchOn(const std::string& row) {
         return Control<Animator>(std::string(kSettings) + "Rows/" + row + "/Switch").GetBool("ON");
     }
@@ -204,6 +217,86 @@ TEST_F(MenuUITest, ResetPicksTheDefaultsWithoutSaving) {
     ASSERT_TRUE(Press(screen + "Left/Orientation/Landscape"));
     EXPECT_EQ(landscape.color, SettingsUI::ChosenMark);
     EXPECT_EQ(portrait.color, SettingsUI::PortraitWhenLandscapeMark);
+}
+
+// The Privacy policy button of either layout's info screen opens the services file's privacy page; with
+// none configured it shows the menu's privacy panel, whose Back returns to that info screen.
+TEST_F(MenuUITest, PrivacyButtonOfEitherLayoutOpensTheConfiguredPage) {
+    constexpr const char* kPage = "https://stepstone.example.com/privacy";
+    struct Layout {
+        int orientation;
+        std::string info;
+    } layouts[] = {{0, "MenuUI/InfoPortrait"}, {1, "MenuUI/InfoLandscape"}};
+    for (const Layout& l : layouts) {
+        for (const std::string page : {kPage, ""}) {
+            SCOPED_TRACE(l.info + (page.empty() ? " without a privacy page" : " with a privacy page"));
+            Launch();
+            auto* device = new HeadlessDevice;
+            world().online.device.reset(device);
+            world().online.config.privacyPage = page;
+            data->orientation = l.orientation;
+            OpenMenu();
+            ASSERT_TRUE(Press("MenuUI/MenuPanel/InfoButton"));
+            ASSERT_TRUE(Shown(l.info));
+
+            ASSERT_TRUE(Press(l.info + "/Box/PrivacyButton"));
+            if (!page.empty()) {
+                EXPECT_EQ(device->opened, std::vector<std::string>{kPage});
+                EXPECT_FALSE(Shown("MenuUI/PrivacyPanel"));
+                EXPECT_TRUE(Shown(l.info)) << "the info screen waits for the player's return";
+                continue;
+            }
+            EXPECT_TRUE(device->opened.empty());
+            EXPECT_TRUE(Shown("MenuUI/PrivacyPanel"));
+            EXPECT_FALSE(Shown(l.info));
+            EXPECT_TRUE(Press("MenuUI/PrivacyPanel/Box/BackButton"));
+            EXPECT_FALSE(Shown("MenuUI/PrivacyPanel"));
+            EXPECT_TRUE(Shown(l.info));
+            EXPECT_FALSE(Shown("MenuUI/MenuPanel"));
+            EXPECT_TRUE(game->errors.empty()) << game->errors.front();
+        }
+    }
+}
+
+// Tapped through the UI layer on the settings screen of each layout: the Quality list opens, takes a
+// choice that reaches the watchdog, and Save then closes the screen at the first tap.
+TEST_F(MenuUITest, QualityDropDownTakesAChoiceAndTheNextTapStillCounts) {
+    struct Layout {
+        int orientation, width, height;
+        std::string screen, dropdown;
+    } layouts[] = {
+        {0, 720, 1280, "MenuUI/SettingsPortrait", "/Rows/Quality/Dropdown"},
+        {1, 1280, 720, "MenuUI/SettingsLandscape", "/Right/Quality/Dropdown"},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.screen);
+        folder = FreshFolder("data-" + std::to_string(l.orientation));  // no settings saved by the last one
+        Launch();
+        world().screen.width = l.width, world().screen.height = l.height;
+        data->orientation = l.orientation;
+        ASSERT_NE(world().Instantiate("UI/FPSManager"), nullptr) << world().LastError();
+        UILayer layer(world());
+        layer.Install();
+        OpenMenu();
+        ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
+        game->Frames(1);
+        Dropdown& quality = Control<Dropdown>(l.screen + l.dropdown);
+        ASSERT_EQ(quality.value, 2);
+
+        const ScreenRect box = ScreenRectOf(quality.Owner());
+        Tap(Centre(box));
+        game->Frames(1);
+        // The list opens on top, under the box or, short of room there, above it; "Low" is its top entry.
+        const ScreenRect list = TopmostDrawing(layer, world().screen);
+        ASSERT_NEAR(list.height, 3 * box.height, 4) << "the list is drawn over the screen";
+        Tap({list.x + list.width / 2, list.y + list.height - box.height / 2});
+        EXPECT_EQ(quality.value, 0);
+        EXPECT_EQ(world().renderSettings.qualityLevel, 1) << "the choice reaches the watchdog";
+
+        Tap(Centre(ScreenRectOf(*world().Find(l.screen + "/Save"))));
+        EXPECT_FALSE(Shown(l.screen)) << "Save closes the screen at the first tap";
+        EXPECT_TRUE(Shown("MenuUI/MenuPanel"));
+    }
 }
 
 }  // namespace

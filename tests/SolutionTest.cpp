@@ -24,13 +24,15 @@ TEST(SolutionTest, ParsesEachCommand) {
                                "drag 1 0 2 to 1 2 2\n"
                                "drag screen 100 600 to 600 650 over 12\n"
                                "tap screen 360 200\n"
-                               "wait 45\n",
+                               "wait 45\n"
+                               "press Ladder Button\n"
+                               "slide MirrorSlider -0.25\n",
                                "Level_4.solution", &error))
         << error;
     EXPECT_EQ(solution.chapter, 1);
     EXPECT_EQ(solution.level, 4);
     EXPECT_EQ(solution.source, "Level_4.solution");
-    ASSERT_EQ(solution.steps.size(), 7u);
+    ASSERT_EQ(solution.steps.size(), 9u);
     const auto& s = solution.steps;
     EXPECT_EQ(s[0].kind, Kind::WaitPlaying);
     EXPECT_EQ(s[1].kind, Kind::Tap);
@@ -50,6 +52,11 @@ TEST(SolutionTest, ParsesEachCommand) {
     EXPECT_TRUE(s[5].onScreen);
     EXPECT_EQ(s[6].kind, Kind::WaitFrames);
     EXPECT_EQ(s[6].frames, 45);
+    EXPECT_EQ(s[7].kind, Kind::Press);
+    EXPECT_EQ(s[7].control, "Ladder Button") << "a name may hold spaces";
+    EXPECT_EQ(s[8].kind, Kind::Slide);
+    EXPECT_EQ(s[8].control, "MirrorSlider");
+    EXPECT_FLOAT_EQ(s[8].value, -0.25f);
 }
 
 TEST(SolutionTest, BadScriptsNameTheLineAndLeaveTheSolutionAlone) {
@@ -78,6 +85,9 @@ TEST(SolutionTest, BadScriptsNameTheLineAndLeaveTheSolutionAlone) {
         {"level 1 1\ndrag 1 2 3 to 1 2\n", "x:2: expects a world point"},
         {"level 1 1\ndrag 1 2 3 to 1 2 4 over\n", "x:2: a drag reads"},
         {"level 1 1\ndrag 1 2 3 to 1 2 4 over -3\n", "x:2: frame count '-3'"},
+        {"level 1 1\npress\n", "x:2: a press reads: press BUTTON"},
+        {"level 1 1\nslide MirrorSlider\n", "x:2: a slide reads: slide SLIDER VALUE"},
+        {"level 1 1\nslide MirrorSlider far\n", "x:2: slider value 'far' is not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

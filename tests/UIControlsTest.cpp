@@ -11,6 +11,7 @@
 #include "platform/ui/UI.h"
 #include "platform/ui/imgui/UILayer.h"
 #include "tests/RuntimeFixture.h"
+#include "tests/UIDrawing.h"
 
 namespace stepstone {
 namespace {
@@ -138,6 +139,8 @@ class UILayerTest : public UIControlsTest {
         world.Step(1.0f / 60);
     }
 
+    static Vec2 Centre(const ScreenRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
     UILayer layer;
 };
 
@@ -189,6 +192,44 @@ TEST_F(UILayerTest, TapsPressButtonsAndPanelsKeepThemFromTheScene) {
         world.Destroy(odd);
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A drop-down on a panel, as on the settings screens: the tap opens its list over the panel, a tap on an
+// entry picks it, and the next tap on another control works the first time.
+TEST_F(UILayerTest, DropDownListOpensOverItsPanelAndTakesAChoice) {
+    SceneObject* screen = world.CreateObject("Screen");
+    Place(*screen, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    screen->AddComponent<Panel>();
+    Dropdown* quality = Control<Dropdown>("Quality", screen);
+    Place(quality->Owner(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {300, 90});
+    quality->options = {"Low", "Medium", "High"};
+    quality->value = 2;
+    std::vector<int> picked;
+    quality->onValueChanged.AddListener([&](int v) { picked.push_back(v); });
+    Button* save = Control<Button>("Save", screen);
+    Place(save->Owner(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -400}, {300, 90});
+    int saves = 0;
+    save->onPress.AddListener([&] { ++saves; });
+    world.Step(1.0f / 60);
+
+    const ScreenRect box = ScreenRectOf(quality->Owner());
+    Tap(Centre(box));
+    world.Step(1.0f / 60);  // a new list, like any new control, shows from the frame after it opens
+    // The list lies on top, just under the box and as wide as it, its three entries one box high each.
+    const ScreenRect list = test::TopmostDrawing(layer, world.screen);
+    EXPECT_NEAR(list.x, box.x, 2);  // edges are smoothed over a pixel
+    EXPECT_NEAR(list.width, box.width, 4);
+    EXPECT_NEAR(list.y + list.height, box.y, 2);
+    EXPECT_NEAR(list.height, 3 * box.height, 4);
+    EXPECT_TRUE(picked.empty()) << "opening picks nothing";
+
+    Tap({box.x + box.width / 2, box.y - box.height / 2});  // the first entry, just under the box
+    EXPECT_EQ(picked, (std::vector<int>{0}));
+    EXPECT_EQ(quality->value, 0);
+
+    Tap(Centre(ScreenRectOf(save->Owner())));
+    EXPECT_EQ(saves, 1) << "the tap after the choice is not lost";
+    EXPECT_EQ(picked.size(), 1u);
 }
 
 }  // namespace

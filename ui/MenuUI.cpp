@@ -3,7 +3,8 @@
 #include "audio/ClickFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "platform/online/Browser.h"
+#include "platform/core/Text.h"
+#include "platform/online/Online.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "platform/core/World.h"
@@ -38,11 +39,12 @@ void MenuUI::Reflect(ClassBuilder<MenuUI>& c) {
     c.Field("privacyPanel", &MenuUI::privacyPanel);
     c.Field("infoPanel_portrait", &MenuUI::infoPanel_portrait);
     c.Field("infoPanel_landscape", &MenuUI::infoPanel_landscape);
-    c.Field("privacyPolicyAddress", &MenuUI::privacyPolicyAddress);
     c.Operation("PlayClick", &MenuUI::PlayClick);
     c.Operation("UIVisibility", &MenuUI::UIVisibility);
     c.Operation("InfoClick", &MenuUI::InfoClick);
     c.Operation("UpdateCamera", &MenuUI::UpdateCamera);
+    // `privacyButton` is one layout's button; the other layout's calls this from the scene data.
+    c.Operation("PrivacyClick", &MenuUI::PrivacyClick);
 }
 
 void MenuUI::Awake() {
@@ -129,10 +131,18 @@ void MenuUI::InfoClick(bool isActive) {
     UIVisibility(!isActive);
 }
 
+// The page is the services file's `privacyPage`. A build without one (or a device that cannot open it)
+// shows the scene's privacy panel instead, so the button never does nothing.
 void MenuUI::PrivacyClick() {
-    std::string error;
-    if (!OpenAddress(privacyPolicyAddress, &error))
-        GetWorld().LogError("MenuUI.privacyPolicyAddress: " + error);
+    World& world = GetWorld();
+    const Online& online = world.online;
+    const std::string& page = online.config.privacyPage;
+    if (!page.empty() && online.device) {
+        if (online.device->OpenUrl(page)) return;
+        world.LogError(online.config.file + ": field 'privacyPage': the browser did not open " + Shown(page));
+    }
+    Show(StoredOrientation() != 0 ? infoPanel_landscape : infoPanel_portrait, false);
+    Show(privacyPanel, true);
 }
 
 void MenuUI::PrivacyBackClick() {

@@ -2,8 +2,6 @@
 // The main menu: Play, the settings, the info and privacy screens, the games-service views, and the
 // rating prompt once. It hides itself while another screen covers it.
 
-#include <string>
-
 #include "platform/core/Reflection.h"
 
 namespace stepstone {
@@ -42,7 +40,6 @@ class MenuUI final : public Behaviour {
     Ref<SceneObject> infoPanel_landscape;
     Ref<DataManager> dataManager;
     Ref<Camera> cam;
-    std::string privacyPolicyAddress;  // configuration: the privacy-policy page
 
     void PlayClick();
     void UIVisibility(bool _isVisible);

@@ -170,6 +170,10 @@ void UILayer::RunFrame() {
     ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
     for (SceneObject* root : world_.RootObjects()) DrawTree(*root, frame);
     ImGui::End();
+    // The walk has just restacked the panels over everything, an open drop-down list among it; the list
+    // goes back on top, or it stays hidden under its own panel and the next tap only closes it.
+    for (const ImGuiPopupData& popup : GImGui->OpenPopupStack)
+        if (popup.Window) ImGui::BringWindowToDisplayFront(popup.Window);
 
     // This frame's hover only: a finger that lifts off one control lands elsewhere the next frame.
     const ImGuiWindow* hovered = GImGui->HoveredWindow;
