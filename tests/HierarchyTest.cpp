@@ -74,6 +74,40 @@ TEST_F(RuntimeTest, CachedWorldPlacementFollowsEveryChangeAboveIt) {
     }
 }
 
+class Plain : public Behaviour {
+    STEPSTONE_COMPONENT(Plain)
+};
+class Derived final : public Plain {
+    STEPSTONE_COMPONENT(Derived)
+};
+class Gauge {
+public:
+    virtual ~Gauge() = default;
+};
+class GaugedBehaviour final : public Behaviour, public Gauge {
+    STEPSTONE_COMPONENT(GaugedBehaviour)
+};
+
+// Component look-ups walk the class chain themselves; each shape of class must answer as dynamic_cast.
+TEST_F(RuntimeTest, ComponentLookUpsFindBasesAndInterfacesAndNothingElse) {
+    SceneObject* o = world.CreateObject("Holder");
+    auto* box = o->AddComponent<BoxCollider>();
+    auto* derived = o->AddComponent<Derived>();
+    auto* gauged = o->AddComponent<GaugedBehaviour>();
+    EXPECT_EQ(o->GetComponent<Collider>(), box);
+    EXPECT_EQ(o->GetComponent<Component>(), box);
+    EXPECT_EQ(o->GetComponent<Plain>(), derived);
+    EXPECT_EQ(o->GetComponent<Behaviour>(), derived);
+    EXPECT_EQ(o->GetComponent<Gauge>(), gauged);
+    EXPECT_EQ(o->GetComponent<GaugedBehaviour>(), gauged);
+    EXPECT_EQ(o->GetComponents<Behaviour>().size(), 2u);
+    EXPECT_EQ(o->GetComponent<SphereCollider>(), nullptr);
+    SceneObject* bare = world.CreateObject("Bare");
+    bare->AddComponent<Plain>();
+    EXPECT_EQ(bare->GetComponent<Derived>(), nullptr);
+    EXPECT_EQ(world.FindObjectsOfType<Gauge>().size(), 1u);
+}
+
 TEST_F(RuntimeTest, FindingHonoursActivityTagsAndPaths) {
     SceneObject* first = world.CreateObject("Hero");
     first->tag = "Player";
