@@ -8,12 +8,13 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -91,9 +92,19 @@ void BM_ReplaySolution(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaySolution)->Apply(EveryShippedLevel)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The peak resident memory so far of a running process, in KiB; 0 once it is gone. Its rusage cannot
+// tell: a child's peak starts from the spawning process's, this benchmark's own.
+long PeakKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
 // Replays `level` in a fresh `stepstone` process with a fresh data folder (a first launch); the frames
-// it reports, or -1 (with `why`) when it did not start or did not finish.
-long ReplayInProcessOfItsOwn(ShippedLevel level, rusage& usage, std::string& why) {
+// it reports, or -1 (with `why`) when it did not start or did not finish. With `peakKilobytes`, its
+// peak memory is sampled while it runs.
+long ReplayInProcessOfItsOwn(ShippedLevel level, long* peakKilobytes, std::string& why) {
     std::vector<std::string> args{STEPSTONE_EXECUTABLE, "--headless", "--quiet", "--data-dir",
                                   BenchFolder("replay-process").string(), "--replay",
                                   SolutionFile(level).string()};
@@ -115,12 +126,16 @@ long ReplayInProcessOfItsOwn(ShippedLevel level, rusage& usage, std::string& why
     close(out[1]);
     std::string printed;
     char buffer[256];
-    for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    for (pollfd wait{out[0], POLLIN, 0}; spawned == 0;) {
+        if (peakKilobytes) *peakKilobytes = std::max(*peakKilobytes, PeakKilobytes(pid));
+        if (poll(&wait, 1, peakKilobytes ? 1 : -1) == 0) continue;
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
         printed.append(buffer, static_cast<std::size_t>(n));
+    }
     close(out[0]);
     int status = 0;
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         why = "replay process failed for " + SolutionFile(level).string();
         return -1;
     }
@@ -137,8 +152,7 @@ void BM_ReplayProcess(benchmark::State& state) {
     long frames = 0;
     std::string error;
     for (auto _ : state) {
-        rusage usage{};
-        const long run = ReplayInProcessOfItsOwn(level, usage, error);
+        const long run = ReplayInProcessOfItsOwn(level, nullptr, error);
         if (run < 0) return state.SkipWithError(error.c_str());
         frames += run;
     }
@@ -167,11 +181,9 @@ void BM_BootPeakMemory(benchmark::State& state) {
     if (level.chapter == 0) return state.SkipWithError("no shipped level");
     long peakKilobytes = 0;
     std::string error;
-    for (auto _ : state) {
-        rusage usage{};
-        if (ReplayInProcessOfItsOwn(level, usage, error) < 0) return state.SkipWithError(error.c_str());
-        peakKilobytes = std::max(peakKilobytes, usage.ru_maxrss);
-    }
+    for (auto _ : state)
+        if (ReplayInProcessOfItsOwn(level, &peakKilobytes, error) < 0)
+            return state.SkipWithError(error.c_str());
     state.counters["chapter"] = level.chapter;
     state.counters["level"] = level.level;
     state.counters["peak_rss_MiB"] = static_cast<double>(peakKilobytes) / 1024.0;
