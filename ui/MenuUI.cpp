@@ -9,6 +9,7 @@
 #include "platform/ui/UI.h"
 #include "platform/core/World.h"
 #include "ui/CallByName.h"
+#include "ui/ChapterMenuUI.h"
 #include "ui/SettingsUI.h"
 
 namespace stepstone {
@@ -39,6 +40,7 @@ void MenuUI::Reflect(ClassBuilder<MenuUI>& c) {
     c.Field("privacyPanel", &MenuUI::privacyPanel);
     c.Field("infoPanel_portrait", &MenuUI::infoPanel_portrait);
     c.Field("infoPanel_landscape", &MenuUI::infoPanel_landscape);
+    c.Field("chapterMenu", &MenuUI::chapterMenu);
     c.Operation("PlayClick", &MenuUI::PlayClick);
     c.Operation("UIVisibility", &MenuUI::UIVisibility);
     c.Operation("InfoClick", &MenuUI::InfoClick);
@@ -110,6 +112,7 @@ void MenuUI::PlayClick() {
 }
 
 void MenuUI::UIVisibility(bool _isVisible) {
+    if (chapterMenu) chapterMenu->isBusy = !_isVisible;
     Show(menuUIPanel, _isVisible);
 }
 
