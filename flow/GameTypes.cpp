@@ -30,11 +30,14 @@
 #include "platform/core/Game.h"
 #include "platform/core/Reflection.h"
 #include "player/CameraController.h"
+#include "player/CameraIntro.h"
+#include "player/CameraOutro.h"
 #include "player/CameraFeatures.h"
 #include "player/CameraShake.h"
 #include "player/PlayerCheckGround.h"
 #include "player/PlayerController.h"
 #include "player/PlayerHealth.h"
+#include "player/PlayerIntro.h"
 #include "player/TutorialManager.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/FirebaseEvents.h"
@@ -46,11 +49,19 @@
 #include "services/RemoteConfigInit.h"
 #include "services/RemoteConfigSetup.h"
 #include "tools/demo/DemoBehaviours.h"
+#include "ui/ChapterMenuUI.h"
 #include "ui/FPSManager.h"
+#include "ui/FeedbackTest.h"
+#include "ui/FeedbackUI.h"
+#include "ui/InfoUI.h"
+#include "ui/LevelMenuUI.h"
 #include "ui/GameplayUI.h"
 #include "ui/MenuUI.h"
+#include "ui/OutroUI.h"
 #include "ui/PreviewColorChange.h"
+#include "ui/RateUI.h"
 #include "ui/SettingsUI.h"
+#include "ui/TextTypper.h"
 #include "ui/UILookAtCamera.h"
 
 namespace stepstone {
@@ -95,6 +106,22 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<FPSManager>();
     types.Add<PreviewColorChange>();
     types.Add<UILookAtCamera>();
+    types.Add<CameraIntro>();
+    types.Add<PlayerIntro>();
+    types.Add<FinishIntro>();
+    types.Add<CameraOutro>();
+    types.Add<PlayerOutro>();
+    types.Add<ChapterMenuUI>();
+    types.Add<LevelMenuUI>();
+    types.Add<ProgressBar>();
+    types.Add<FeedbackUI>();
+    types.Add<RateUI>();
+    types.Add<InfoUI>();
+    types.Add<OutroUI>();
+    types.Add<TextTypper>();
+    types.Add<FeedbackTest>();
+    types.Add<FeedbackButtonMove>();
+    types.Add<MessageToUser>();
     types.Add<DemoNarrator>();
     types.Add<DemoCrate>();
     types.Add<AudioManager>();
