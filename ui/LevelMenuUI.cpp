@@ -6,6 +6,7 @@
 #include "audio/ClickFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/LevelManager.h"
+#include "mechanics/RotateAroundSelf.h"
 #include "platform/core/World.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
@@ -95,6 +96,7 @@ void LevelMenuUI::Start() {
             holder->SetActive(false);  // built asleep, so none of the level's behaviours ever wakes
             BuildPreview(static_cast<int>(chapter), level, *holder);
             holder->localPosition = MenuMotion::HiddenPlace;
+            holder->AddComponent<RotateAroundSelf>()->rotateSpeed = PreviewSpin;  // the preview turns, not the level
             record.levelObject[level] = holder;
         }
     }

@@ -31,7 +31,8 @@ class LevelMenuUI final : public Behaviour {
     static void Reflect(ClassBuilder<LevelMenuUI>& c);
 
     static constexpr int Levels = 10;
-    static constexpr float PreviewScale = 0.4f;
+    static constexpr float PreviewScale = 0.65f;
+    static constexpr float PreviewSpin = 12;  // degrees per second
     static constexpr const char* MissingPreview = "Menu/LevelSoon";
     // The parts of a level a preview shows; the water, the clouds and the prompts stay out.
     static constexpr const char* PreviewParts[] = {"BaseGround", "Features", "Environment", "Door", "Finish"};
