@@ -8,6 +8,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "services/GoogleFormProgress.h"
+#include "ui/BindPress.h"
 #include "ui/LevelMenuUI.h"
 #include "ui/MenuMotion.h"
 #include "ui/MenuUI.h"
@@ -66,16 +67,9 @@ void ChapterMenuUI::Awake() {
     if (planeColor) planeColor->color = colour;
     if (cam) cam->backgroundColor = colour;
 
-    Ref<ChapterMenuUI> self(this);
-    auto bind = [self](const Ref<Button>& button, void (ChapterMenuUI::*handler)()) {
-        if (!button) return;
-        button->onPress.AddListener([self, handler] {
-            if (self) (self.Get()->*handler)();
-        });
-    };
-    bind(nextChapterButton, &ChapterMenuUI::NextChapterClick);
-    bind(previousChapterButton, &ChapterMenuUI::PreviousChapterClick);
-    bind(playAgainButton, &ChapterMenuUI::CloseUI);
+    BindPress(nextChapterButton, *this, &ChapterMenuUI::NextChapterClick);
+    BindPress(previousChapterButton, *this, &ChapterMenuUI::PreviousChapterClick);
+    BindPress(playAgainButton, *this, &ChapterMenuUI::CloseUI);
 }
 
 void ChapterMenuUI::Start() {

@@ -2,6 +2,7 @@
 
 #include "audio/ClickFeedback.h"
 #include "platform/ui/UI.h"
+#include "ui/BindPress.h"
 #include "ui/MenuUI.h"
 
 namespace stepstone {
@@ -27,18 +28,14 @@ void InfoUI::Reflect(ClassBuilder<InfoUI>& c) {
 
 void InfoUI::Start() {
     ShowPage(infoInt, true);
-    Ref<InfoUI> self(this);
-    auto bind = [self](const Ref<Button>& button, void (InfoUI::*handler)()) {
-        if (!button) return;
+    for (const Ref<Button>& button : {nextButton, prevButton, closeButton}) {
+        if (!button) continue;
         button->onPress.RemoveAllListeners();
         button->onClick.actions.clear();
-        button->onPress.AddListener([self, handler] {
-            if (self) (self.Get()->*handler)();
-        });
-    };
-    bind(nextButton, &InfoUI::NextClick);
-    bind(prevButton, &InfoUI::PrevClick);
-    bind(closeButton, &InfoUI::CloseClick);
+    }
+    BindPress(nextButton, *this, &InfoUI::NextClick);
+    BindPress(prevButton, *this, &InfoUI::PrevClick);
+    BindPress(closeButton, *this, &InfoUI::CloseClick);
 }
 
 // Pages outside the list are left alone, so a short list never breaks the paging.

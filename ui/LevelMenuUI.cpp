@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
+#include "ui/BindPress.h"
 #include "ui/ChapterMenuUI.h"
 #include "ui/MenuMotion.h"
 #include "ui/MenuUI.h"
@@ -69,16 +70,9 @@ void LevelMenuUI::Awake() {
         if (cam) cam->backgroundColor = planeColor->color;
         planeColor->Owner().SetActive(false);
     }
-    Ref<LevelMenuUI> self(this);
-    auto bind = [self](const Ref<Button>& button, void (LevelMenuUI::*handler)()) {
-        if (!button) return;
-        button->onPress.AddListener([self, handler] {
-            if (self) (self.Get()->*handler)();
-        });
-    };
-    bind(nextLevelButton, &LevelMenuUI::NextLevelClick);
-    bind(previousLevelButton, &LevelMenuUI::PreviousLevelClick);
-    bind(closeUIButton, &LevelMenuUI::CloseUI);
+    BindPress(nextLevelButton, *this, &LevelMenuUI::NextLevelClick);
+    BindPress(previousLevelButton, *this, &LevelMenuUI::PreviousLevelClick);
+    BindPress(closeUIButton, *this, &LevelMenuUI::CloseUI);
 }
 
 // Every chapter's previews are built at once, from the level templates that exist; a chapter still
@@ -101,10 +95,7 @@ void LevelMenuUI::Start() {
         }
     }
     Show(levelParent.Get(), false);
-    if (playButton)
-        playButton->onPress.AddListener([self = Ref<LevelMenuUI>(this)] {
-            if (self) self->PlayLevelAgain();
-        });
+    BindPress(playButton, *this, &LevelMenuUI::PlayLevelAgain);
 }
 
 SceneObject* LevelMenuUI::BuildPreview(int chapter, int level, SceneObject& holder) {
