@@ -149,6 +149,17 @@ TEST_P(MenuLayoutTest, TheOutroScreen) {
     Check("its feedback form");
 }
 
+TEST_P(MenuLayoutTest, TheTestBuildNotice) {
+    Start("MenuScene");
+    ASSERT_NE(world().Instantiate("UI/TestBuildNotice"), nullptr) << world().LastError();
+    game->Frames(1);
+    Check("the notice");
+    Do("TestBuildNotice/Notice/Box/ContinueButton");
+    Check("its button beside the menu");
+    Do("TestBuildNotice/FeedbackButton");
+    Check("its feedback form");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
                          ::testing::Values(Size{320, 480}, Size{360, 640}, Size{720, 1280}, Size{1080, 1920},
                                            Size{1080, 2400}, Size{480, 320}, Size{800, 600}, Size{1280, 720},

@@ -236,22 +236,32 @@ TEST_F(SmallScreensTest, TypewriterShowsACharacterEveryTypeSpeed) {
     EXPECT_EQ(typer->textToType, "Stepstones");
 }
 
+// The notice of a test build, as its template places it: shown until the player first continues, and
+// never again on that device; it lives through scene loads.
 TEST_F(SmallScreensTest, TestBuildNoticeShowsUntilThePlayerContinues) {
-    for (int seen : {0, 1, 1}) {
+    for (int seen : {0, 1}) {
+        SCOPED_TRACE("TestVersion " + std::to_string(seen));
         Launch();
         if (seen) world().prefs.SetInt(FeedbackTest::SeenKey, 1);
-        SceneObject* notice = world().CreateObject("Notice");
-        notice->SetActive(false);
-        SceneObject* first = world().CreateObject("First", notice);
-        first->SetActive(false);
-        FeedbackTest* test = notice->AddComponent<FeedbackTest>();
-        test->firstPanel = first;
-        notice->SetActive(true);
-        game->Frames(1);
-        EXPECT_EQ(first->ActiveSelf(), seen == 0) << "TestVersion " << seen;
-        test->ContinueClick();
-        EXPECT_FALSE(first->ActiveSelf());
+        ASSERT_NE(world().Instantiate("UI/TestBuildNotice"), nullptr) << world().LastError();
+        Open();
+        EXPECT_EQ(Shown("TestBuildNotice/Notice"), seen == 0);
+        ASSERT_TRUE(Press("TestBuildNotice/FeedbackButton"));
+        EXPECT_TRUE(Shown("TestBuildNotice/FeedbackPanel"));
+        ASSERT_TRUE(Press("TestBuildNotice/FeedbackPanel/Box/BackButton"));
+        EXPECT_FALSE(Shown("TestBuildNotice/FeedbackPanel"));
+        if (seen == 0) {
+            ASSERT_TRUE(Press("TestBuildNotice/Notice/Box/ContinueButton"));
+            EXPECT_FALSE(Shown("TestBuildNotice/Notice"));
+        }
         EXPECT_EQ(world().prefs.GetInt(FeedbackTest::SeenKey), 1);
+        Open("OutroScene");
+        EXPECT_TRUE(Shown("TestBuildNotice/FeedbackButton")) << "it survives the scene load";
+        EXPECT_TRUE(FeedbackTest::Instance);
+        ASSERT_NE(world().Instantiate("UI/TestBuildNotice"), nullptr);
+        game->Frames(1);
+        EXPECT_EQ(world().FindObjectsOfType<FeedbackTest>().size(), 1u) << "a second copy gives way";
+        EXPECT_TRUE(game->errors.empty()) << game->errors.front();
     }
 }
 
