@@ -83,6 +83,10 @@ TEST_F(LevelMenuTest, OpensOnLevelOneAndTheArrowsStopAtEitherEnd) {
     Swipe({100, 300}, {500, 300});
     game->Seconds(2);
     EXPECT_EQ(grid->levelPreview, 9) << "and one to the right goes back";
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
+    Swipe({100, 300}, {500, 300});  // a slider dragged on the settings screen
+    game->Seconds(2);
+    EXPECT_EQ(grid->levelPreview, 9) << "the grid behind the settings stays put";
     EXPECT_TRUE(game->errors.empty()) << game->errors.front();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "ui/CallByName.h"
 #include "ui/ChapterMenuUI.h"
+#include "ui/LevelMenuUI.h"
 #include "ui/SettingsUI.h"
 
 namespace stepstone {
@@ -112,7 +113,12 @@ void MenuUI::PlayClick() {
 }
 
 void MenuUI::UIVisibility(bool _isVisible) {
-    if (chapterMenu) chapterMenu->isBusy = !_isVisible;
+    // Both the carousel and the level grid ignore swipes while another screen covers the menu, so a
+    // slider dragged on the settings screen never turns them.
+    if (chapterMenu) {
+        chapterMenu->isBusy = !_isVisible;
+        if (chapterMenu->levelMenuUI) chapterMenu->levelMenuUI->isBusy = !_isVisible;
+    }
     Show(menuUIPanel, _isVisible);
 }
 
