@@ -10,6 +10,7 @@
 #include "audio/AudioManager.h"
 #include "flow/GameManager.h"
 #include "mechanics/LaserManager.h"
+#include "mechanics/LaserManagerMenu.h"
 #include "mechanics/LaserReflectTrigger.h"
 #include "mechanics/LaserTarget.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -289,6 +290,25 @@ TEST_F(LaserTest, TheMirrorsReachHandsItToTheSlider) {
     MoveCharacter(kAway);
     game.Frames(2);
     EXPECT_FALSE(slider.Owner().ActiveSelf());
+}
+
+// The menu's beam keeps its authored x and z and rides half a unit above the followed object, until that
+// object sinks out of sight.
+TEST_F(LaserTest, TheMenuBeamFollowsItsObjectsHeight) {
+    SceneObject* followed = game.world.CreateObject("Float");
+    SceneObject* o = game.world.CreateObject("Menu Beam");
+    auto* line = o->AddComponent<LineRenderer>();
+    line->positions = {{-2, 7, 1}, {3, 7, 2}};
+    line->SetEnabled(false);
+    o->AddComponent<LaserManagerMenu>()->parrent = followed;
+    followed->SetPosition({0, 1, 0});
+    game.Frames(1);
+    EXPECT_TRUE(line->IsEnabled());
+    EXPECT_TRUE(VecNear(line->positions[0], {-2, 1.5f, 1}, 1e-5f));
+    EXPECT_TRUE(VecNear(line->positions[1], {3, 1.5f, 2}, 1e-5f));
+    followed->SetPosition({0, -15, 0});
+    game.Frames(1);
+    EXPECT_TRUE(VecNear(line->positions[1], {3, 1.5f, 2}, 1e-5f)) << "out of sight, the line stays";
 }
 
 }  // namespace
