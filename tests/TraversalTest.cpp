@@ -107,7 +107,9 @@ TEST_F(TraversalTest, TheClimbButtonCarriesTheCharacterUpTheLadderStepByStep) {
     EXPECT_FALSE(player->agent->IsEnabled());
     EXPECT_TRUE(player->thisAnim->GetBool("Ladder"));
     EXPECT_TRUE(VecNear(character->Position(), {0, 0.5f, 0}, 1e-5f)) << "the climb starts at its start point";
-    int frames = 0;
+    game.Frames(1);
+    EXPECT_EQ(player->thisAnim->CurrentStateName(), "Climb") << "the model climbs";
+    int frames = 1;
     while (climb->isUsingLadder && frames < 600) {
         game.Frames(1);
         ++frames;
@@ -120,6 +122,7 @@ TEST_F(TraversalTest, TheClimbButtonCarriesTheCharacterUpTheLadderStepByStep) {
     EXPECT_FALSE(player->thisAnim->GetBool("Ladder"));
     EXPECT_FALSE(body->isKinematic);
     game.Seconds(1);
+    EXPECT_EQ(player->thisAnim->CurrentStateName(), "Idle");
     EXPECT_EQ(Footsteps(), 7) << "the footsteps end with the climb";
 }
 
@@ -207,6 +210,8 @@ TEST_F(TraversalTest, AChainCarriesTheHangingCharacterToItsReleaseTrigger) {
     EXPECT_EQ(character->Parent(), chain->playerTarget.Get());
     EXPECT_FALSE(player->agent->IsEnabled());
     EXPECT_EQ(Played({"chain"}), 1);
+    game.Frames(1);
+    EXPECT_EQ(player->thisAnim->CurrentStateName(), "Hang") << "the model hangs";
     int frames = 0;
     while (chain->isHooked && frames < 600) {
         game.Frames(1);
