@@ -22,9 +22,11 @@
 #include "platform/audio/headless/RecordingAudio.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Colliders.h"
+#include "platform/online/sqlite/LocalGamesService.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UI.h"
 #include "player/PlayerController.h"
+#include "services/PlayAchievements.h"
 #include "tests/GameFixture.h"
 #include "ui/GameplayUI.h"
 
@@ -153,6 +155,31 @@ TEST_F(TraversalTest, TheTeleportButtonSendsTheCharacterToTheTarget) {
     EXPECT_TRUE(VecNear(teleport->teleportParticle->Position(), pad->Position(), 1e-5f));
     EXPECT_EQ(Played({"teleportstart"}), 2);
     EXPECT_EQ(audio->Count("teleportmove.ogg", What::Stopped), 1);
+}
+
+// Every transfer counts towards the teleport achievement, earned on the 30th.
+TEST_F(TraversalTest, ThirtyTeleportsEarnTheTravellersAchievement) {
+    GamesCatalog catalog{{{"tp", "Frequent Traveller", "", 30}}, {}};
+    auto service = std::make_unique<LocalGamesService>(FreshFolder("games") / "games.sqlite", catalog, "Ada");
+    LocalGamesService& games = *service;
+    game.world.online.games = std::move(service);
+    game.world.online.config.gamesServiceIds = {{"achievement_teleport", "tp"}};
+    games.Authenticate([](bool) {});
+    game.world.CreateObject("PlayServices")->AddComponent<PlayAchievements>();
+    SceneObject* pad = TriggerBox("Teleport", {0, 0.5f, 0});
+    auto* teleport = pad->AddComponent<Teleport>();
+    teleport->target = Point("Target", {1, 0.5f, 0});
+    teleport->teleportParticle = Point("Spark", {0, 0.5f, 0}, pad);
+    game.Frames(1);
+    auto unlocked = [&] { return !games.Achievements().empty() && games.Achievements().front().unlocked; };
+    for (int n = 1; n <= 30; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(unlocked());
+        teleport->TeleportPlayer();
+        game.Seconds(0.5f);
+        ASSERT_FALSE(teleport->isTeleporting);
+    }
+    EXPECT_TRUE(unlocked());
 }
 
 TEST_F(TraversalTest, ATeleportWithoutTargetIsReportedAndLeavesTheCharacterBe) {
