@@ -1,6 +1,7 @@
 #include "mechanics/Chain.h"
 
 #include "audio/AudioManager.h"
+#include "mechanics/ChainTrigger.h"
 #include "mechanics/LevelDataError.h"
 #include "platform/core/World.h"
 #include "player/PlayerController.h"
@@ -23,6 +24,14 @@ void Chain::Awake() {
     startingPos = chainTarget->Position();
     // Hidden while the build-up has the chain away from its place.
     chainTarget->SetActive(false);
+}
+
+void Chain::Start() {
+    bool grab = false, release = false;
+    for (const SceneObject* child : Owner().Children())
+        if (const ChainTrigger* trigger = child->GetComponent<ChainTrigger>()) (trigger->isStart ? grab : release) = true;
+    if (!grab) LevelDataError(*this, "children", "no child grab trigger (isStart): nobody takes hold");
+    if (!release) LevelDataError(*this, "children", "no child release trigger: the character never lets go");
 }
 
 void Chain::Update() {

@@ -27,6 +27,7 @@ public:
     void DisableHooked();
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "mechanics/LevelDataError.h"
 #include "platform/core/World.h"
+#include "platform/physics/Colliders.h"
 #include "ui/GameplayUI.h"
 
 namespace stepstone {
@@ -10,7 +11,10 @@ void LaserReflectTrigger::Reflect(ClassBuilder<LaserReflectTrigger>&) {}
 
 void LaserReflectTrigger::Awake() {
     laserReflectParent = Owner().Parent();
-    if (!laserReflectParent) LevelDataError(*this, "laserReflectParent", "the trigger is not a child of a mirror");
+    if (!laserReflectParent)
+        LevelDataError(*this, "laserReflectParent", "the trigger is not a child of a mirror");
+    else if (!laserReflectParent->GetComponent<Collider>())
+        LevelDataError(*this, "laserReflectParent", "the mirror has no collider: beams pass through it");
 }
 
 void LaserReflectTrigger::OnTriggerEnter(SceneObject& other) {

@@ -252,7 +252,8 @@ TEST(LevelFilesTest, NamesEachBrokenNightPieceAndItsObject) {
     EXPECT_EQ(NightPieceProblems(*level, game.world), expected);
     game.Frames(2);
     for (const char* field : {"'Ladder.targets'", "'Teleport.target'", "'Fan.landingPoint'", "'Chain.endTarget'",
-                              "'LaserManager.mLineRenderer'", "'Stairs.stairStep'"}) {
+                              "'LaserManager.mLineRenderer'", "'Stairs.stairStep'",
+                              "'LaserReflectTrigger.laserReflectParent'", "'Chain.children'"}) {
         bool logged = false;
         for (const std::string& error : game.errors) logged = logged || error.find(field) != std::string::npos;
         EXPECT_TRUE(logged) << field << " is logged at run time";
