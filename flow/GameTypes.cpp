@@ -11,20 +11,32 @@
 #include "flow/RewardManager.h"
 #include "flow/SaveSystem.h"
 #include "mechanics/AutoDestruct.h"
+#include "mechanics/Bridge.h"
+#include "mechanics/Chain.h"
+#include "mechanics/ChainTrigger.h"
 #include "mechanics/Chapter4Finish.h"
 #include "mechanics/CloudMovement.h"
 #include "mechanics/CubeAnimation.h"
 #include "mechanics/Door.h"
+#include "mechanics/Fan.h"
 #include "mechanics/Finish.h"
 #include "mechanics/FinishGame.h"
 #include "mechanics/GroundMoveFeature.h"
 #include "mechanics/Key.h"
+#include "mechanics/Ladder.h"
+#include "mechanics/LaserManager.h"
+#include "mechanics/LaserManagerMenu.h"
+#include "mechanics/LaserReflectTrigger.h"
 #include "mechanics/MoveAbleGround.h"
 #include "mechanics/PathIconHandler.h"
 #include "mechanics/Pipe.h"
 #include "mechanics/RotateAroundObject.h"
 #include "mechanics/RotateAroundSelf.h"
 #include "mechanics/SpawnBats.h"
+#include "mechanics/StairSound.h"
+#include "mechanics/Stairs.h"
+#include "mechanics/StairsChapter4.h"
+#include "mechanics/Teleport.h"
 #include "mechanics/UIWheel.h"
 #include "mechanics/WaterMovement.h"
 #include "platform/core/Game.h"
@@ -93,6 +105,18 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<Finish>();
     types.Add<FinishGame>();
     types.Add<Chapter4Finish>();
+    types.Add<Bridge>();
+    types.Add<Chain>();
+    types.Add<ChainTrigger>();
+    types.Add<Fan>();
+    types.Add<Ladder>();
+    types.Add<LaserManager>();
+    types.Add<LaserManagerMenu>();
+    types.Add<LaserReflectTrigger>();
+    types.Add<StairSound>();
+    types.Add<Stairs>();
+    types.Add<StairsChapter4>();
+    types.Add<Teleport>();
     types.Add<PlayerController>();
     types.Add<PlayerCheckGround>();
     types.Add<PlayerHealth>();
