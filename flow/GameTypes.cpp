@@ -15,16 +15,21 @@
 #include "mechanics/CloudMovement.h"
 #include "mechanics/CubeAnimation.h"
 #include "mechanics/Door.h"
+#include "mechanics/DragableObject.h"
 #include "mechanics/Finish.h"
 #include "mechanics/FinishGame.h"
 #include "mechanics/GroundMoveFeature.h"
 #include "mechanics/Key.h"
 #include "mechanics/MoveAbleGround.h"
+#include "mechanics/ObjectChecker.h"
+#include "mechanics/ObjectGrabber.h"
 #include "mechanics/PathIconHandler.h"
 #include "mechanics/Pipe.h"
 #include "mechanics/RotateAroundObject.h"
 #include "mechanics/RotateAroundSelf.h"
+#include "mechanics/ScaleWeight.h"
 #include "mechanics/SpawnBats.h"
+#include "mechanics/StoneGrab.h"
 #include "mechanics/UIWheel.h"
 #include "mechanics/WaterMovement.h"
 #include "platform/core/Game.h"
@@ -82,6 +87,11 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<Finish>();
     types.Add<FinishGame>();
     types.Add<Chapter4Finish>();
+    types.Add<ScaleWeight>();
+    types.Add<StoneGrab>();
+    types.Add<ObjectGrabber>();
+    types.Add<ObjectChecker>();
+    types.Add<DragableObject>();
     types.Add<PlayerController>();
     types.Add<PlayerCheckGround>();
     types.Add<PlayerHealth>();

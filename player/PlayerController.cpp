@@ -305,6 +305,7 @@ void PlayerController::PlayerHoldObject(SceneObject* objectToHold) {
         objectToHold->SetPosition(rightHandPos->Position());
     }
     isHoldingObject = true;
+    if (thisAnim) thisAnim->SetBool(CarryParameter, true);
 }
 
 void PlayerController::PlayerDropObject(SceneObject* objectToHold, Vec3 pos) {
@@ -314,6 +315,7 @@ void PlayerController::PlayerDropObject(SceneObject* objectToHold, Vec3 pos) {
         objectToHold->SetPosition(pos);
     }
     isHoldingObject = false;
+    if (thisAnim) thisAnim->SetBool(CarryParameter, false);
 }
 
 void PlayerController::SetAnimPos() {

@@ -56,6 +56,8 @@ class GameplayUI final : public Behaviour {
     void UIVisibility(bool _isVisible);
     void CameraClick();
     void ChangeImageColor(Color color);
+    // The held-object picture's mark: round for a round (green) object, square for a square (blue) one.
+    void ChangeImageShape(bool isRound);
     void AssignLaserReflectObject(SceneObject* obj, bool isSliderActive);
 
     // Context buttons: shown or hidden for the mechanism `obj`, their press bound to its action.
