@@ -49,9 +49,10 @@ void ObjectGrabber::OnTriggerEnter(SceneObject& other) {
     GameplayUI* hud = GameplayUI::Instance.Get();
     if (other.tag == "Player" && !isGrabbed && !CharacterHoldsSomething() && hud)
         hud->GrabObjectButton(&Owner(), true);
+    // Only the carried object is offered its receptacle: one lying beside a receptacle is not put in.
     if (ObjectChecker* checker = other.GetComponent<ObjectChecker>()) {
         objectChecker = checker;
-        if (!checker->hasItem && Matches(*checker) && hud) hud->ReleaseObjectButton(&Owner(), true);
+        if (isGrabbed && !checker->hasItem && Matches(*checker) && hud) hud->ReleaseObjectButton(&Owner(), true);
     }
 }
 
