@@ -121,7 +121,8 @@ Routine ScaleWeight::MoveWeights(float startPos, float endPos, bool isGoingUp) {
 }
 
 void ScaleWeight::OnTriggerEnter(SceneObject& other) {
-    if (StoneGrab* stone = other.GetComponent<StoneGrab>()) {
+    // Only the stone in the character's hands is laid here, not one this pan merely brushes past.
+    if (StoneGrab* stone = other.GetComponent<StoneGrab>(); stone && stone->isGrabbed && !stone->isReleased) {
         stone->ReleaseObject(&Owner());
         hasStone = true;
         TriggerPlayer();
