@@ -16,6 +16,7 @@
 #include "platform/app/headless/HeadlessLoop.h"
 #include "player/PlayerController.h"
 #include "tests/GameFixture.h"
+#include "tests/ShippedReplay.h"
 #include "ui/MenuUI.h"
 
 namespace stepstone::test {
@@ -29,29 +30,8 @@ fs::path SolutionFile(int level) {
     return ShippedLevelFile(kChapter, level, ".solution");
 }
 
-struct ReplayRun {
-    ReplayStatus status = ReplayStatus::Running;
-    long frames = 0;
-    std::string outcome;
-    Vec3 characterAt;
-    std::vector<std::string> errors;
-};
-
 ReplayRun Replayed(int level, const std::string& run) {
-    Solution solution;
-    std::string error;
-    EXPECT_TRUE(solution.Load(SolutionFile(level), &error)) << error;
-    GameWorld game(GameAssets(), FreshFolder("replay-" + std::to_string(level) + "-" + run));
-    EXPECT_TRUE(game.world.LoadSceneNow("InitScene"));
-    Replay replay(game.world, solution);
-    HeadlessLoop loop(game.world);
-    ReplayRun result;
-    result.status = loop.Run(replay);
-    result.frames = replay.Frames();
-    result.outcome = replay.Outcome();
-    if (PlayerController::Instance) result.characterAt = PlayerController::Instance->Owner().Position();
-    result.errors = game.errors;
-    return result;
+    return ReplayedLevel(kChapter, level, ".solution", run);
 }
 
 class ChapterOneSolution : public ::testing::TestWithParam<int> {};

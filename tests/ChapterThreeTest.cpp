@@ -1,0 +1,103 @@
+// Chapter 3 as shipped: every level's recorded solution reaches its exit through the whole game, the same
+// way every time; every level's failing attempt (its obvious shortcut) does not; and finishing chapter 2
+// leads into chapter 3's first level, built and lit for its chapter.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "platform/app/headless/HeadlessLoop.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "tests/GameFixture.h"
+#include "tests/ShippedReplay.h"
+
+namespace stepstone::test {
+namespace {
+
+constexpr int kChapter = 3;
+
+std::string LevelName(const ::testing::TestParamInfo<int>& level) {
+    return "Level_" + std::to_string(level.param);
+}
+
+class ChapterThreeSolution : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterThreeSolution, ReachesTheExitTheSameWayEveryTime) {
+    const ReplayRun first = ReplayedLevel(kChapter, GetParam(), ".solution", "first");
+    EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
+    EXPECT_TRUE(first.errors.empty()) << first.errors.front();
+    const ReplayRun second = ReplayedLevel(kChapter, GetParam(), ".solution", "second");
+    EXPECT_EQ(second.status, first.status);
+    EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
+    EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeSolution, ::testing::Range(1, 11), LevelName);
+
+class ChapterThreeAttempt : public ::testing::TestWithParam<int> {};
+
+// The shortcut past the level's idea never reaches the exit, and fails for its own reason, not for
+// a broken file.
+TEST_P(ChapterThreeAttempt, TheObviousShortcutDoesNotFinish) {
+    Solution attempt;
+    std::string error;
+    ASSERT_TRUE(attempt.Load(ShippedLevelFile(kChapter, GetParam(), ".attempt"), &error)) << error;
+    EXPECT_EQ(attempt.chapter, kChapter);
+    EXPECT_EQ(attempt.level, GetParam());
+    const ReplayRun run = ReplayedLevel(kChapter, GetParam(), ".attempt", "attempt");
+    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeAttempt, ::testing::Range(1, 11), LevelName);
+
+// The last level of chapter 2 advances the progress to chapter 3, level 1; the menu's play button then
+// builds that level, in chapter 3's daylight, and it rises into play.
+TEST(ChapterThreeTest, FinishingChapterTwoLeadsIntoChapterThreeLevelOne) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    HeadlessLoop loop(game.world);
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    auto scene = [&] { return game.world.ActiveSceneName(); };
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20));
+    loop.RunFrames(90);
+    DataManager& data = *DataManager::Instance;
+    data.chapterCount = 2;
+    data.levelCount = DataManager::LevelsPerChapter;
+    data.SaveLevelData();
+    EXPECT_EQ(data.chapterCount, 3);
+    EXPECT_EQ(data.levelCount, 1);
+    const GameManager* before = GameManager::Instance.Get();
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene" && GameManager::Instance.Get() != before; },
+                              60 * 5))
+        << "the end of a chapter returns to the menu";
+    loop.RunFrames(90);
+    auto press = [&](const char* path) {
+        SceneObject* object = game.world.Find(path);
+        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
+    };
+    if (!press("MenuUI/MenuPanel/PlayButton")) {
+        ASSERT_TRUE(press("MenuUI/InfoPortrait/Box/CloseButton")) << "a first visit opens the game's info";
+        loop.RunFrames(30);
+        ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
+    }
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; }, 60 * 30));
+    const LevelManager& level = *LevelManager::Instance;
+    EXPECT_EQ(level.chapterCount, 3);
+    EXPECT_EQ(level.levelCount, 1);
+    ASSERT_TRUE(level.currentLevel);
+    EXPECT_EQ(level.currentLevel->name, "Level_1");
+    ASSERT_TRUE(level.directionalLight);
+    EXPECT_FLOAT_EQ(level.directionalLight->intensity, 0.7f);
+    EXPECT_FALSE(level.playerHeadLight && level.playerHeadLight->ActiveSelf()) << "day: no head light";
+    EXPECT_NE(level.currentLevel->FindChild("Features/Dish"), nullptr) << "chapter 3's own level 1";
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+}  // namespace
+}  // namespace stepstone::test
