@@ -15,12 +15,11 @@
 namespace stepstone {
 namespace {
 
-void BM_ReplaySolution(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
+void ReplayLevel(benchmark::State& state, int chapter, int level) {
     Solution solution;
     std::string error;
     const auto file = std::filesystem::path(STEPSTONE_ASSET_DIR) / "resources" /
-                      (LevelManager::LevelPath(1, level) + ".solution");
+                      (LevelManager::LevelPath(chapter, level) + ".solution");
     if (!solution.Load(file, &error)) return state.SkipWithError(error.c_str());
     long frames = 0;
     for (auto _ : state) {
@@ -37,7 +36,16 @@ void BM_ReplaySolution(benchmark::State& state) {
     state.counters["realtime_x"] =
         benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
+void BM_ReplaySolution(benchmark::State& state) {
+    ReplayLevel(state, 1, static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_ReplaySolution)->Arg(1)->Arg(5)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Chapter 3's densest level: every carried piece, the scale, a floating tile, a button and a sliding block.
+void BM_ReplayChapterThree(benchmark::State& state) {
+    ReplayLevel(state, 3, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ReplayChapterThree)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stepstone
