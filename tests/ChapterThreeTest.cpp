@@ -55,6 +55,27 @@ TEST_P(ChapterThreeAttempt, TheObviousShortcutDoesNotFinish) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeAttempt, ::testing::Range(1, 11), LevelName);
 
+// Level 1 teaches through its receptacle: filling the dish swaps the carrying prompt for the key's.
+TEST(ChapterThreeTest, FillingTheFirstDishMovesThePromptsOn) {
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(ShippedLevelFile(kChapter, 1, ".solution"), &error)) << error;
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    Replay replay(game.world, solution);
+    HeadlessLoop loop(game.world);
+    bool sawCarry = false;
+    while (replay.Status() == ReplayStatus::Running) {
+        loop.RunFrame(replay.NextFrameInput());
+        replay.AfterFrame();
+        sawCarry = sawCarry || game.world.Find("Prompt Carry");
+    }
+    ASSERT_EQ(replay.Status(), ReplayStatus::Finished) << replay.Outcome();
+    EXPECT_TRUE(sawCarry);
+    EXPECT_EQ(game.world.Find("Prompt Carry"), nullptr);
+    EXPECT_NE(game.world.Find("Prompt Key"), nullptr);
+}
+
 // The last level of chapter 2 advances the progress to chapter 3, level 1; the menu's play button then
 // builds that level, in chapter 3's daylight, and it rises into play.
 TEST(ChapterThreeTest, FinishingChapterTwoLeadsIntoChapterThreeLevelOne) {
