@@ -16,7 +16,7 @@ void DragableObject::Reflect(ClassBuilder<DragableObject>& c) {
 }
 
 void DragableObject::Start() {
-    if (minY > maxY) LogLevelDataError(*this, "minY", "above maxY; the piece stays at maxY");
+    if (minY > maxY) LevelDataError(*this, "minY", "above maxY; the piece stays at maxY");
 }
 
 // The pointer is read at the piece's own depth: at the camera's depth every pointer point would be the

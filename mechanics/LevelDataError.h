@@ -1,6 +1,6 @@
 #pragma once
-// Level data that a mechanism cannot work with is logged with the level's file, the object and the
-// field; the mechanism then does without that part and the level plays on.
+// A mechanism missing a piece of its level data says so with the level file, its object and the field,
+// and carries on without it: the level keeps running.
 
 #include <string_view>
 
@@ -8,6 +8,6 @@ namespace stepstone {
 
 class Component;
 
-void LogLevelDataError(const Component& component, std::string_view field, std::string_view what);
+void LevelDataError(const Component& component, std::string_view field, std::string_view what);
 
 }  // namespace stepstone

@@ -22,7 +22,7 @@ void ObjectChecker::Awake() {
 
 void ObjectChecker::Start() {
     gameManager = GameManager::Instance;
-    if (!objectToRaiseUp) LogLevelDataError(*this, "objectToRaiseUp", "not set; filling it raises nothing");
+    if (!objectToRaiseUp) LevelDataError(*this, "objectToRaiseUp", "not set; filling it raises nothing");
 }
 
 void ObjectChecker::Update() {

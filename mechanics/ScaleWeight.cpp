@@ -37,9 +37,9 @@ void ScaleWeight::Start() {
 }
 
 void ScaleWeight::ReportMissing() const {
-    if (!otherWeight) LogLevelDataError(*this, "otherWeight", "not set; the pan moves alone");
-    if (!initialPosition) LogLevelDataError(*this, "initialPosition", "not set; the pan never moves");
-    if (!finalPosition) LogLevelDataError(*this, "finalPosition", "not set; the pan never moves");
+    if (!otherWeight) LevelDataError(*this, "otherWeight", "not set; the pan moves alone");
+    if (!initialPosition) LevelDataError(*this, "initialPosition", "not set; the pan never moves");
+    if (!finalPosition) LevelDataError(*this, "finalPosition", "not set; the pan never moves");
 }
 
 bool ScaleWeight::Ready() const {

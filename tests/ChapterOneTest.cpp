@@ -19,7 +19,7 @@
 #include "platform/app/headless/HeadlessLoop.h"
 #include "player/PlayerController.h"
 #include "tests/GameFixture.h"
-#include "tests/ShippedReplay.h"
+#include "tests/LevelReplay.h"
 #include "ui/MenuUI.h"
 
 namespace stepstone::test {
@@ -33,17 +33,13 @@ fs::path SolutionFile(int level) {
     return ShippedLevelFile(kChapter, level, ".solution");
 }
 
-ReplayRun Replayed(int level, const std::string& run) {
-    return ReplayedLevel(kChapter, level, ".solution", run);
-}
-
 class ChapterOneSolution : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterOneSolution, ReachesTheExitTheSameWayEveryTime) {
-    const ReplayRun first = Replayed(GetParam(), "first");
+    const ReplayRun first = Replayed(SolutionFile(GetParam()), "first");
     EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
     EXPECT_TRUE(first.errors.empty()) << first.errors.front();
-    const ReplayRun second = Replayed(GetParam(), "second");
+    const ReplayRun second = Replayed(SolutionFile(GetParam()), "second");
     EXPECT_EQ(second.status, first.status);
     EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
     EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));

@@ -13,7 +13,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "tests/GameFixture.h"
-#include "tests/ShippedReplay.h"
+#include "tests/LevelReplay.h"
 
 namespace stepstone::test {
 namespace {
@@ -27,10 +27,10 @@ std::string LevelName(const ::testing::TestParamInfo<int>& level) {
 class ChapterThreeSolution : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterThreeSolution, ReachesTheExitTheSameWayEveryTime) {
-    const ReplayRun first = ReplayedLevel(kChapter, GetParam(), ".solution", "first");
+    const ReplayRun first = Replayed(ShippedLevelFile(kChapter, GetParam(), ".solution"), "first");
     EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
     EXPECT_TRUE(first.errors.empty()) << first.errors.front();
-    const ReplayRun second = ReplayedLevel(kChapter, GetParam(), ".solution", "second");
+    const ReplayRun second = Replayed(ShippedLevelFile(kChapter, GetParam(), ".solution"), "second");
     EXPECT_EQ(second.status, first.status);
     EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
     EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
@@ -48,7 +48,7 @@ TEST_P(ChapterThreeAttempt, TheObviousShortcutDoesNotFinish) {
     ASSERT_TRUE(attempt.Load(ShippedLevelFile(kChapter, GetParam(), ".attempt"), &error)) << error;
     EXPECT_EQ(attempt.chapter, kChapter);
     EXPECT_EQ(attempt.level, GetParam());
-    const ReplayRun run = ReplayedLevel(kChapter, GetParam(), ".attempt", "attempt");
+    const ReplayRun run = Replayed(ShippedLevelFile(kChapter, GetParam(), ".attempt"), "attempt");
     EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
     EXPECT_TRUE(run.errors.empty()) << run.errors.front();
 }

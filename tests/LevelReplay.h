@@ -1,9 +1,8 @@
 #pragma once
-// Plays a shipped level's recorded solution (or failing attempt) through the whole game, from the boot
-// scene, and reports how it ended.
+// A shipped level's solution or failing attempt played through the whole game from the boot, in a scratch
+// data folder, with what came of it.
 
-#include <gtest/gtest.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,13 +21,11 @@ struct ReplayRun {
     std::vector<std::string> errors;
 };
 
-// `extension` is ".solution" or ".attempt"; `run` keeps the scratch folders of repeated runs apart.
-inline ReplayRun ReplayedLevel(int chapter, int level, const std::string& extension, const std::string& run) {
+inline ReplayRun Replayed(const std::filesystem::path& file, const std::string& run) {
     Solution solution;
     std::string error;
-    EXPECT_TRUE(solution.Load(ShippedLevelFile(chapter, level, extension), &error)) << error;
-    GameWorld game(GameAssets(), FreshFolder("replay-" + std::to_string(chapter) + "-" + std::to_string(level) +
-                                             "-" + run));
+    EXPECT_TRUE(solution.Load(file, &error)) << error;
+    GameWorld game(GameAssets(), FreshFolder("replay-" + file.stem().string() + "-" + run));
     EXPECT_TRUE(game.world.LoadSceneNow("InitScene"));
     Replay replay(game.world, solution);
     HeadlessLoop loop(game.world);
