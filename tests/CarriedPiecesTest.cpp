@@ -179,6 +179,7 @@ TEST_P(ReceptacleMatch, OnlyTheReceptacleOfThePiecesColourOffersTheRelease) {
     EXPECT_TRUE(picture.Owner().ActiveSelf());
     EXPECT_EQ(picture.color, piece.GetComponent<ObjectGrabber>()->objectColor);
     EXPECT_FLOAT_EQ(picture.cornerRadius, c.corner);
+    EXPECT_EQ(picture.Owner().FindChild("Upright")->ActiveSelf(), c.corner == 0) << "the cube's cross";
     WalkTo(c.receptacleAt);
     EXPECT_EQ(Shown("ReleaseObjectButton"), c.offered);
     if (!c.offered) return;
