@@ -11,15 +11,23 @@
 #include "flow/RewardManager.h"
 #include "flow/SaveSystem.h"
 #include "mechanics/AutoDestruct.h"
+#include "mechanics/Bridge.h"
+#include "mechanics/Chain.h"
+#include "mechanics/ChainTrigger.h"
 #include "mechanics/Chapter4Finish.h"
 #include "mechanics/CloudMovement.h"
 #include "mechanics/CubeAnimation.h"
 #include "mechanics/Door.h"
 #include "mechanics/DragableObject.h"
+#include "mechanics/Fan.h"
 #include "mechanics/Finish.h"
 #include "mechanics/FinishGame.h"
 #include "mechanics/GroundMoveFeature.h"
 #include "mechanics/Key.h"
+#include "mechanics/Ladder.h"
+#include "mechanics/LaserManager.h"
+#include "mechanics/LaserManagerMenu.h"
+#include "mechanics/LaserReflectTrigger.h"
 #include "mechanics/MoveAbleGround.h"
 #include "mechanics/ObjectChecker.h"
 #include "mechanics/ObjectGrabber.h"
@@ -29,7 +37,11 @@
 #include "mechanics/RotateAroundSelf.h"
 #include "mechanics/ScaleWeight.h"
 #include "mechanics/SpawnBats.h"
+#include "mechanics/StairSound.h"
+#include "mechanics/Stairs.h"
+#include "mechanics/StairsChapter4.h"
 #include "mechanics/StoneGrab.h"
+#include "mechanics/Teleport.h"
 #include "mechanics/UIWheel.h"
 #include "mechanics/WaterMovement.h"
 #include "platform/core/Game.h"
@@ -92,6 +104,18 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<ObjectGrabber>();
     types.Add<ObjectChecker>();
     types.Add<DragableObject>();
+    types.Add<Bridge>();
+    types.Add<Chain>();
+    types.Add<ChainTrigger>();
+    types.Add<Fan>();
+    types.Add<Ladder>();
+    types.Add<LaserManager>();
+    types.Add<LaserManagerMenu>();
+    types.Add<LaserReflectTrigger>();
+    types.Add<StairSound>();
+    types.Add<Stairs>();
+    types.Add<StairsChapter4>();
+    types.Add<Teleport>();
     types.Add<PlayerController>();
     types.Add<PlayerCheckGround>();
     types.Add<PlayerHealth>();

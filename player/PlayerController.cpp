@@ -219,9 +219,13 @@ void PlayerController::Teleport(bool isFinished, SceneObject* target) {
 }
 
 void PlayerController::HitByCannon() {
+    HitBy("a hit");
+}
+
+void PlayerController::HitBy(const std::string& cause) {
     RequestHaptic(*this, HapticKind::Failure);
     if (headLight) headLight->SetActive(false);
-    if (gameManager) gameManager->LoseLevel("a hit");
+    if (gameManager) gameManager->LoseLevel(cause);
     StartRoutine(HitRoutine());
 }
 
