@@ -17,7 +17,7 @@ class ObjectChecker final : public Behaviour {
 
     static constexpr Vec3 Rise{0, 5, 0};
     static constexpr Vec3 Turn{0, 360, 0};
-    static constexpr float HoldFactor = 10;        // per second, while empty
+    static constexpr float HoldFactor = 10;          // per second, while empty
     static constexpr float ArrivalDistance = 0.05f;  // close enough to walk on
 
     ObjectType objectType = ObjectType::GREEN;

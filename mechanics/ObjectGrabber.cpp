@@ -52,7 +52,8 @@ void ObjectGrabber::OnTriggerEnter(SceneObject& other) {
     // Only the carried object is offered its receptacle: one lying beside a receptacle is not put in.
     if (ObjectChecker* checker = other.GetComponent<ObjectChecker>()) {
         objectChecker = checker;
-        if (isGrabbed && !checker->hasItem && Matches(*checker) && hud) hud->ReleaseObjectButton(&Owner(), true);
+        if (isGrabbed && !checker->hasItem && Matches(*checker) && hud)
+            hud->ReleaseObjectButton(&Owner(), true);
     }
 }
 
@@ -89,7 +90,8 @@ void ObjectGrabber::ReleaseObject() {
     if (thisAnim) thisAnim->SetEnabled(true);
     objectChecker->hasItem = true;
     if (PlayerController::Instance)
-        PlayerController::Instance->PlayerDropObject(&Owner(), objectChecker->Owner().Position() + PlacedAbove);
+        PlayerController::Instance->PlayerDropObject(&Owner(),
+                                                     objectChecker->Owner().Position() + PlacedAbove);
     objectChecker = nullptr;
     if (GameplayUI::Instance) Hide(GameplayUI::Instance->releaseObjectButton);
 }

@@ -47,7 +47,8 @@ bool ScaleWeight::Ready() const {
 }
 
 bool ScaleWeight::IsPlayer() {
-    numColliderPlayer = GetWorld().physics.OverlapSphere(Owner().Position(), RideRadius, playerCheck, targetLayer);
+    numColliderPlayer =
+        GetWorld().physics.OverlapSphere(Owner().Position(), RideRadius, playerCheck, targetLayer);
     return numColliderPlayer > 0;
 }
 
@@ -68,7 +69,8 @@ void ScaleWeight::StepOff() {
         CancelInvoke("Reset");
         Invoke("Reset", ResetDelay);
     }
-    if (finalPosition && initialPosition) Move(finalPosition->Position().y, initialPosition->Position().y, true);
+    if (finalPosition && initialPosition)
+        Move(finalPosition->Position().y, initialPosition->Position().y, true);
 }
 
 void ScaleWeight::Reset() {
@@ -84,7 +86,8 @@ void ScaleWeight::TriggerPlayer() {
         playerTransform->SetPosition(Owner().Position());
         playerTransform->SetEulerAngles({0, 0, 0});
     }
-    if (finalPosition && initialPosition) Move(initialPosition->Position().y, finalPosition->Position().y, false);
+    if (finalPosition && initialPosition)
+        Move(initialPosition->Position().y, finalPosition->Position().y, false);
 }
 
 void ScaleWeight::SetPlayerFree(bool free) {

@@ -50,7 +50,8 @@ void StoneGrab::ReleaseObject(SceneObject* target) {
     isReleased = true;
     if (AudioManager::Instance) AudioManager::Instance->Play("rockup");
     PlayPuff(*this, pickUpParticle);
-    if (PlayerController::Instance) PlayerController::Instance->PlayerDropObject(&Owner(), target->Position());
+    if (PlayerController::Instance)
+        PlayerController::Instance->PlayerDropObject(&Owner(), target->Position());
     Owner().SetParent(target);
     if (scaleWeight) {
         scaleWeight->hasStone = true;

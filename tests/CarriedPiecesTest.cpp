@@ -45,8 +45,10 @@ class CarriedPiecesTest : public BlocksTest {
         for (int i = 0; i < limit; ++i) {
             const float before = pan.Position().y;
             Frames(1);
-            if (pan.Position().y != before) ++moving;
-            else if (moving > 0) break;
+            if (pan.Position().y != before)
+                ++moving;
+            else if (moving > 0)
+                break;
         }
         return moving;
     }
@@ -189,12 +191,13 @@ TEST_P(ReceptacleMatch, OnlyTheReceptacleOfThePiecesColourOffersTheRelease) {
     EXPECT_FALSE(player->GetComponent<PlayerController>()->isHoldingObject);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pieces, ReceptacleMatch,
-                         ::testing::Values(MatchCase{"BlueOnGreen", "Cube", {2, 0.5f, 1}, {-1, 0.5f, 3}, false, 0},
-                                           MatchCase{"GreenOnBlue", "Orb", {-2, 0.5f, 1}, {1, 0.5f, 3}, false, 48},
-                                           MatchCase{"BlueOnBlue", "Cube", {2, 0.5f, 1}, {1, 0.5f, 3}, true, 0},
-                                           MatchCase{"GreenOnGreen", "Orb", {-2, 0.5f, 1}, {-1, 0.5f, 3}, true, 48}),
-                         [](const ::testing::TestParamInfo<MatchCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, ReceptacleMatch,
+    ::testing::Values(MatchCase{"BlueOnGreen", "Cube", {2, 0.5f, 1}, {-1, 0.5f, 3}, false, 0},
+                      MatchCase{"GreenOnBlue", "Orb", {-2, 0.5f, 1}, {1, 0.5f, 3}, false, 48},
+                      MatchCase{"BlueOnBlue", "Cube", {2, 0.5f, 1}, {1, 0.5f, 3}, true, 0},
+                      MatchCase{"GreenOnGreen", "Orb", {-2, 0.5f, 1}, {-1, 0.5f, 3}, true, 48}),
+    [](const ::testing::TestParamInfo<MatchCase>& c) { return std::string(c.param.name); });
 
 // A piece lying beside a receptacle of its colour is not offered it: only the carried one is.
 TEST_F(CarriedPiecesTest, APieceLyingBesideItsReceptacleIsNotOfferedIt) {
@@ -219,7 +222,8 @@ TEST_F(CarriedPiecesTest, AFilledReceptacleRaisesItsBlockIntoTheWalkableArea) {
     EXPECT_LT(riser.Position().y, -1.5f) << "it eases up";
     Seconds(7);
     EXPECT_NEAR(riser.Position().y, 0, 0.05f);
-    EXPECT_NEAR(std::remainder(riser.LocalEulerAngles().y, 360.0f), 0, 1) << "a full turn brings it back square";
+    EXPECT_NEAR(std::remainder(riser.LocalEulerAngles().y, 360.0f), 0, 1)
+        << "a full turn brings it back square";
     EXPECT_GT(MeshVersion(), mesh) << "the walkable area is built again";
     WalkTo({-1, 0.5f, 4});
     EXPECT_NEAR(player->Position().z, 4, 0.1f) << "the character walks onto it";

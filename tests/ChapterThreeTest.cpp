@@ -1,6 +1,6 @@
 // Chapter 3 as shipped: every level's recorded solution reaches its exit through the whole game, the same
-// way every time; every level's failing attempt (its obvious shortcut) does not; and finishing chapter 2
-// leads into chapter 3's first level, built and lit for its chapter.
+// way every time; every level's failing attempt (its obvious shortcut) does not; and finishing chapter 2's
+// last level leads into chapter 3's first, built and lit for its chapter.
 
 #include <gtest/gtest.h>
 
@@ -76,47 +76,57 @@ TEST(ChapterThreeTest, FillingTheFirstDishMovesThePromptsOn) {
     EXPECT_NE(game.world.Find("Prompt Key"), nullptr);
 }
 
-// The last level of chapter 2 advances the progress to chapter 3, level 1; the menu's play button then
-// builds that level, in chapter 3's daylight, and it rises into play.
+// Chapter 2's last level, played as progress and finished through its own solution, advances the
+// progress to chapter 3, level 1 and returns to the menu; the menu's play button then builds that level,
+// in chapter 3's daylight, and it rises into play.
 TEST(ChapterThreeTest, FinishingChapterTwoLeadsIntoChapterThreeLevelOne) {
     GameWorld game(GameAssets(), FreshFolder("data"));
     HeadlessLoop loop(game.world);
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     auto scene = [&] { return game.world.ActiveSceneName(); };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20));
-    loop.RunFrames(90);
-    DataManager& data = *DataManager::Instance;
-    data.chapterCount = 2;
-    data.levelCount = DataManager::LevelsPerChapter;
-    data.SaveLevelData();
-    EXPECT_EQ(data.chapterCount, 3);
-    EXPECT_EQ(data.levelCount, 1);
-    const GameManager* before = GameManager::Instance.Get();
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene" && GameManager::Instance.Get() != before; },
-                              60 * 5))
-        << "the end of a chapter returns to the menu";
-    loop.RunFrames(90);
     auto press = [&](const char* path) {
         SceneObject* object = game.world.Find(path);
         return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
     };
-    if (!press("MenuUI/MenuPanel/PlayButton")) {
-        ASSERT_TRUE(press("MenuUI/InfoPortrait/Box/CloseButton")) << "a first visit opens the game's info";
+    // From the menu, the play button (behind the info shown on a first visit) starts the current level.
+    auto play = [&] {
+        loop.RunFrames(90);
+        if (press("MenuUI/MenuPanel/PlayButton")) return true;
+        if (!press("MenuUI/InfoPortrait/Box/CloseButton")) return false;
         loop.RunFrames(30);
-        ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
-    }
+        return press("MenuUI/MenuPanel/PlayButton");
+    };
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20));
+    DataManager& data = *DataManager::Instance;
+    data.chapterCount = 2;
+    data.levelCount = DataManager::LevelsPerChapter;
+    ASSERT_TRUE(play());
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(ShippedLevelFile(2, DataManager::LevelsPerChapter, ".solution"), &error))
+        << error;
+    Replay replay(game.world, solution, ReplayStart::InLevel);
+    ASSERT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
+    EXPECT_EQ(data.chapterCount, 3);
+    EXPECT_EQ(data.levelCount, 1);
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 5))
+        << "a finished chapter returns to the menu";
+
+    ASSERT_TRUE(play());
     ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
     ASSERT_TRUE(loop.RunUntil(
-        [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; }, 60 * 30));
+        [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; },
+        60 * 30));
     const LevelManager& level = *LevelManager::Instance;
     EXPECT_EQ(level.chapterCount, 3);
     EXPECT_EQ(level.levelCount, 1);
     ASSERT_TRUE(level.currentLevel);
-    EXPECT_EQ(level.currentLevel->name, "Level_1");
+    EXPECT_NE(level.currentLevel->FindChild("Features/Dish"), nullptr) << "chapter 3's own level 1";
     ASSERT_TRUE(level.directionalLight);
     EXPECT_FLOAT_EQ(level.directionalLight->intensity, 0.7f);
     EXPECT_FALSE(level.playerHeadLight && level.playerHeadLight->ActiveSelf()) << "day: no head light";
-    EXPECT_NE(level.currentLevel->FindChild("Features/Dish"), nullptr) << "chapter 3's own level 1";
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }
 

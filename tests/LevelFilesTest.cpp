@@ -124,19 +124,23 @@ std::vector<std::string> CarriedPieceProblems(const SceneObject& level) {
     };
     for (const ScaleWeight* pan : AllIn<ScaleWeight>(level)) {
         const SceneObject& o = pan->Owner();
-        if (!pan->otherWeight) problem(o, "ScaleWeight.otherWeight: not set");
+        if (!pan->otherWeight)
+            problem(o, "ScaleWeight.otherWeight: not set");
         else if (!pan->otherWeight->GetComponent<ScaleWeight>())
             problem(o, "ScaleWeight.otherWeight: the partner is not a pan");
         if (!pan->initialPosition) problem(o, "ScaleWeight.initialPosition: not set");
         if (!pan->finalPosition) problem(o, "ScaleWeight.finalPosition: not set");
-        if (!hasStop(*pan)) problem(o, "no stop tagged 'WeightTrigger' on the pan's way: its rider is never let off");
+        if (!hasStop(*pan))
+            problem(o, "no stop tagged 'WeightTrigger' on the pan's way: its rider is never let off");
     }
     bool pieces[2] = {}, receptacles[2] = {};
     for (const ObjectChecker* receptacle : AllIn<ObjectChecker>(level)) {
-        if (!receptacle->objectToRaiseUp) problem(receptacle->Owner(), "ObjectChecker.objectToRaiseUp: not set");
+        if (!receptacle->objectToRaiseUp)
+            problem(receptacle->Owner(), "ObjectChecker.objectToRaiseUp: not set");
         receptacles[static_cast<int>(receptacle->objectType)] = true;
     }
-    for (const ObjectGrabber* piece : AllIn<ObjectGrabber>(level)) pieces[static_cast<int>(piece->objectType)] = true;
+    for (const ObjectGrabber* piece : AllIn<ObjectGrabber>(level))
+        pieces[static_cast<int>(piece->objectType)] = true;
     for (const ObjectChecker* receptacle : AllIn<ObjectChecker>(level))
         if (!pieces[static_cast<int>(receptacle->objectType)])
             problem(receptacle->Owner(), "ObjectChecker.objectType: no piece of this colour in the level");
@@ -287,18 +291,21 @@ TEST(LevelFilesTest, NamesEachBrokenCarriedPieceRuleAndItsObject) {
     GameWorld game(FlowAssets(), FreshFolder("data"));
     SceneObject* level = game.world.Instantiate("Levels/UnfinishedPieces");
     ASSERT_NE(level, nullptr) << (game.errors.empty() ? "" : game.errors.front());
+    const std::string pan = "object 'UnfinishedPieces/Features/Pan': ";
+    const std::string otherPan = "object 'UnfinishedPieces/Features/Other Pan': ";
+    const std::string noStop = "no stop tagged 'WeightTrigger' on the pan's way: its rider is never let off";
     const std::vector<std::string> expected = {
-        "object 'UnfinishedPieces/Features/Pan': ScaleWeight.otherWeight: not set",
-        "object 'UnfinishedPieces/Features/Pan': ScaleWeight.initialPosition: not set",
-        "object 'UnfinishedPieces/Features/Pan': ScaleWeight.finalPosition: not set",
-        "object 'UnfinishedPieces/Features/Pan': no stop tagged 'WeightTrigger' on the pan's way: its rider is "
-        "never let off",
-        "object 'UnfinishedPieces/Features/Other Pan': ScaleWeight.otherWeight: the partner is not a pan",
-        "object 'UnfinishedPieces/Features/Other Pan': no stop tagged 'WeightTrigger' on the pan's way: its rider "
-        "is never let off",
+        pan + "ScaleWeight.otherWeight: not set",
+        pan + "ScaleWeight.initialPosition: not set",
+        pan + "ScaleWeight.finalPosition: not set",
+        pan + noStop,
+        otherPan + "ScaleWeight.otherWeight: the partner is not a pan",
+        otherPan + noStop,
         "object 'UnfinishedPieces/Features/Dish': ObjectChecker.objectToRaiseUp: not set",
-        "object 'UnfinishedPieces/Features/Dish': ObjectChecker.objectType: no piece of this colour in the level",
-        "object 'UnfinishedPieces/Features/Orb': ObjectGrabber.objectType: no receptacle of this colour in the level",
+        "object 'UnfinishedPieces/Features/Dish': ObjectChecker.objectType: no piece of this colour in the "
+        "level",
+        "object 'UnfinishedPieces/Features/Orb': ObjectGrabber.objectType: no receptacle of this colour in "
+        "the level",
         "object 'UnfinishedPieces/Features/Lift Tile': DragableObject.minY: above maxY",
     };
     EXPECT_EQ(CarriedPieceProblems(*level), expected);
