@@ -18,6 +18,7 @@
 #include "mechanics/CloudMovement.h"
 #include "mechanics/CubeAnimation.h"
 #include "mechanics/Door.h"
+#include "mechanics/DragableObject.h"
 #include "mechanics/Fan.h"
 #include "mechanics/Finish.h"
 #include "mechanics/FinishGame.h"
@@ -28,14 +29,18 @@
 #include "mechanics/LaserManagerMenu.h"
 #include "mechanics/LaserReflectTrigger.h"
 #include "mechanics/MoveAbleGround.h"
+#include "mechanics/ObjectChecker.h"
+#include "mechanics/ObjectGrabber.h"
 #include "mechanics/PathIconHandler.h"
 #include "mechanics/Pipe.h"
 #include "mechanics/RotateAroundObject.h"
 #include "mechanics/RotateAroundSelf.h"
+#include "mechanics/ScaleWeight.h"
 #include "mechanics/SpawnBats.h"
 #include "mechanics/StairSound.h"
 #include "mechanics/Stairs.h"
 #include "mechanics/StairsChapter4.h"
+#include "mechanics/StoneGrab.h"
 #include "mechanics/Teleport.h"
 #include "mechanics/UIWheel.h"
 #include "mechanics/WaterMovement.h"
@@ -105,6 +110,11 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<Finish>();
     types.Add<FinishGame>();
     types.Add<Chapter4Finish>();
+    types.Add<ScaleWeight>();
+    types.Add<StoneGrab>();
+    types.Add<ObjectGrabber>();
+    types.Add<ObjectChecker>();
+    types.Add<DragableObject>();
     types.Add<Bridge>();
     types.Add<Chain>();
     types.Add<ChainTrigger>();
