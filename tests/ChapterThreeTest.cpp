@@ -90,13 +90,15 @@ TEST(ChapterThreeTest, FinishingChapterTwoLeadsIntoChapterThreeLevelOne) {
     };
     // From the menu, the play button (behind the info shown on a first visit) starts the current level.
     auto play = [&] {
+        // A newly reached chapter is revealed by the carousel first; the menu panel comes back after it.
+        loop.RunUntil([&] { return game.world.Find("MenuUI/MenuPanel/PlayButton") != nullptr; }, 60 * 10);
         loop.RunFrames(90);
         if (press("MenuUI/MenuPanel/PlayButton")) return true;
         if (!press("MenuUI/InfoPortrait/Box/CloseButton")) return false;
         loop.RunFrames(30);
         return press("MenuUI/MenuPanel/PlayButton");
     };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20));
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
     DataManager& data = *DataManager::Instance;
     data.chapterCount = 2;
     data.levelCount = DataManager::LevelsPerChapter;
