@@ -194,6 +194,81 @@ TEST_F(UILayerTest, TapsPressButtonsAndPanelsKeepThemFromTheScene) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// The layer walks only the objects carrying controls and their ancestors, so that list has to follow
+// controls added to existing objects, moved, hidden, shown and destroyed, and keep the hierarchy's order.
+TEST_F(UILayerTest, ControlsFollowTheirObjectsThroughChangesAndKeepHierarchyOrder) {
+    // A level-like tree with no controls at all, beside a menu whose button sits three levels down.
+    SceneObject* level = world.CreateObject("Level");
+    for (int i = 0; i < 50; ++i) world.CreateObject("Block", level);
+    SceneObject* menu = world.CreateObject("Menu");
+    SceneObject* frame = world.CreateObject("Frame", menu);
+    frame->AddComponent<Panel>();  // fills the screen
+    SceneObject* column = world.CreateObject("Column", frame);
+    Button* deep = Control<Button>("Deep", column);
+    const Vec2 centreTap{360, 160};
+    Place(deep->Owner(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 120});
+    std::vector<std::string> pressed;
+    deep->onPress.AddListener([&] { pressed.push_back("deep"); });
+    world.Step(1.0f / 60);
+    Tap(centreTap);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"deep"}));
+
+    // Panels stack in hierarchy order. One arriving on an old object of the level is drawn with the level,
+    // under the later menu's; moved under the column, after the deep button, it lies on top of it.
+    SceneObject* block = level->Children()[7];
+    Place(*block, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 120});
+    Panel* cover = block->AddComponent<Panel>();
+    Button* late = block->AddComponent<Button>();
+    late->onPress.AddListener([&] { pressed.push_back("late"); });
+    world.Step(1.0f / 60);
+    Tap(centreTap);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"deep", "deep"}));
+    pressed.clear();
+    block->SetParent(column, false);
+    world.Step(1.0f / 60);
+    Tap(centreTap);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"late"}));
+    pressed.clear();
+    level->SetActive(false);  // the level's other blocks have nothing to do with it
+    world.Step(1.0f / 60);
+    Tap(centreTap);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"late"}));
+    pressed.clear();
+
+    // Hiding the block's new ancestors hides both; showing them brings both back.
+    menu->SetActive(false);
+    world.Step(1.0f / 60);
+    Tap(centreTap);
+    EXPECT_TRUE(pressed.empty());
+    menu->SetActive(true);
+    world.Step(1.0f / 60);
+    Tap(centreTap);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"late"}));
+    pressed.clear();
+
+    // Destroying the top controls alone leaves their object, and the deep button under it answers again.
+    world.Destroy(late);
+    world.Destroy(cover);
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60);  // the panel's window, last drawn in the frame it went, stops catching taps
+    Tap(centreTap);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"deep"}));
+    pressed.clear();
+
+    // Destroying the deep button's object leaves nothing to press; a new one in its place answers.
+    world.Destroy(&deep->Owner());
+    world.Step(1.0f / 60);
+    Tap(centreTap);
+    EXPECT_TRUE(pressed.empty());
+    Button* fresh = Control<Button>("Fresh", column);
+    Place(fresh->Owner(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 120});
+    fresh->onPress.AddListener([&] { pressed.push_back("fresh"); });
+    world.Step(1.0f / 60);
+    Tap(centreTap);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"fresh"}));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // A drop-down on a panel, as on the settings screens: the tap opens its list over the panel, a tap on an
 // entry picks it, and the next tap on another control works the first time.
 TEST_F(UILayerTest, DropDownListOpensOverItsPanelAndTakesAChoice) {

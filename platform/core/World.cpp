@@ -8,6 +8,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/ui/UI.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
 #include "platform/core/Files.h"
@@ -190,6 +191,7 @@ void World::Register(Component* component) {
     components_.push_back(component);
     if (auto* animator = dynamic_cast<Animator*>(component)) animators_.push_back(animator);
     if (auto* player = dynamic_cast<AudioPlayer*>(component)) audioPlayers_.push_back(player);
+    if (IsUIControl(*component)) uiControls_.push_back(component);
     const SceneObject& owner = component->Owner();
     if (owner.built_ && owner.activeInHierarchy_ && !owner.destroyPending_) {
         component->awakened_ = true;
@@ -311,6 +313,7 @@ void World::FlushDestroyed() {
 void World::Compact() {
     std::erase_if(animators_, [](Animator* a) { return a->finalized_; });
     std::erase_if(audioPlayers_, [](AudioPlayer* p) { return p->finalized_; });
+    std::erase_if(uiControls_, [](Component* c) { return c->finalized_; });
     std::erase_if(components_, [](Component* c) { return c->finalized_; });
     std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped || e->finished; });
     for (auto& o : objects_) {
@@ -341,6 +344,7 @@ void World::Discard(const std::vector<SceneObject*>& built) {
     auto owned = [&](const Component* c) { return gone.contains(c->owner_); };
     std::erase_if(animators_, owned);
     std::erase_if(audioPlayers_, owned);
+    std::erase_if(uiControls_, owned);
     std::erase_if(components_, owned);
     for (SceneObject* o : built)
         if (o->parent_ && !gone.contains(o->parent_)) std::erase(o->parent_->children_, o);

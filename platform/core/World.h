@@ -122,6 +122,10 @@ public:
     // What FindObjectsOfType<AudioPlayer>() finds, from a list kept as players come and go: the audio
     // output asks every frame, and a scene holds far more other components than players.
     const std::vector<AudioPlayer*>& AudioPlayers() const;
+    // Every UI control component (see IsUIControl in platform/ui/UI.h), in creation order, dead and
+    // inactive ones included until they are freed: the UI pass runs every frame and visits only these
+    // objects and their ancestors, not the whole scene.
+    const std::vector<Component*>& UIControls() const { return uiControls_; }
 
     // --- scenes ------------------------------------------------------------------------------------
     // Loads at the end of the current frame: every object not marked to survive is destroyed.
@@ -198,6 +202,7 @@ private:
     std::vector<Animator*> animators_;
     std::vector<AudioPlayer*> audioPlayers_;                // creation order
     mutable std::vector<AudioPlayer*> liveAudioPlayers_;  // AudioPlayers()' answer, kept for its capacity
+    std::vector<Component*> uiControls_;                  // creation order
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<TimedCall> timedCalls_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -40,6 +41,14 @@ ScreenRect ScreenRectOf(const SceneObject& object) {
     r.x = pivotX - rect->pivot.x * r.width;
     r.y = pivotY - rect->pivot.y * r.height;
     return r;
+}
+
+bool IsUIControl(const Component& component) {
+    // The control classes are final, so their exact type tells, without walking a class chain.
+    const std::type_info& type = typeid(component);
+    return type == typeid(Panel) || type == typeid(Image) || type == typeid(Button) || type == typeid(Slider) ||
+           type == typeid(Toggle) || type == typeid(Dropdown) || type == typeid(InputField) ||
+           type == typeid(Text);
 }
 
 // --- Button -------------------------------------------------------------------------------------------

@@ -48,6 +48,10 @@ class UIRect final : public Component {
 // The object's rectangle on the current screen.
 ScreenRect ScreenRectOf(const SceneObject& object);
 
+// A component the UI pass draws or presses (Panel, Image, Button, Slider, Toggle, Dropdown, InputField,
+// Text); a UIRect alone only places its object and is not one.
+bool IsUIControl(const Component& component);
+
 // Listeners added in code (they survive until removed) beside the actions set in scene data.
 template <class... A>
 class UIEvent {

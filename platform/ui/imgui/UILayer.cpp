@@ -168,7 +168,9 @@ void UILayer::RunFrame() {
     ImGui::Begin("##screen", nullptr, kScreenFlags);
     const ImGuiWindow* screenWindow = ImGui::GetCurrentWindow();
     ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
-    for (SceneObject* root : world_.RootObjects()) DrawTree(*root, frame);
+    MarkControlPaths();
+    for (SceneObject* root : world_.RootObjects())
+        if (onControlPath_.contains(root)) DrawTree(*root, frame);
     ImGui::End();
     // The walk has just restacked the panels over everything, an open drop-down list among it; the list
     // goes back on top, or it stays hidden under its own panel and the next tap only closes it.
@@ -182,6 +184,15 @@ void UILayer::RunFrame() {
     ImGui::Render();
     world_.input.SetPointerOverUI(overUI);
     for (const auto& change : frame.changes) change();
+}
+
+// A subtree without controls draws nothing and takes no taps, however large it is (a level's blocks), so
+// the walk keeps to the objects carrying controls and their ancestors, in the same hierarchy order.
+void UILayer::MarkControlPaths() {
+    onControlPath_.clear();
+    for (const Component* control : world_.UIControls())
+        for (const SceneObject* o = &control->Owner(); o && onControlPath_.insert(o).second; o = o->Parent()) {
+        }
 }
 
 void UILayer::DrawTree(SceneObject& object, Frame& frame) {
@@ -206,7 +217,8 @@ void UILayer::DrawTree(SceneObject& object, Frame& frame) {
     }
     DrawControls(object, frame);
     const std::vector<SceneObject*> children = object.Children();
-    for (SceneObject* child : children) DrawTree(*child, frame);
+    for (SceneObject* child : children)
+        if (onControlPath_.contains(child)) DrawTree(*child, frame);
     if (ownWindow) ImGui::End();
 }
 

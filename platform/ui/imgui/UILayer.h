@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 struct ImDrawData;
 struct ImGuiContext;
@@ -50,12 +51,14 @@ class UILayer {
     void Feed();
     void DrawTree(SceneObject& object, Frame& frame);
     void DrawControls(SceneObject& object, Frame& frame);
+    void MarkControlPaths();
 
     World& world_;
     ImGuiContext* context_ = nullptr;
     std::string fontFile_;
     std::string pendingText_;
     bool installed_ = false;
+    std::unordered_set<const SceneObject*> onControlPath_;  // this frame's controls and their ancestors
 };
 
 }  // namespace stepstone
