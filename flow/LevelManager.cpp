@@ -1,5 +1,7 @@
 #include "flow/LevelManager.h"
 
+#include <algorithm>
+
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelAnimations.h"
@@ -66,12 +68,39 @@ void LevelManager::GenerateLevel() {
     if (!FindObjects(path)) return;
     keysInLevel = keysParent->ChildCount();
 
-    if (CameraController* camera = CameraController::Instance.Get())
+    if (CameraController* camera = CameraController::Instance.Get()) {
+        camera->FrameLevel(PlayAreaBounds());
         camera->UpdateLevelTarget(cameraTarget.Get());
+    }
     if (PlayerController* player = PlayerController::Instance.Get()) player->SetPosition(playerTarget.Get());
     if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->UpdateKey(keysInLevel, collectedKeys);
     if (LevelAnimations* build = LevelAnimations::Instance.Get())
         build->AnimateGround(groundContent.Get(), environment.Get(), features.Get());
+}
+
+Bounds LevelManager::PlayAreaBounds() const {
+    Bounds all{Vec3::One() * 1e9f, Vec3::One() * -1e9f};
+    bool any = false;
+    auto add = [&](const Bounds& b) {
+        for (int k = 0; k < 3; ++k) {
+            all.min[k] = std::min(all.min[k], b.min[k]);
+            all.max[k] = std::max(all.max[k], b.max[k]);
+        }
+        any = true;
+    };
+    auto walk = [&](auto& self, const SceneObject& object) -> void {
+        for (const Collider* collider : object.GetComponents<Collider>()) add(collider->WorldBounds());
+        for (int i = 0; i < object.ChildCount(); ++i) self(self, *object.GetChild(i));
+    };
+    if (!currentLevel) return {};
+    // The door and the exit arrive from high above during the build-up, so they are not measured where
+    // they are now; they, the trees and the character stand on blocks, none of them taller than this.
+    constexpr float standingHeight = 1.7f;
+    for (const char* part : {"BaseGround", "Features"})
+        if (const SceneObject* found = currentLevel->FindChild(part)) walk(walk, *found);
+    if (!any) return cameraTarget ? Bounds{cameraTarget->Position(), cameraTarget->Position()} : Bounds{};
+    all.max.y += standingHeight;
+    return all;
 }
 
 // Looks up the parts every level template must have; a missing one is reported with the template's
