@@ -78,6 +78,8 @@ private:
     void RotatePlayer();
     void MovePlayer();
     bool CalculatePathToNearestValidPoint(Vec3 hitPoint, Vec3& validPoint) const;
+    bool PickGround(Ray ray, RaycastHit& hit);
+    void DropStaleErrorMarker();
     SceneObject* ShowMarker(const TemplateRef& marker, Vec3 at);
     void RemoveMarkers();
     float FreeSpeed() const;
@@ -87,6 +89,8 @@ private:
     void JumpingBool();
     void EnableAgentAfterChain();
     Routine HitRoutine();
+
+    uint64_t errorMarkerMesh_ = 0;  // the walkable mesh's version when the error marker was shown
 };
 
 }  // namespace stepstone

@@ -130,6 +130,32 @@ TEST_F(PlayerTest, TapWalksToTheNearestReachablePointWithinReach) {
     EXPECT_NEAR(player->Position().y, 0, 0.1f);
 }
 
+// A tap on the top of a piece standing too high above the walkable area (a door, seen over the block
+// behind it) counts for the ground behind it instead of showing "cannot go there".
+TEST_F(PlayerTest, TapOnATallPieceCountsForTheGroundBehindIt) {
+    Block("Pillar", nullptr, {2, 1.5f, 2}, {1, 3, 1}, "Ground");
+    Frames(1);
+    Tap({2, 3, 2});
+    EXPECT_FALSE(controller->errorTempParticle);
+    ASSERT_TRUE(controller->tempParticle);
+    // At the pillar's foot: the mesh leaves its place out.
+    EXPECT_LT(Distance(Agent().Destination(), {2, 0, 2}), 0.75f);
+}
+
+// The "cannot go there" marker stays while the level stays as it is, and goes once the walkable area
+// is built again (a block moved, a door opened).
+TEST_F(PlayerTest, TheErrorMarkerGoesWhenTheLevelChangesUnderIt) {
+    Tap({6.25f, 0, 1});
+    ASSERT_TRUE(controller->errorTempParticle);
+    const Ref<SceneObject> marker = controller->errorTempParticle;
+    Frames(10);
+    EXPECT_TRUE(marker) << "nothing changed yet";
+    game.world.FindObjectOfType<NavMeshSurface>()->BuildNavMesh();
+    Frames(2);
+    EXPECT_FALSE(marker);
+    EXPECT_FALSE(controller->errorTempParticle);
+}
+
 TEST_F(PlayerTest, TapsWalkOnlyWhilePlayingAndNotOverTheHud) {
     struct Case {
         const char* name;
