@@ -48,6 +48,7 @@
 #include "tools/demo/DemoBehaviours.h"
 #include "ui/FPSManager.h"
 #include "ui/GameplayUI.h"
+#include "ui/LevelTitle.h"
 #include "ui/MenuUI.h"
 #include "ui/PreviewColorChange.h"
 #include "ui/SettingsUI.h"
@@ -90,6 +91,7 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<CameraFeatures>();
     types.Add<TutorialManager>();
     types.Add<GameplayUI>();
+    types.Add<LevelTitle>();
     types.Add<MenuUI>();
     types.Add<SettingsUI>();
     types.Add<FPSManager>();

@@ -46,6 +46,7 @@ ScreenRect ScreenRectOf(const SceneObject& object) {
 
 void Button::Reflect(ClassBuilder<Button>& c) {
     c.Field("label", &Button::label);
+    c.Field("icon", &Button::icon);
     c.Field("fontSize", &Button::fontSize);
     c.Field("color", &Button::color);
     c.Field("labelColor", &Button::labelColor);

@@ -70,6 +70,8 @@ class Button final : public Component {
     static void Reflect(ClassBuilder<Button>& c);
 
     std::string label;
+    // A drawn picture left of the label: "pause", "settings", "closeup" or "overview"; empty for none.
+    std::string icon;
     float fontSize = 40;  // reference pixels
     Color color{0.18f, 0.42f, 0.72f, 1};
     Color labelColor = Color::White();
