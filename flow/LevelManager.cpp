@@ -24,6 +24,18 @@ struct ChapterLighting {
 // Day, night, day, night: the night chapters light the character's way with its head light.
 constexpr ChapterLighting Lighting[] = {{0.8f, 2, false}, {0.1f, 2, true}, {0.7f, 2, false}, {0.1f, 1, true}};
 
+struct ChapterSky {
+    Color top, horizon;
+};
+
+// Per chapter, the sky from overhead down to the horizon; the far water fades into the horizon's colour,
+// so no edge of the world shows.
+constexpr ChapterSky Skies[] = {{{0.373f, 0.682f, 0.910f, 1}, {0.839f, 0.933f, 0.969f, 1}},
+                            {{0.039f, 0.071f, 0.188f, 1}, {0.149f, 0.212f, 0.369f, 1}},
+                            {{0.486f, 0.776f, 0.941f, 1}, {0.953f, 0.894f, 0.941f, 1}},
+                            {{0.075f, 0.055f, 0.141f, 1}, {0.227f, 0.176f, 0.306f, 1}}};
+constexpr float FogStart = 40, FogEnd = 95;   // beyond the farthest level view, short of the water's edge
+
 }  // namespace
 
 void LevelManager::Reflect(ClassBuilder<LevelManager>& c) {
@@ -55,6 +67,11 @@ void LevelManager::ApplyChapterLighting() {
     if (directionalLight) directionalLight->intensity = l.sun;
     GetWorld().renderSettings.ambientIntensity = l.ambient;
     if (playerHeadLight) playerHeadLight->SetActive(l.headLight);
+    RenderSettings& look = GetWorld().renderSettings;
+    look.skyTop = Skies[chapterCount - 1].top;
+    look.skyHorizon = Skies[chapterCount - 1].horizon;
+    look.fogStart = FogStart;
+    look.fogEnd = FogEnd;
 }
 
 void LevelManager::GenerateLevel() {

@@ -27,6 +27,7 @@ constexpr int kMaxPointLights = 4;
 constexpr std::size_t kMaxParticlesPerEffect = 4096;
 constexpr int kInstanceFloats = 24;  // model matrix, colour, emission
 constexpr int kFlatFloats = 9;       // position, colour, uv
+constexpr float NearFadeStart = 1.5f, NearFadeEnd = 4;  // units from the eye
 
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
     GLuint shader = glCreateShader(kind);
@@ -157,12 +158,15 @@ void EnsureTarget(Target& t, int width, int height, bool texture) {
 
 struct Renderer::State {
     World& world;
-    GLuint lit = 0, depth = 0, flat = 0, ui = 0;
+    GLuint lit = 0, depth = 0, flat = 0, ui = 0, sky = 0;
     GLuint instanceBuffer = 0, flatBuffer = 0, flatVao = 0, uiVao = 0, uiVertices = 0, uiIndices = 0;
+    GLuint skyVao = 0;  // no attributes: the sky's corners come from the vertex index
     GLuint white = 0, fontTexture = 0;
     GLuint shadowFramebuffer = 0, shadowMap = 0;
     int shadowSize = 0;
     Target scaled;
+    Target multisampled;
+    int multisampledSamples = 0;
     std::map<std::string, Target, std::less<>> renderTargets;
     std::map<std::string, GpuMesh, std::less<>> meshes;  // an empty mesh marks a name that failed to load
     std::map<std::string, GLuint, std::less<>> spriteTextures;
@@ -191,6 +195,8 @@ struct Renderer::State {
     void SimulateParticles(float dt, float share);
     void ShadowPass(const RenderPipeline& pipeline);
     void DrawCamera(const Camera& camera, int width, int height);
+    void DrawSky(const Mat4& viewProjection);
+    void EnsureMultisampled(int width, int height, int samples);
     void DrawFlat(const Camera& camera, const Mat4& viewProjection);
     void DrawUI(ImDrawData* data, int width, int height);
 };
@@ -414,6 +420,10 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Mat4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
     const Vec3 eye = camera.Owner().Position();
+    const RenderSettings& look = world.renderSettings;
+    // Off-screen cameras (the dragged block's picture) keep their plain background and no fog.
+    const bool toScreen = camera.renderTarget.empty();
+    if (toScreen) DrawSky(viewProjection);
 
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -425,7 +435,11 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
     glUniform3f(glGetUniformLocation(lit, "uLightDirection"), lightDirection.x, lightDirection.y,
                 lightDirection.z);
     glUniform3f(glGetUniformLocation(lit, "uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-    const RenderSettings& look = world.renderSettings;
+    glUniform3f(glGetUniformLocation(lit, "uEye"), eye.x, eye.y, eye.z);
+    glUniform3f(glGetUniformLocation(lit, "uFogColor"), look.skyHorizon.r, look.skyHorizon.g, look.skyHorizon.b);
+    glUniform2f(glGetUniformLocation(lit, "uFog"), look.fogStart, toScreen ? look.fogEnd : 0);
+    // Whatever comes within a few units of the lens (a cloud, a piece flying in) thins away.
+    glUniform2f(glGetUniformLocation(lit, "uNearFade"), toScreen ? NearFadeStart : 0, toScreen ? NearFadeEnd : 0);
     glUniform3f(glGetUniformLocation(lit, "uAmbient"), look.ambientColor.r * look.ambientIntensity,
                 look.ambientColor.g * look.ambientIntensity, look.ambientColor.b * look.ambientIntensity);
     // The point lights nearest the camera; in this game that is the character's head light.
@@ -464,6 +478,42 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
         CountDraw();
     }
     DrawFlat(camera, viewProjection);
+}
+
+void Renderer::State::DrawSky(const Mat4& viewProjection) {
+    const RenderSettings& look = world.renderSettings;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky);
+    glUniformMatrix4fv(glGetUniformLocation(sky, "uInverseViewProjection"), 1, GL_FALSE,
+                       viewProjection.Inverse().m);
+    glUniform3f(glGetUniformLocation(sky, "uSkyTop"), look.skyTop.r, look.skyTop.g, look.skyTop.b);
+    glUniform3f(glGetUniformLocation(sky, "uSkyHorizon"), look.skyHorizon.r, look.skyHorizon.g, look.skyHorizon.b);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw();
+}
+
+// A multisampled colour and depth buffer the screen's cameras draw into, resolved once per frame.
+void Renderer::State::EnsureMultisampled(int width, int height, int samples) {
+    Target& t = multisampled;
+    if (t.framebuffer && t.width == width && t.height == height && multisampledSamples == samples) return;
+    DeleteTarget(t);
+    t.width = width;
+    t.height = height;
+    multisampledSamples = samples;
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glGenRenderbuffers(1, &t.colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.colorBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorBuffer);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) DeleteTarget(t);
 }
 
 void Renderer::State::DrawFlat(const Camera& camera, const Mat4& viewProjection) {
@@ -601,6 +651,7 @@ Renderer::~Renderer() {
     }
     for (auto& [name, target] : s.renderTargets) DeleteTarget(target);
     DeleteTarget(s.scaled);
+    DeleteTarget(s.multisampled);
     for (auto& [name, texture] : s.spriteTextures)
         if (texture != s.white) glDeleteTextures(1, &texture);
     const GLuint textures[] = {s.white, s.fontTexture, s.shadowMap};
@@ -608,9 +659,9 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(1, &s.shadowFramebuffer);
     const GLuint buffers[] = {s.instanceBuffer, s.flatBuffer, s.uiVertices, s.uiIndices};
     glDeleteBuffers(4, buffers);
-    const GLuint arrays[] = {s.flatVao, s.uiVao};
-    glDeleteVertexArrays(2, arrays);
-    for (GLuint p : {s.lit, s.depth, s.flat, s.ui}) glDeleteProgram(p);
+    const GLuint arrays[] = {s.flatVao, s.uiVao, s.skyVao};
+    glDeleteVertexArrays(3, arrays);
+    for (GLuint p : {s.lit, s.depth, s.flat, s.ui, s.sky}) glDeleteProgram(p);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
@@ -625,7 +676,9 @@ std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
     s->depth = s->lit ? Link(shaders::kDepthVertex, shaders::kDepthFragment, error) : 0;
     s->flat = s->depth ? Link(shaders::kFlatVertex, shaders::kFlatFragment, error) : 0;
     s->ui = s->flat ? Link(shaders::kUIVertex, shaders::kUIFragment, error) : 0;
-    if (!s->ui) return nullptr;
+    s->sky = s->ui ? Link(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+    if (!s->sky) return nullptr;
+    glGenVertexArrays(1, &s->skyVao);
     glGenBuffers(1, &s->instanceBuffer);
 
     glGenVertexArrays(1, &s->flatVao);
@@ -709,7 +762,13 @@ void Renderer::Render(int width, int height, ImDrawData* ui) {
     const int sceneHeight =
         scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))) : height;
     if (scaled) EnsureTarget(s.scaled, sceneWidth, sceneHeight, false);
-    const GLuint screen = scaled ? s.scaled.framebuffer : 0;
+    const GLuint resolved = scaled ? s.scaled.framebuffer : 0;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = std::min(pipeline.antiAliasing, static_cast<int>(maxSamples));
+    if (samples > 1) s.EnsureMultisampled(sceneWidth, sceneHeight, samples);
+    const bool multisampled = samples > 1 && s.multisampled.framebuffer;
+    const GLuint screen = multisampled ? s.multisampled.framebuffer : resolved;
 
     glBindFramebuffer(GL_FRAMEBUFFER, screen);
     glViewport(0, 0, sceneWidth, sceneHeight);
@@ -725,6 +784,12 @@ void Renderer::Render(int width, int height, ImDrawData* ui) {
         EnsureTarget(target, std::max(64, sceneWidth / 2), std::max(64, sceneHeight / 2), true);
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         s.DrawCamera(*camera, target.width, target.height);
+    }
+    if (multisampled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.multisampled.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaled.framebuffer);

@@ -49,6 +49,10 @@ uniform vec3 uPointColor[4];
 uniform float uShadows;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;       // start and end distance; no fog when end <= start
+uniform vec2 uNearFade;  // closer than x to the eye nothing is drawn, from y on all of it
 out vec4 fragColor;
 
 float Lit() {
@@ -62,17 +66,53 @@ float Lit() {
     return sum * 0.25;
 }
 
+// A fixed pattern of thresholds per pixel, so a partly faded surface thins out evenly without sorting.
+float Dither() {
+    vec2 p = floor(mod(gl_FragCoord.xy, 4.0));
+    return (mod(p.x * 2.0 + p.y * 3.0, 4.0) * 4.0 + mod(p.x + p.y * 2.0, 4.0) + 0.5) / 16.0;
+}
+
 void main() {
+    float distance = length(vWorld - uEye);
+    if (distance < uNearFade.y && (distance - uNearFade.x) / (uNearFade.y - uNearFade.x) < Dither()) discard;
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0) * Lit();
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 toLight = uPointPosition[i].xyz - vWorld;
-        float distance = length(toLight);
-        float fade = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
-        light += uPointColor[i] * max(dot(n, toLight / max(distance, 1e-4)), 0.0) * fade * fade;
+        float reach = length(toLight);
+        float fade = clamp(1.0 - reach / uPointPosition[i].w, 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, toLight / max(reach, 1e-4)), 0.0) * fade * fade;
     }
-    fragColor = vec4(vColor.rgb * light + vEmission.rgb, vColor.a);
+    vec3 colour = vColor.rgb * light + vEmission.rgb;
+    if (uFog.y > uFog.x) colour = mix(colour, uFogColor, smoothstep(uFog.x, uFog.y, distance));
+    fragColor = vec4(colour, vColor.a);
+}
+)";
+
+// The sky: one triangle over the whole screen, coloured by how far each pixel's view ray climbs above
+// the horizon.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = corner;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+out vec4 fragColor;
+void main() {
+    vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 ray = normalize(far.xyz / far.w - near.xyz / near.w);
+    fragColor = vec4(mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.6, ray.y)), 1.0);
 }
 )";
 
