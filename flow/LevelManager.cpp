@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/BlockShading.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelAnimations.h"
@@ -84,6 +85,7 @@ void LevelManager::GenerateLevel() {
     }
     if (!FindObjects(path)) return;
     keysInLevel = keysParent->ChildCount();
+    ShadeBlockGrid(*groundContent);
 
     if (CameraController* camera = CameraController::Instance.Get()) {
         camera->FrameLevel(PlayAreaBounds());

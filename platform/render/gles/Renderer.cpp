@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kMaxPointLights = 4;
 constexpr std::size_t kMaxParticlesPerEffect = 4096;
-constexpr int kInstanceFloats = 24;  // model matrix, colour, emission
+constexpr int kInstanceFloats = 28;  // model matrix, colour, emission, grid shading
 constexpr int kFlatFloats = 9;       // position, colour, uv
 constexpr float NearFadeStart = 1.5f, NearFadeEnd = 4;  // units from the eye
 
@@ -230,7 +230,7 @@ const GpuMesh* Renderer::State::Mesh(const std::string& name, const SceneObject&
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(uint32_t)),
                  data->indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 2; a <= 7; ++a) {
+    for (GLuint a = 2; a <= 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -278,8 +278,12 @@ void Renderer::State::CollectMeshes() {
         const Mat4 model = renderer->Owner().LocalToWorld();
         std::copy(model.m, model.m + 16, instance.data);
         const Color c = renderer->color, e = renderer->emission;
-        const float rest[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, renderer->receiveShadows ? 1.0f : 0.0f};
-        std::copy(rest, rest + 8, instance.data + 16);
+        // Grid shading goes out one up, so zero means none.
+        const float lift = renderer->gridShaded ? 1.0f : 0.0f;
+        const auto& shade = renderer->edgeShade;
+        const float rest[12] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, renderer->receiveShadows ? 1.0f : 0.0f,
+                                shade[0] + lift, shade[1] + lift, shade[2] + lift, shade[3] + lift};
+        std::copy(rest, rest + 12, instance.data + 16);
         Batch& batch = batchFor(mesh);
         batch.instances.push_back(instance);
         if (renderer->castShadows) batch.casters.push_back(instance);
@@ -304,7 +308,7 @@ void Renderer::State::UploadInstances() {
 void Renderer::State::BindInstances(std::size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t base = first * sizeof(Instance);
-    for (GLuint a = 0; a < 6; ++a)
+    for (GLuint a = 0; a < 7; ++a)
         glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               Offset(base + a * 4 * sizeof(float)));
 }

@@ -13,6 +13,7 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmission;
+layout(location = 8) in vec4 aShade;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
@@ -20,7 +21,13 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec4 vEmission;
 out vec4 vShadow;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec4 vShade;
 void main() {
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
+    vShade = aShade;
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -40,6 +47,9 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec4 vEmission;
 in vec4 vShadow;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+in vec4 vShade;
 uniform vec3 uLightDirection;   // the way the directional light travels
 uniform vec3 uLightColor;       // colour times intensity
 uniform vec3 uAmbient;          // colour times intensity
@@ -72,6 +82,20 @@ float Dither() {
     return (mod(p.x * 2.0 + p.y * 3.0, 4.0) * 4.0 + mod(p.x + p.y * 2.0, 4.0) + 0.5) / 16.0;
 }
 
+// Baked grid shading: the top darkens along edges where a block rises beside it, the sides toward their
+// foot, where they meet the ground.
+float Crease() {
+    if (vShade.x < 0.5) return 1.0;
+    vec4 edges = vShade - 1.0;
+    if (vLocalNormal.y > 0.5) {
+        vec4 along = vec4(vLocal.x, -vLocal.x, vLocal.z, -vLocal.z);
+        vec4 dark = edges * smoothstep(vec4(0.15), vec4(0.5), along);
+        return 1.0 - 0.45 * max(max(dark.x, dark.y), max(dark.z, dark.w));
+    }
+    if (vLocalNormal.y < -0.5) return 0.7;
+    return mix(0.72, 1.0, smoothstep(-0.5, 0.35, vLocal.y));
+}
+
 void main() {
     float distance = length(vWorld - uEye);
     if (distance < uNearFade.y && (distance - uNearFade.x) / (uNearFade.y - uNearFade.x) < Dither()) discard;
@@ -84,7 +108,7 @@ void main() {
         float fade = clamp(1.0 - reach / uPointPosition[i].w, 0.0, 1.0);
         light += uPointColor[i] * max(dot(n, toLight / max(reach, 1e-4)), 0.0) * fade * fade;
     }
-    vec3 colour = vColor.rgb * light + vEmission.rgb;
+    vec3 colour = vColor.rgb * light * Crease() + vEmission.rgb;
     if (uFog.y > uFog.x) colour = mix(colour, uFogColor, smoothstep(uFog.x, uFog.y, distance));
     fragColor = vec4(colour, vColor.a);
 }
