@@ -65,6 +65,7 @@ void PlayerController::Update() {
     WallWalk();
     RotatePlayer();
     DropStaleErrorMarker();
+    KnockDownOnLoss();
     if (gameManager && gameManager->gameState == GameState::Playing) MovePlayer();
 }
 
@@ -193,6 +194,13 @@ bool PlayerController::PickGround(Ray ray, RaycastHit& hit) {
         ray = past;
     }
     return true;
+}
+
+// Whatever hazard ended the level, the model falls over and stays down.
+void PlayerController::KnockDownOnLoss() {
+    const bool lost = gameManager && gameManager->gameState == GameState::GameOver && !gameManager->lossCause.empty();
+    if (lost != knockedDown_ && thisAnim) thisAnim->SetBool("Hit", lost);
+    knockedDown_ = lost;
 }
 
 // "Cannot go there" no longer holds once the level has changed under the marker.
@@ -331,6 +339,7 @@ void PlayerController::PlayerHoldObject(SceneObject* objectToHold) {
         objectToHold->SetPosition(rightHandPos->Position());
     }
     isHoldingObject = true;
+    if (thisAnim) thisAnim->SetBool("Carry", true);
 }
 
 void PlayerController::PlayerDropObject(SceneObject* objectToHold, Vec3 pos) {
@@ -340,6 +349,7 @@ void PlayerController::PlayerDropObject(SceneObject* objectToHold, Vec3 pos) {
         objectToHold->SetPosition(pos);
     }
     isHoldingObject = false;
+    if (thisAnim) thisAnim->SetBool("Carry", false);
 }
 
 void PlayerController::SetAnimPos() {

@@ -80,6 +80,7 @@ private:
     bool CalculatePathToNearestValidPoint(Vec3 hitPoint, Vec3& validPoint) const;
     bool PickGround(Ray ray, RaycastHit& hit);
     void DropStaleErrorMarker();
+    void KnockDownOnLoss();
     SceneObject* ShowMarker(const TemplateRef& marker, Vec3 at);
     void RemoveMarkers();
     float FreeSpeed() const;
@@ -90,7 +91,8 @@ private:
     void EnableAgentAfterChain();
     Routine HitRoutine();
 
-    uint64_t errorMarkerMesh_ = 0;  // the walkable mesh's version when the error marker was shown
+    uint64_t errorMarkerMesh_ = 0;
+    bool knockedDown_ = false;  // the walkable mesh's version when the error marker was shown
 };
 
 }  // namespace stepstone
