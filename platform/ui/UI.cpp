@@ -172,6 +172,8 @@ void Image::Reflect(ClassBuilder<Image>& c) {
     c.Field("fillAmount", &Image::fillAmount);
     c.Field("cornerRadius", &Image::cornerRadius);
     c.Field("texture", &Image::texture);
+    c.Field("outline", &Image::outline);
+    c.Field("outlineColor", &Image::outlineColor);
 }
 
 void Panel::Reflect(ClassBuilder<Panel>& c) {

@@ -175,6 +175,8 @@ class Image final : public Component {
     Color color = Color::White();
     float fillAmount = 1;    // share of the rectangle drawn, from the left
     float cornerRadius = 0;  // reference pixels
+    float outline = 0;       // reference pixels of a frame drawn round the picture; 0 for none
+    Color outlineColor = Color::White();
     // The off-screen picture of a camera with this `renderTarget`; empty for a plain colour.
     std::string texture;
 };

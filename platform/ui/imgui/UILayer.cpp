@@ -293,6 +293,10 @@ void UILayer::DrawControls(SceneObject& object, Frame& frame) {
         else
             draw->AddRectFilled(min, end, ToImColor(image->color),
                                 std::min(image->cornerRadius * scale, std::min(size.x, size.y) / 2));
+        if (image->outline > 0 && size.x > 1 && size.y > 1)
+            draw->AddRect(min, max, ToImColor(image->outlineColor),
+                          std::min(image->cornerRadius * scale, std::min(size.x, size.y) / 2), 0,
+                          image->outline * scale);
     }
 
     if (Button* button = object.GetComponent<Button>(); button && button->IsEnabled()) {

@@ -1,5 +1,6 @@
 // Where the player is and when they made it: the title card over the build-up, the level line in the
-// pause panel and the success banner at the exit.
+// pause panel and the success banner at the exit; and the dragged block's picture, which keeps to the
+// screen and clear of the prompts.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace stepstone::test {
 namespace {
 
-TEST(LevelTitleTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
+TEST(HudTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
     GameWorld game(GameAssets(), FreshFolder("data"));
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     game.Frames(1);
@@ -43,12 +44,43 @@ TEST(LevelTitleTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
     EXPECT_NE(game.world.Find("FinishBurst"), nullptr);
 }
 
-TEST(LevelTitleTest, ChapterNamesOutsideTheListAreEmpty) {
+TEST(HudTest, ChapterNamesOutsideTheListAreEmpty) {
     LevelTitle title;
     title.chapterNames = {"The Beginning", "Night Mystery"};
     EXPECT_EQ(title.ChapterName(2), "Night Mystery");
     EXPECT_EQ(title.ChapterName(0), "");
     EXPECT_EQ(title.ChapterName(3), "");
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Level 3 opens with its drag prompt showing; the picture, at its full size, stays inside every window
+// shape and off the prompt.
+TEST(HudTest, TheBlockPictureKeepsInsideTheScreenAndOffThePrompts) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->levelCount = 3;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    SceneObject* picture = game.world.FindWithTag("TextureImage");  // before a block puts it away
+    game.Frames(2);
+    SceneObject* prompt = game.world.Find("Prompt Drag");
+    ASSERT_TRUE(picture && prompt);
+    picture->GetComponent<UIRect>()->size = {240, 240};  // as its animation shows it
+    const struct {
+        int width, height;
+    } shapes[] = {{450, 800}, {800, 450}, {320, 900}, {1920, 1080}};
+    for (const auto shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        game.world.screen.width = shape.width;
+        game.world.screen.height = shape.height;
+        const ScreenRect r = ScreenRectOf(*picture);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= static_cast<float>(shape.width) &&
+                    r.y + r.height <= static_cast<float>(shape.height));
+        EXPECT_FALSE(Overlap(r, ScreenRectOf(*prompt)));
+    }
 }
 
 }  // namespace
