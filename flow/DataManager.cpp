@@ -74,7 +74,7 @@ void DataManager::Update() {
 
 void DataManager::SaveLevelData() {
     if (!gameManager) gameManager = GameManager::Instance;
-    totalLevels += 1;
+    totalLevels = IncrementSaturated(totalLevels);
     if (playLeaderboard) playLeaderboard->LevelLeaderboard(totalLevels);
 
     std::string nextScene;

@@ -37,7 +37,7 @@ void Initialize::Start() {
     }
     if (GoogleFormProgress* forms = GoogleFormProgress::Instance.Get())
         forms->SubmitForm(FormType::Playing, subject);
-    plays += 1;
+    plays = IncrementSaturated(plays);
     GetWorld().prefs.SetInt("Plays", plays);
     Invoke("WaitToLoad", 1.0f);
 }

@@ -7,6 +7,7 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "mechanics/Finish.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
@@ -26,6 +27,14 @@ std::string LineOf(const SolutionStep& step) {
 
 GameState CurrentState() {
     return GameManager::Instance ? GameManager::Instance->gameState : GameState::Intro;
+}
+
+// Every finished level is counted, replays included, the moment the exit is reached. A count that already
+// stands at its largest stays there, and then the exit itself tells.
+bool LevelFinished(const World& world, int levelsAtStart) {
+    if (DataManager::Instance && DataManager::Instance->totalLevels > levelsAtStart) return true;
+    const Finish* exit = world.FindObjectOfType<Finish>();
+    return exit && exit->isFinished;
 }
 
 // Play has begun and the character takes walk orders (it is held for a moment after the build-up).
@@ -277,10 +286,9 @@ ReplayStatus Replay::AfterFrame() {
     if (status_ != ReplayStatus::Running) return status_;
     ++frames_;
     if (phase_ != Phase::Play) return status_;
-    // Every finished level is counted, replays included, the moment the exit is reached.
     if (lost_)
         WatchReload();
-    else if (DataManager::Instance && DataManager::Instance->totalLevels > levelsAtStart_)
+    else if (LevelFinished(world_, levelsAtStart_))
         status_ = ReplayStatus::Finished;
     else if (CurrentState() == GameState::GameOver)
         Lost();

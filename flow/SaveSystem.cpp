@@ -50,11 +50,11 @@ bool SaveSystem::Write(const std::string& path, const Saver& saver) {
 // A missing file is the first-run case and says nothing; a damaged or foreign one is reported and
 // ignored, so the live values keep their defaults rather than being half filled.
 std::optional<Saver> SaveSystem::Read(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    std::optional<std::string> bytes = ReadFile(path, MaxSaveFileBytes);
+    ReadFailure failure;
+    std::optional<std::string> bytes = ReadFile(path, MaxSaveFileBytes, &failure);
+    if (failure == ReadFailure::Missing) return std::nullopt;
     if (!bytes) {
-        GetWorld().LogError("could not read " + path);
+        GetWorld().LogError(path + ": not a save file (" + std::string(Describe(failure)) + "); keeping the defaults");
         return std::nullopt;
     }
     std::string error;

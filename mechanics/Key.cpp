@@ -25,7 +25,7 @@ void Key::OnTriggerEnter(SceneObject& other) {
     if (LevelManager::Instance) LevelManager::Instance->CheckKeys();
 
     const int keysBefore = world.prefs.GetInt(CollectedPreference);
-    world.prefs.SetInt(CollectedPreference, keysBefore + 1);
+    world.prefs.SetInt(CollectedPreference, IncrementSaturated(keysBefore));
     ReportAchievement(keysBefore);
 
     Owner().SetActive(false);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "OnlineFixture.h"
 #include "platform/core/Files.h"
@@ -15,8 +14,7 @@ class AnalyticsTest : public test::OnlineTest {
   protected:
     std::vector<nlohmann::json> Recorded() const {
         std::vector<nlohmann::json> events;
-        std::istringstream lines(ReadFile(file).value_or(""));
-        for (std::string line; std::getline(lines, line);) events.push_back(nlohmann::json::parse(line));
+        for (const std::string& line : LocalAnalytics::Recorded(file)) events.push_back(nlohmann::json::parse(line));
         return events;
     }
     std::filesystem::path file = test::FreshFolder("analytics") / "analytics.jsonl";
@@ -48,6 +46,23 @@ TEST_F(AnalyticsTest, WithoutACollectorEventsAreOnlyRecorded) {
     Add<FirebaseEvents>("Events")->LevelEvent(1, 1);
     EXPECT_EQ(Recorded().size(), 1u);
     EXPECT_TRUE(http->sent.empty());
+}
+
+// A crash in the middle of an event's line leaves it torn: the reader skips it, and the next event still
+// lands on a line of its own.
+TEST_F(AnalyticsTest, ATornLineIsSkippedAndTheNextEventStandsAlone) {
+    world.online.analytics = std::make_unique<LocalAnalytics>(file, http, "");
+    auto* events = Add<FirebaseEvents>("Events");
+    events->LevelEvent(1, 2);
+    const std::string whole = ReadFile(file).value_or("");
+    ASSERT_TRUE(WriteFileAtomic(file, whole + whole.substr(0, whole.size() / 2)));
+    EXPECT_EQ(Recorded().size(), 1u);
+
+    events->LevelEvent(1, 3);
+    const auto recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0]["parameters"]["level"], 2);
+    EXPECT_EQ(recorded[1]["parameters"]["level"], 3);
 }
 
 TEST_F(AnalyticsTest, PushHandlersLogUnderTheTokenMarker) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "flow/Replay.h"
+#include "flow/Saver.h"
+#include "platform/core/Files.h"
 #include "platform/ui/UI.h"
 #include "platform/app/headless/HeadlessLoop.h"
 #include "player/PlayerController.h"
@@ -114,6 +117,27 @@ TEST(ChapterOneTest, TutorialPromptsFollowTheSolutionAndLeaveOnceTheirGoalIsMet)
         EXPECT_EQ(game.world.Find(c.first), nullptr) << c.first << " is gone by the exit";
         EXPECT_EQ(game.world.Find(c.last), nullptr) << c.last << " is gone once the key is taken";
     }
+}
+
+// The level total is saved data and may stand at the largest int already: it stays there, and the replay
+// still sees the level finished.
+TEST(ChapterOneTest, AReplayIsFinishedWithTheLevelTotalAtItsLargest) {
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(SolutionFile(1), &error)) << error;
+    const fs::path folder = FreshFolder("data");
+    Saver level;
+    level._levelCount = 1;
+    level._chapterCount = 1;
+    level._totalLevels = std::numeric_limits<int>::max();
+    const std::vector<uint8_t> bytes = SerializeSaver(level);
+    ASSERT_TRUE(WriteFileAtomic(folder / "LDPTEST.holt", {reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+    GameWorld game(GameAssets(), folder);
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    Replay replay(game.world, solution);
+    HeadlessLoop loop(game.world);
+    EXPECT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
+    EXPECT_EQ(DataManager::Instance->totalLevels, std::numeric_limits<int>::max());
 }
 
 // A solution that leads nowhere fails, and says where the character got to.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,25 +92,67 @@ TEST_F(FilesTest, FailedWriteIntoReadOnlyFolderKeepsOldFile) {
     EXPECT_EQ(ReadFile(folder / "prefs.json"), "old");
 }
 
-TEST_F(FilesTest, ReadFileHonoursItsBound) {
+// A FIFO would block an ordinary open until something writes into it: before the first frame, for ever.
+TEST_F(FilesTest, ReadFileHonoursItsBoundAndReadsOnlyRegularFiles) {
     const std::string big(200000, 'x');  // spans several read chunks
     Put(folder / "ten", "0123456789");
     Put(folder / "big", big);
     Put(folder / "empty", "");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    using enum ReadFailure;
     struct Case {
         const char* name;
         std::size_t maxBytes;
         std::optional<std::string> expected;
+        ReadFailure failure;
     };
     const Case cases[] = {
-        {"ten", 10, "0123456789"},   {"ten", 9, std::nullopt}, {"big", big.size(), big},
-        {"big", big.size() - 1, {}}, {"empty", 0, ""},         {"missing", 100, {}},
-        {".", 100, std::nullopt},
+        {"ten", 10, "0123456789", None},     {"ten", 9, std::nullopt, TooLarge},
+        {"big", big.size(), big, None},      {"big", big.size() - 1, {}, TooLarge},
+        {"empty", 0, "", None},              {"missing", 100, {}, Missing},
+        {"ten/below", 100, {}, Missing},     {".", 100, std::nullopt, NotAFile},
+        {"fifo", 100, std::nullopt, NotAFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " max " + std::to_string(c.maxBytes));
-        EXPECT_EQ(ReadFile(folder / c.name, c.maxBytes), c.expected);
+        ReadFailure failure = Unreadable;
+        EXPECT_EQ(ReadFile(folder / c.name, c.maxBytes, &failure), c.expected);
+        EXPECT_EQ(failure, c.failure) << Describe(failure);
     }
+}
+
+TEST_F(FilesTest, OnlyOurOwnLeftoverTemporariesAreRemoved) {
+    const char* ours[] = {".TDPTEST.holt.tmp-1234567", ".preferences.json.tmp-9", ".a.tmp-0"};
+    const char* others[] = {"TDPTEST.holt", ".hidden", ".x.tmp-", ".x.tmp-12a", "x.tmp-1", ".tmp-1", "notes.tmp-1"};
+    for (const char* name : ours) Put(folder / name, "torn");
+    for (const char* name : others) Put(folder / name, "keep");
+    Put(folder / "sub" / ".LDPTEST.holt.tmp-5", "not in the data folder itself");
+    fs::create_directory(folder / ".folder.tmp-7");
+    fs::create_symlink(folder / "TDPTEST.holt", folder / ".link.tmp-8");
+
+    RemoveLeftoverTemporaries(folder);
+    EXPECT_TRUE(fs::is_symlink(folder / ".link.tmp-8")) << "a link is not a file of ours";
+    std::map<std::string, std::string> expected{{"sub", "<dir>"},
+                                                {"sub/.LDPTEST.holt.tmp-5", "not in the data folder itself"},
+                                                {".folder.tmp-7", "<dir>"}};
+    for (const char* name : others) expected[name] = "keep";
+    EXPECT_EQ(Snapshot(), expected);
+    RemoveLeftoverTemporaries(folder / "missing");  // nothing to do, nothing to report
+}
+
+// Each line lands whole; a line torn by a crash is ended, so the next one stands on its own.
+TEST_F(FilesTest, AppendedLinesStayWholeAfterATornOne) {
+    const fs::path log = folder / "events.jsonl";
+    ASSERT_TRUE(AppendLine(log, "one"));
+    Put(log, "one\ntw");
+    ASSERT_TRUE(AppendLine(log, "three"));
+    ASSERT_TRUE(AppendLine(log, "four"));
+    EXPECT_EQ(ReadFile(log), "one\ntw\nthree\nfour\n");
+
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(AppendLine(folder / "fifo", "never", &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 TEST(DataFolderTest, ResolutionOrder) {

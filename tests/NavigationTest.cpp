@@ -71,6 +71,58 @@ TEST_F(NavigationTest, PathStatusTellsCompletePartialAndInvalid) {
     EXPECT_NEAR(partial.corners.back().x, 4.75f, 0.1f);  // the floor's edge, less the radius in whole cells
 }
 
+// Geometry far out once cost a build half a minute and gigabytes: what reaches beyond the navigable extent is
+// reported by name and left out, and the rest of the level keeps its mesh.
+TEST_F(NavigationTest, GeometryBeyondTheNavigableExtentIsLeftOutByName) {
+    struct Case {
+        const char* name;
+        Vec3 position, size;
+    };
+    const Case cases[] = {
+        {"Far Block", {2000000, -0.5f, 0}, {1, 1, 1}},
+        {"Wide Block", {0, -2, 0}, {329343, 1, 1}},
+        {"Deep Block", {0, -600, 0}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        SceneObject* far = Block(c.name, c.position, c.size);
+        EXPECT_TRUE(surface->BuildNavMesh());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], std::string("object 'Level/") + c.name +
+                                 "': BoxCollider: reaches beyond 256 units of the origin; left out of the navigation mesh");
+        EXPECT_STREQ(Status({-3, 0, -3}, {3, 0, 3}), "complete");
+        world.Destroy(far);
+        Frames(1);
+    }
+}
+
+// Settings from the data bound the work too: fine cells or a wide agent multiply every tile's cost.
+TEST_F(NavigationTest, SettingsThatWouldStallTheBuildAreRefused) {
+    struct Case {
+        const char* what;
+        float cellSize, agentRadius;
+        Vec3 floorSize;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"fine cells", 0.001f, 0.2f, {10, 1, 10}, "cell size below 0.05"},
+        {"wide agent", 0.25f, 50, {10, 1, 10}, "agent radius above 1"},
+        {"too many cells", 0.05f, 0.2f, {200, 1, 200}, "the walkable area would take"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        surface->settings.cellSize = c.cellSize;
+        surface->settings.agentRadius = c.agentRadius;
+        world.Find("Level/Floor")->GetComponent<BoxCollider>()->size = c.floorSize;
+        EXPECT_FALSE(surface->BuildNavMesh());
+        EXPECT_FALSE(world.navigation.HasMesh());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].starts_with("object 'Level': NavMeshSurface: " + std::string(c.problem))) << errors[0];
+    }
+}
+
 TEST_F(NavigationTest, NearestPointIsFoundOnlyWithinTheRadius) {
     struct Case {
         Vec3 source;

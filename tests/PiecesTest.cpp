@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -122,6 +124,17 @@ TEST_F(PiecesTest, KeysAreCountedByTheLevelAndTheHudAndTheLastOneUnlocksTheDoor)
     }
     EXPECT_TRUE(levels->door->isUnlocked);
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+// The count is saved data and may stand at the largest int already; it stays there.
+TEST_F(PiecesTest, TheKeysEverCollectedStopAtTheLargestCount) {
+    world().prefs.SetInt(Key::CollectedPreference, std::numeric_limits<int>::max());
+    SceneObject* key = Place("Pieces/Key", {0, 1.1f, 0});
+    levels->keysInLevel = 2;
+    game.Frames(1);
+    key->GetComponent<Key>()->OnTriggerEnter(*toucher);
+    EXPECT_EQ(levels->collectedKeys, 1);
+    EXPECT_EQ(KeysEver(), std::numeric_limits<int>::max());
 }
 
 TEST_F(PiecesTest, AKeyCountsOnceEvenWhenTwoContactsArrive) {

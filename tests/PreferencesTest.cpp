@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -7,6 +9,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/World.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {
@@ -129,6 +132,40 @@ TEST_F(PreferencesTest, WriteFailureKeepsTheValueAndRecovers) {
     Preferences reloaded(blocked);
     EXPECT_EQ(reloaded.GetInt("A"), 5);
     EXPECT_EQ(reloaded.GetInt("B"), 6);
+}
+
+// Opening a FIFO for reading waits for a writer, which would hold the game before its first frame.
+TEST_F(PreferencesTest, AFifoInPlaceOfTheFileIsSetAsideWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    Preferences prefs(file);
+    EXPECT_NE(prefs.LastError().find("not a regular file"), std::string::npos) << prefs.LastError();
+    prefs.SetInt("A", 1);
+    EXPECT_EQ(Preferences(file).GetInt("A"), 1);
+    fs::path aside = file;
+    EXPECT_TRUE(fs::is_fifo(aside += ".damaged"));
+}
+
+TEST_F(PreferencesTest, AFailingWriteIsReportedOnceUntilOneSucceeds) {
+    ASSERT_TRUE(WriteFileAtomic(folder / "blocker", "not a folder"));
+    World world(WorldConfig{folder, folder / "blocker"});
+    std::vector<std::string> errors;
+    world.logSink = [&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) errors.emplace_back(line);
+    };
+    world.prefs.SetInt("A", 1);
+    world.prefs.SetInt("B", 2);
+    world.prefs.DeleteKey("A");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("could not save " + (folder / "blocker" / "preferences.json").string()))
+        << errors[0];
+
+    fs::remove(folder / "blocker");
+    world.prefs.SetInt("C", 3);
+    EXPECT_EQ(errors.size(), 1u);
+    fs::remove_all(folder / "blocker");
+    ASSERT_TRUE(WriteFileAtomic(folder / "blocker", "not a folder again"));
+    world.prefs.SetInt("D", 4);
+    EXPECT_EQ(errors.size(), 2u) << "a new failure after a success is told again";
 }
 
 }  // namespace

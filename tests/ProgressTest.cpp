@@ -1,9 +1,11 @@
 // The progress model: first frame, level advancement, play-time saving, and the save files behind it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
@@ -192,6 +194,27 @@ TEST_F(ProgressTest, DamagedFilesAreIgnoredAndReplacedByTheNextSave) {
     data.SaveLevelData();
     ASSERT_TRUE(File("LDPTEST.holt"));
     EXPECT_EQ(File("LDPTEST.holt")->_levelCount, 2);
+}
+
+// A FIFO blocks an ordinary open until something writes into it; it is reported like any damaged file.
+TEST_F(ProgressTest, ASaveThatIsNotARegularFileIsReportedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo((dataFolder / "LDPTEST.holt").c_str(), 0600), 0);
+    DataManager& data = Launch(game);
+    EXPECT_EQ(data.levelCount, 1);
+    ASSERT_EQ(game.errors.size(), 1u);
+    EXPECT_NE(game.errors[0].find("LDPTEST.holt: not a save file (not a regular file); keeping the defaults"),
+              std::string::npos)
+        << game.errors[0];
+}
+
+// Counters read back from saved data may stand at the largest int already; they stay there.
+TEST_F(ProgressTest, TheLevelTotalStopsAtItsLargestValue) {
+    DataManager& data = Launch(game);
+    data.totalLevels = std::numeric_limits<int>::max();
+    data.SaveLevelData();
+    EXPECT_EQ(data.totalLevels, std::numeric_limits<int>::max());
+    ASSERT_TRUE(File("LDPTEST.holt"));
+    EXPECT_EQ(File("LDPTEST.holt")->_totalLevels, std::numeric_limits<int>::max());
 }
 
 TEST_F(ProgressTest, DeleteDataRemovesTheFilesAndPreferencesButNotTheLiveValues) {

@@ -186,6 +186,22 @@ TEST_F(RemoteConfigTest, KeptAnswerIsTheCachedOneOfALaterStart) {
     EXPECT_FALSE(config->GetBool("info", false));
 }
 
+// Compared with the kept answer, a deeply nested one would overflow the stack.
+TEST_F(RemoteConfigTest, ANestedAnswerIsRefusedBeforeItIsCompared) {
+    constexpr int kDepth = 200000;
+    std::string nested;
+    for (int i = 0; i < kDepth; ++i) nested += "{\"a\":";
+    nested += "1" + std::string(kDepth, '}');
+    std::vector<ConfigOrigin> origins;
+    config->OnFetchCompleted([&](const ConfigResponse& r) { origins.push_back(r.requestOrigin); });
+    for (int fetch = 0; fetch < 2; ++fetch) {
+        OpenMenu();
+        Answer({true, 200, nested, ""});
+    }
+    EXPECT_EQ(origins, (std::vector{ConfigOrigin::Default, ConfigOrigin::Default}));
+    EXPECT_FALSE(std::filesystem::exists(folder / HttpRemoteConfig::kAnswerFile));
+}
+
 TEST_F(RemoteConfigTest, NoFetchWithoutANetworkOrAnAddress) {
     device->reachable = false;
     OpenMenu();

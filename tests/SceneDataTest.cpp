@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/render/Render.h"
 #include "tests/RuntimeFixture.h"
@@ -131,9 +132,16 @@ TEST_F(SceneDataTest, FieldsReferencesAndInstancesComeFromTheData) {
 
 struct BadCase {
     const char* what;
-    const char* scene;
+    std::string scene;
     const char* expected;  // part of the message
 };
+
+// A scene whose one object's Gadget.count is `value`.
+std::string WithCount(const std::string& value) {
+    return R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": )" + value + "}]}]}";
+}
+
+std::string NestedLists(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
 
 TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {
     const BadCase cases[] = {
@@ -162,6 +170,13 @@ TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {
          "path 'B' names 2 objects"},
         {"not JSON", "{\"objects\": [\n  {\"name\": \"A\",,}\n]}", "scenes/Bad.json: not valid JSON"},
         {"no name", R"({"objects": [{"components": []}]})", "object without \"name\""},
+        {"number beyond double range", WithCount("1e999"),
+         "scenes/Bad.json: not valid JSON: [json.exception.out_of_range.406] number overflow"},
+        {"nested deeper than any scene", WithCount(NestedLists(60000)), "scenes/Bad.json: nested deeper than 256 levels"},
+        {"nested deep but within bounds", WithCount(NestedLists(250)),
+         "field 'Gadget.count': expected a whole number, got array [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[..."},
+        {"larger than a data file may be", WithCount("1") + std::string(16u << 20, ' '),
+         "scenes/Bad.json: too large"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,6 +189,34 @@ TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {
         EXPECT_NE(w.LastError().find(c.expected), std::string::npos) << w.LastError();
         EXPECT_EQ(w.ObjectCount(), 0u) << "nothing of a rejected file stays behind";
     }
+}
+
+// A message shows only the start of a value; describing it walks no further than that.
+TEST(ValueDescriptionTest, ShowsOnlyTheStartOfAValue) {
+    Json deep = Json::array();
+    for (int i = 0; i < 100000; ++i) deep = Json::array({std::move(deep)});
+    struct Case {
+        const char* what;
+        Json value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"deep list", std::move(deep), "array [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[..."},
+        {"long text", Json(std::string(1u << 20, 'x')), "string \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+        {"long key", Json::object({{std::string(100, 'k'), 1}}), "object {\"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk..."},
+        {"small record", Json::parse(R"({"a": [1, 2.5, null], "b": {}})"), "object {\"a\":[1,2.5,null],\"b\":{}}"},
+        {"exactly forty", Json(std::string(38, 'y')), "string \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\""},
+        {"number", Json(-3), "number -3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(json_access::Describe(c.value), c.shown) << c.what;
+}
+
+TEST_F(SceneDataTest, ALayerNumberIsCheckedWhole) {
+    Write("project.json", R"({"layers": {"Far": 4294967297}})");
+    World w(WorldConfig{assets, FreshFolder("bad")});
+    EXPECT_NE(w.LastError().find("project.json: field 'layers.Far': expected a layer number 0..31"), std::string::npos)
+        << w.LastError();
+    EXPECT_EQ(w.NameToLayer("Far"), -1);
 }
 
 TEST_F(SceneDataTest, ARejectedSceneKeepsTheCurrentOne) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "flow/GameManager.h"
 #include "flow/Initialize.h"
 #include "flow/OnLevelChangedManager.h"
@@ -36,6 +38,15 @@ TEST_F(SceneFlowTest, FirstAndSecondLaunch) {
         EXPECT_EQ(run.world.ActiveSceneName(), l.nextScene) << l.subject;
         EXPECT_EQ(run.world.prefs.GetInt("FirstPlay"), 1);
     }
+}
+
+// The launch count is saved data and may stand at the largest int already; it stays there.
+TEST_F(SceneFlowTest, TheLaunchCountStopsAtItsLargestValue) {
+    world().prefs.SetInt("Plays", std::numeric_limits<int>::max());
+    ASSERT_TRUE(world().LoadSceneNow("InitScene"));
+    game.Frames(1);
+    EXPECT_EQ(world().FindObjectOfType<Initialize>()->subject, "2147483647");
+    EXPECT_EQ(world().prefs.GetInt("Plays"), std::numeric_limits<int>::max());
 }
 
 TEST_F(SceneFlowTest, AStoredIdOfZeroIsDrawnAgain) {

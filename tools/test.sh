@@ -14,22 +14,15 @@ run() {
     ctest --preset "$preset" --parallel "$(nproc)"
 }
 
-# The save-file reader takes outside input: build its fuzz target with clang and give it a short run
-# over the seed corpus (new finds go to a scratch folder, not into the repository).
+# Every reader of outside input has a fuzz target: build them with clang and give each a short run over its
+# seeds (tools/fuzz/run.sh keeps new finds out of the repository and names the folder of a failing input).
 fuzz() {
     echo "== fuzz: build"
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz
-    echo "== fuzz: save files, 20 s"
-    scratch=$(mktemp -d)
-    if ! build/fuzz/tools/fuzz/save_file_fuzz "$scratch" tools/fuzz/corpus/save_file -max_total_time=20 \
-        -artifact_prefix="$scratch/" >"$scratch/log" 2>&1; then
-        tail -40 "$scratch/log"
-        echo "fuzz: the save-file reader failed; the input is kept in $scratch"
-        exit 1
-    fi
-    grep '^Done' "$scratch/log"
-    rm -rf "$scratch"
+    for target in save_file scene solution input_script services remote_config; do
+        tools/fuzz/run.sh "$target" 5
+    done
 }
 
 run release

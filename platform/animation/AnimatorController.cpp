@@ -436,9 +436,15 @@ std::string Number(float v) {
 std::shared_ptr<const AnimatorController> ReadController(Resources& resources, const TypeRegistry& types,
                                                          const Resource& file, std::string* error) {
     ControllerReader reader(resources, types);
-    auto controller = reader.Read(file);
-    if (!controller && error) *error = reader.Error();
-    return controller;
+    try {
+        auto controller = reader.Read(file);
+        if (!controller && error) *error = reader.Error();
+        return controller;
+    } catch (const Json::exception& e) {
+        // The reader checks types first; should the library still throw, the file is reported, not fatal.
+        if (error) *error = file.displayName + ": unreadable value: " + e.what();
+        return nullptr;
+    }
 }
 
 }  // namespace stepstone::animation

@@ -15,8 +15,24 @@ namespace stepstone {
 // intact.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
-// Reads a whole file; std::nullopt when it does not exist, is a folder, cannot be read, or holds more than
-// maxBytes (so a stray huge file cannot exhaust memory).
-std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes = 64u << 20);
+// Appends `line` and its newline to a log of lines in one write, so a crash can tear only the line being
+// written, never interleave it with another; a torn last line left by an earlier crash is ended first, so the
+// new line stands on its own. Creates the file; anything but a regular file is refused without blocking.
+bool AppendLine(const std::filesystem::path& path, std::string_view line, std::string* error = nullptr);
+
+enum class ReadFailure { None, Missing, NotAFile, TooLarge, Unreadable };
+
+// Reads a whole regular file; std::nullopt when it does not exist, is anything but a regular file (a folder,
+// a FIFO, a device: those are never opened in a way that could block), cannot be read, or holds more than
+// maxBytes (so a stray huge file cannot exhaust memory). *failure (if given) says which.
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes = 64u << 20,
+                                    ReadFailure* failure = nullptr);
+
+// "no such file", "not a regular file", "too large", "cannot be read"; empty for None.
+std::string_view Describe(ReadFailure failure);
+
+// Removes what a write killed half-way left behind in `folder`: regular files named as WriteFileAtomic names
+// its temporaries (".<name>.tmp-<digits>"). Nothing else is touched, and nothing in sub-folders.
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder);
 
 }  // namespace stepstone

@@ -5,11 +5,18 @@
 // A positive rotation about an axis turns clockwise when looking from the axis' positive end toward the
 // origin, so +90 degrees about y takes forward to right.
 
+#include <limits>
+
 namespace stepstone {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kRadToDeg = 180.0f / kPi;
+
+// One more, but never past the largest int: counters read back from saved data may already stand there.
+constexpr int IncrementSaturated(int count) {
+    return count < std::numeric_limits<int>::max() ? count + 1 : count;
+}
 
 struct Vec2 {
     float x = 0, y = 0;

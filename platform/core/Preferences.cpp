@@ -68,8 +68,9 @@ void Preferences::Load() {
         lastError = file.string() + ": is a folder, not a preference file";
         return;
     }
-    auto text = ReadFile(file, kMaxFileBytes);
-    if (!text) return SetAsideDamaged("cannot be read or is too large");
+    ReadFailure failure;
+    auto text = ReadFile(file, kMaxFileBytes, &failure);
+    if (!text) return SetAsideDamaged(Describe(failure));
     Values loaded;
     std::string problem = Decode(*text, loaded);
     if (!problem.empty()) return SetAsideDamaged(problem);
@@ -92,7 +93,9 @@ void Preferences::SetAsideDamaged(std::string_view problem) {
 
 void Preferences::Save() {
     lastError.clear();
-    WriteFileAtomic(file, Encode(values), &lastError);
+    const bool written = WriteFileAtomic(file, Encode(values), &lastError);
+    if (!written && !writeFailing && reportWriteError) reportWriteError("could not save " + file.string() + ": " + lastError);
+    writeFailing = !written;
 }
 
 int Preferences::GetInt(std::string_view key) const {

@@ -31,6 +31,10 @@ class Preferences {
     const std::filesystem::path& File() const;
     const std::string& LastError() const;  // empty when the last load or write went fine
 
+    // Told "could not save <file>: <why>" when a write fails after the previous one succeeded, so a folder
+    // that stays unwritable is reported once, not at every change.
+    std::function<void(std::string_view)> reportWriteError;
+
   private:
     void Load();
     void SetAsideDamaged(std::string_view problem);
@@ -39,6 +43,7 @@ class Preferences {
     std::filesystem::path file;
     std::map<std::string, int, std::less<>> values;
     std::string lastError;
+    bool writeFailing = false;
 };
 
 }  // namespace stepstone

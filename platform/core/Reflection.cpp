@@ -34,9 +34,41 @@ bool IsObject(const Json& j) { return j.is_object(); }
 bool IsString(const Json& j) { return j.is_string(); }
 std::size_t Size(const Json& j) { return j.size(); }
 const Json& At(const Json& j, std::size_t index) { return j[index]; }
+// Writes only as much of the value as the message shows, without recursion: a damaged file may hold a
+// value nested many thousands deep, or texts megabytes long.
 std::string Describe(const Json& j) {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    constexpr std::size_t kShown = 40;
+    const auto quoted = [](const std::string& s) {
+        return Json(s.substr(0, kShown)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    struct Open {
+        Json::const_iterator next, end;
+        bool object;
+    };
+    std::vector<Open> open;
+    std::string text;
+    const auto write = [&](const Json& v) {
+        if (v.is_object() || v.is_array()) {
+            text += v.is_object() ? '{' : '[';
+            open.push_back({v.cbegin(), v.cend(), v.is_object()});
+        } else {
+            text += v.is_string() ? quoted(v.get_ref<const std::string&>()) : v.dump();
+        }
+    };
+    write(j);
+    while (!open.empty() && text.size() <= kShown) {
+        Open& top = open.back();
+        if (top.next == top.end) {
+            text += top.object ? '}' : ']';
+            open.pop_back();
+            continue;
+        }
+        const char last = text.back();
+        if (last != '{' && last != '[') text += ',';
+        if (top.object) text += quoted(top.next.key()) + ":";
+        write(*top.next++);
+    }
+    if (text.size() > kShown) text = text.substr(0, kShown - 3) + "...";
     return std::string(j.type_name()) + " " + text;
 }
 bool ReadFloat(const Json& j, float& value) {

@@ -34,19 +34,22 @@ const Resource* Resources::LoadJson(const std::string& key, const std::string& r
         lastError_ = "'" + key + "': not a path inside the game data folder";
         return nullptr;
     }
-    const std::optional<std::string> text = ReadFile(assets_ / relativeFile, kMaxDataFileBytes);
+    ReadFailure failure;
+    const std::optional<std::string> text = ReadFile(assets_ / relativeFile, kMaxDataFileBytes, &failure);
     if (!text) {
-        lastError_ = relativeFile + ": no such data file";
+        lastError_ = relativeFile + ": " +
+                     (failure == ReadFailure::Missing    ? std::string("no such data file")
+                      : failure == ReadFailure::TooLarge ? "too large (a data file holds at most 16 MiB)"
+                                                         : std::string(Describe(failure)));
         return nullptr;
     }
     auto resource = std::make_unique<Resource>();
     resource->path = key;
     resource->displayName = relativeFile;
-    try {
-        // Comments are allowed: the files are written by hand.
-        resource->json = std::make_unique<Json>(Json::parse(*text, nullptr, true, true));
-    } catch (const Json::parse_error& e) {
-        lastError_ = relativeFile + ": not valid JSON: " + e.what();
+    std::string error;
+    resource->json = ParseJson(*text, error);
+    if (!resource->json) {
+        lastError_ = relativeFile + ": " + error;
         return nullptr;
     }
     return (cache_[key] = std::move(resource)).get();
@@ -82,6 +85,24 @@ std::vector<const Resource*> Resources::LoadAll(std::string_view folder) {
     for (const std::string& name : names)
         if (const Resource* r = Load(std::string(folder) + "/" + name)) found.push_back(r);
     return found;
+}
+
+std::unique_ptr<Json> ParseJson(std::string_view text, std::string& error) {
+    bool tooDeep = false;
+    // Called as values open and close; refusing at the first level too deep stops the file from being built.
+    const Json::parser_callback_t depthCheck = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxJsonDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    try {
+        auto json = std::make_unique<Json>(Json::parse(text, depthCheck, true, true));
+        if (!tooDeep) return json;
+        error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    } catch (const Json::exception& e) {
+        // Out-of-range numbers (1e999) throw too, not only syntax errors.
+        error = std::string("not valid JSON: ") + e.what();
+    }
+    return nullptr;
 }
 
 bool NaturalLess(std::string_view a, std::string_view b) {

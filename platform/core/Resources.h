@@ -48,6 +48,13 @@ private:
     std::string lastError_;
 };
 
+// Deeper than any real scene nests; refused before anything walks the value.
+constexpr int kMaxJsonDepth = 256;
+
+// Parses hand-written JSON (comments allowed), nested at most kMaxJsonDepth deep; nullptr and *error saying
+// why for anything else, whatever the text.
+std::unique_ptr<Json> ParseJson(std::string_view text, std::string& error);
+
 // "Level_2" < "Level_10": digit runs compare by value.
 bool NaturalLess(std::string_view a, std::string_view b);
 

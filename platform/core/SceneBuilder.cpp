@@ -29,7 +29,30 @@ SceneBuilder::SceneBuilder(World& world, const Resource& source, std::vector<std
       templateChain_(std::move(templateChain)),
       ctx_(source.displayName, world.resources, world.types) {}
 
+// The readers check types before they read, so the JSON library should never throw here; if it does, the
+// file is reported like any other data error instead of ending the game.
 bool SceneBuilder::BuildScene(std::vector<SceneObject*>& roots) {
+    try {
+        if (ReadScene(roots)) return true;
+    } catch (const Json::exception& e) {
+        ctx_.Fail(std::string("unreadable value: ") + e.what());
+        Finish(false);
+    }
+    roots.clear();
+    return false;
+}
+
+SceneObject* SceneBuilder::BuildTemplate(SceneObject* parent) {
+    try {
+        return ReadTemplate(parent);
+    } catch (const Json::exception& e) {
+        ctx_.Fail(std::string("unreadable value: ") + e.what());
+        Finish(false);
+        return nullptr;
+    }
+}
+
+bool SceneBuilder::ReadScene(std::vector<SceneObject*>& roots) {
     const Json& file = *source_.json;
     std::string unknown;
     if (!file.is_object() || !file.contains("objects") || !file["objects"].is_array())
@@ -40,14 +63,10 @@ bool SceneBuilder::BuildScene(std::vector<SceneObject*>& roots) {
         if (!root) return Finish(false);
         roots.push_back(root);
     }
-    if (!Finish(BindReferences())) {
-        roots.clear();
-        return false;
-    }
-    return true;
+    return Finish(BindReferences());
 }
 
-SceneObject* SceneBuilder::BuildTemplate(SceneObject* parent) {
+SceneObject* SceneBuilder::ReadTemplate(SceneObject* parent) {
     SceneObject* root = BuildNode(*source_.json, parent, "", 0);
     if (!root) {
         Finish(false);

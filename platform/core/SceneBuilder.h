@@ -27,6 +27,8 @@ public:
     const std::string& Error() const { return ctx_.error; }
 
 private:
+    bool ReadScene(std::vector<SceneObject*>& roots);
+    SceneObject* ReadTemplate(SceneObject* parent);
     SceneObject* BuildNode(const Json& node, SceneObject* parent, const std::string& parentPath, int depth);
     SceneObject* BuildInstance(const Json& node, SceneObject* parent, const std::string& parentPath);
     bool ReadPlacement(const Json& node, SceneObject& object);

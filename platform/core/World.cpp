@@ -9,6 +9,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
+#include "platform/core/Files.h"
 #include "platform/core/RuntimeTypes.h"
 #include "platform/core/SceneBuilder.h"
 
@@ -50,8 +51,10 @@ World::World(WorldConfig config)
         std::fflush(out);
     };
     RegisterRuntimeTypes(types);
+    RemoveLeftoverTemporaries(config_.dataFolder);
     LoadProjectSettings();
     if (!prefs.LastError().empty()) LogError(prefs.LastError());
+    prefs.reportWriteError = [this](std::string_view line) { LogError(line); };
 }
 
 World::~World() { DestroyAll(); }
@@ -81,7 +84,7 @@ void World::LoadProjectSettings() {
         if (!layers->is_object()) return fail("field 'layers': expected an object of name: number");
         layerNames_.assign(32, "");
         for (auto& [name, index] : layers->items()) {
-            if (!index.is_number_integer() || index.get<int>() < 0 || index.get<int>() > 31)
+            if (!index.is_number_integer() || index.get<int64_t>() < 0 || index.get<int64_t>() > 31)
                 return fail("field 'layers." + name + "': expected a layer number 0..31");
             layerNames_[index.get<std::size_t>()] = name;
         }

@@ -139,7 +139,12 @@ bool InputScript::Load(const std::filesystem::path& file, std::string* error) {
 }
 
 std::span<const InputEvent> InputScript::EventsAt(int frame) const {
-    auto [first, last] = std::ranges::equal_range(events, frame, {}, &InputEvent::frame);
+    // Not std::ranges: clang 14, which builds the fuzz targets, cannot compile libstdc++ 12's ranges.
+    struct ByFrame {
+        bool operator()(const InputEvent& e, int f) const { return e.frame < f; }
+        bool operator()(int f, const InputEvent& e) const { return f < e.frame; }
+    };
+    auto [first, last] = std::equal_range(events.begin(), events.end(), frame, ByFrame{});
     return {first, last};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/physics/Colliders.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -27,6 +28,31 @@ void NavMeshSurface::Reflect(ClassBuilder<NavMeshSurface>& c) {
     c.Field("buildOnStart", &NavMeshSurface::buildOnStart);
     c.Field("settings", &NavMeshSurface::settings);
     c.Operation("BuildNavMesh", [](NavMeshSurface& s) { s.BuildNavMesh(); });
+}
+
+namespace {
+
+std::string Number(double number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", number);
+    return text;
+}
+
+}  // namespace
+
+bool InsideNavigableExtent(Vec3 p) {
+    const auto inside = [](float v) { return std::fabs(v) <= kNavigableExtent; };  // false for NaN
+    return inside(p.x) && inside(p.y) && inside(p.z);
+}
+
+std::string NavBuildProblem(Vec3 low, Vec3 high, const NavMeshBuildSettings& s) {
+    if (!(s.cellSize >= kMinNavCellSize)) return "cell size below " + Number(kMinNavCellSize);
+    if (!(s.agentRadius <= kMaxNavAgentRadius)) return "agent radius above " + Number(kMaxNavAgentRadius);
+    const double across = (static_cast<double>(high.x) - low.x) / s.cellSize;
+    const double along = (static_cast<double>(high.z) - low.z) / s.cellSize;
+    if (across * along > kMaxNavCells)
+        return "the walkable area would take " + Number(across * along) + " cells, above " + Number(kMaxNavCells);
+    return {};
 }
 
 namespace {
@@ -104,8 +130,18 @@ void NavMeshSurface::CollectGeometry(std::vector<Vec3>& vertices, std::vector<in
             return;
         for (const auto& component : o.Components())
             if (auto* c = dynamic_cast<const Collider*>(component.get());
-                c && c->IsEnabled() && !c->isTrigger)
+                c && c->IsEnabled() && !c->isTrigger) {
+                const std::size_t firstVertex = vertices.size(), firstIndex = triangles.size();
                 AddCollider(*c, vertices, triangles);
+                if (std::all_of(vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex), vertices.end(),
+                                InsideNavigableExtent))
+                    continue;
+                vertices.resize(firstVertex);
+                triangles.resize(firstIndex);
+                GetWorld().LogError("object '" + o.PathFrom() + "': " + c->GetTypeName() +
+                                    ": reaches beyond " + Number(kNavigableExtent) +
+                                    " units of the origin; left out of the navigation mesh");
+            }
     };
     auto walk = [&](const SceneObject* root) {
         std::vector<const SceneObject*> stack{root};
@@ -126,6 +162,14 @@ bool NavMeshSurface::BuildNavMesh() {
     std::vector<Vec3> vertices;
     std::vector<int> triangles;
     CollectGeometry(vertices, triangles);
+    Vec3 low{INFINITY, INFINITY, INFINITY}, high = -low;
+    for (const Vec3 v : vertices) {
+        low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+        high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+    }
+    if (const std::string problem = vertices.empty() ? "" : NavBuildProblem(low, high, settings); !problem.empty())
+        GetWorld().LogError("object '" + Owner().PathFrom() + "': NavMeshSurface: " + problem +
+                            "; no navigation mesh is built");
     return GetWorld().navigation.Build(vertices, triangles, settings, this);
 }
 

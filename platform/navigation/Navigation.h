@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -40,6 +41,20 @@ struct NavMeshBuildSettings {
 
     static void Reflect(ClassBuilder<NavMeshBuildSettings>& c);
 };
+
+// What one build may take on, so that no level can stall a frame or exhaust memory: walkable geometry within
+// kNavigableExtent units of the origin along every axis, cells of at least kMinNavCellSize, an agent radius
+// of at most kMaxNavAgentRadius (it widens every tile's border), and at most kMaxNavCells cells over the
+// area the geometry spans.
+constexpr float kNavigableExtent = 256;
+constexpr float kMinNavCellSize = 0.05f;
+constexpr float kMaxNavAgentRadius = 1;
+constexpr double kMaxNavCells = 1 << 20;
+
+// Finite and within kNavigableExtent of the origin.
+bool InsideNavigableExtent(Vec3 p);
+// Empty when a build over geometry spanning [low, high] with these settings keeps to the bounds; else why not.
+std::string NavBuildProblem(Vec3 low, Vec3 high, const NavMeshBuildSettings& settings);
 
 class Navigation {
 public:

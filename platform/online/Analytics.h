@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stepstone {
 
@@ -46,6 +47,9 @@ class LocalAnalytics final : public Analytics {
     void Unsubscribe(int id) override;
 
     const std::filesystem::path& File() const { return file_; }
+    // The events a file holds, one JSON text each, in the order they were logged. A line torn by a crash
+    // is skipped.
+    static std::vector<std::string> Recorded(const std::filesystem::path& file);
 
   private:
     std::filesystem::path file_;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/core/Files.h"
+#include "platform/core/Resources.h"
 #include "platform/online/Http.h"
 
 namespace stepstone {
@@ -27,9 +28,9 @@ HttpRemoteConfig::HttpRemoteConfig(HttpClient* http, std::string address, std::f
       settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
     // A damaged kept answer is as good as none.
     if (const auto text = ReadFile(folder_ / kAnswerFile)) {
-        nlohmann::json kept = nlohmann::json::parse(*text, nullptr, false);
-        if (kept.is_object()) {
-            *settings_ = std::move(kept);
+        std::string error;
+        if (std::unique_ptr<nlohmann::json> kept = ParseJson(*text, error); kept && kept->is_object()) {
+            *settings_ = std::move(*kept);
             kept_ = true;
         }
     }
@@ -93,10 +94,12 @@ void HttpRemoteConfig::FetchConfigs(const nlohmann::json& userAttributes,
 }
 
 void HttpRemoteConfig::Answered(const HttpResponse& response) {
-    nlohmann::json answer;
-    if (response.completed && response.status == 200)
-        answer = nlohmann::json::parse(response.body, nullptr, false);
-    if (!answer.is_object()) return Notify(kept_ ? ConfigOrigin::Cached : ConfigOrigin::Default);
+    // The depth bound keeps a hostile answer from overflowing the stack when it is compared with the kept one.
+    std::string error;
+    std::unique_ptr<nlohmann::json> parsed;
+    if (response.completed && response.status == 200) parsed = ParseJson(response.body, error);
+    if (!parsed || !parsed->is_object()) return Notify(kept_ ? ConfigOrigin::Cached : ConfigOrigin::Default);
+    nlohmann::json& answer = *parsed;
     // The exact bytes are kept: they parsed as an object, so they read back as one. The file is synced
     // to disk, so it is written only when the settings changed. Failing to keep them costs only the
     // cached answer of a later start.

@@ -221,7 +221,8 @@ struct Navigation::Impl {
 bool Navigation::Impl::Update(std::span<const Vec3> vertices, std::span<const int> triangles,
                               const NavMeshBuildSettings& s) {
     if (!(s.cellSize > 0) || !(s.cellHeight > 0)) return false;
-    // Triangles with a bad index or a non-finite corner are left out rather than trusted.
+    // Triangles with a bad index or a corner that is not finite or lies beyond the navigable extent are left
+    // out rather than trusted.
     std::vector<std::array<float, 9>> tris;
     Vec3 low{INFINITY, INFINITY, INFINITY}, high = -low;
     const auto count = static_cast<int>(vertices.size());
@@ -233,7 +234,7 @@ bool Navigation::Impl::Update(std::span<const Vec3> vertices, std::span<const in
             ok = index >= 0 && index < count;
             if (!ok) break;
             const Vec3 v = vertices[static_cast<std::size_t>(index)];
-            ok = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+            ok = InsideNavigableExtent(v);
             t[3 * k] = v.x;
             t[3 * k + 1] = v.y;
             t[3 * k + 2] = v.z;
@@ -245,7 +246,7 @@ bool Navigation::Impl::Update(std::span<const Vec3> vertices, std::span<const in
         }
         tris.push_back(t);
     }
-    if (tris.empty()) return false;
+    if (tris.empty() || !NavBuildProblem(low, high, s).empty()) return false;
 
     Grid g;
     g.settings = s;
