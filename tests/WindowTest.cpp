@@ -158,15 +158,21 @@ TEST(WindowTest, ChapterLightingChangesThePicture) {
         EXPECT_GT(lowQuality.ShareDifferentFrom(day), 0.005) << "lower quality draws a different picture";
         EXPECT_LT(lowQuality.stats.sceneDrawCalls, day.stats.sceneDrawCalls) << "no shadow pass";
 
-        // Multisampling smooths the edges: a few pixels change, and no draw call is added.
+        // Multisampling smooths the edges: a few pixels change, and no draw call is added. A software
+        // rasteriser (as under xvfb-run) leaves it off, and the picture stays as it was.
         RenderPipeline smooth;
         smooth.antiAliasing = 4;
         chapter1.game.world.renderSettings.pipeline = smooth;
         const Picture smoothed = chapter1.Look();
         chapter1.game.world.renderSettings.pipeline = {};
         const Picture jagged = chapter1.Look();
-        EXPECT_GT(smoothed.ShareDifferentFrom(jagged), 0.0005);
-        EXPECT_LT(smoothed.ShareDifferentFrom(jagged), 0.2);
+        EXPECT_EQ(jagged.stats.samples, 0);
+        if (smoothed.stats.samples > 1) {
+            EXPECT_GT(smoothed.ShareDifferentFrom(jagged), 0.0005);
+            EXPECT_LT(smoothed.ShareDifferentFrom(jagged), 0.2);
+        } else {
+            EXPECT_EQ(smoothed.ShareDifferentFrom(jagged), 0);
+        }
         EXPECT_EQ(smoothed.stats.sceneDrawCalls, jagged.stats.sceneDrawCalls);
     }
     {
@@ -204,6 +210,24 @@ TEST(WindowTest, ShippedLevelsStartWithTheWholeLevelInThePicture) {
         EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.1f)
             << "the character's colour at (" << feet.x << ", " << feet.y << ")";
     }
+}
+
+// Something right at the lens (a cloud drifting by, a piece flying in) is not drawn over the view; the
+// same piece farther off is.
+TEST(WindowTest, NothingCoversTheLensUpClose) {
+    WindowedGame game(1);
+    SKIP_WITHOUT_DISPLAY(game);
+    const Picture clear = game.PlayAndLook();
+    SceneObject& eye = game.game.world.MainCamera()->Owner();
+    SceneObject* box = game.game.world.CreateObject("Box");
+    auto* look = box->AddComponent<MeshRenderer>();
+    look->mesh = "box";
+    look->castShadows = false;  // as the clouds: only the box itself is in question
+    box->localScale = {0.6f, 0.6f, 0.6f};
+    box->SetPosition(eye.Position() + eye.Forward() * 1);
+    EXPECT_LT(game.Look().ShareDifferentFrom(clear), 0.01) << "at the lens";
+    box->SetPosition(eye.Position() + eye.Forward() * 8);
+    EXPECT_GT(game.Look().ShareDifferentFrom(clear), 0.005) << "farther off";
 }
 
 TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {

@@ -77,6 +77,8 @@ float Lit() {
 }
 
 // A fixed pattern of thresholds per pixel, so a partly faded surface thins out evenly without sorting.
+// Only the variant built with NEAR_FADE discards: a shader that may discard tests depth late, which costs
+// every covered pixel, so the renderer uses it just for meshes close to the lens.
 float Dither() {
     vec2 p = floor(mod(gl_FragCoord.xy, 4.0));
     return (mod(p.x * 2.0 + p.y * 3.0, 4.0) * 4.0 + mod(p.x + p.y * 2.0, 4.0) + 0.5) / 16.0;
@@ -98,7 +100,9 @@ float Crease() {
 
 void main() {
     float distance = length(vWorld - uEye);
+#ifdef NEAR_FADE
     if (distance < uNearFade.y && (distance - uNearFade.x) / (uNearFade.y - uNearFade.x) < Dither()) discard;
+#endif
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0) * Lit();
     for (int i = 0; i < 4; ++i) {
@@ -117,26 +121,25 @@ void main() {
 // The sky: one triangle over the whole screen, coloured by how far each pixel's view ray climbs above
 // the horizon.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = corner;
+    vec4 near = uInverseViewProjection * vec4(corner, -1.0, 1.0);
+    vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
     gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+precision mediump float;
+in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 out vec4 fragColor;
 void main() {
-    vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 ray = normalize(far.xyz / far.w - near.xyz / near.w);
-    fragColor = vec4(mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.6, ray.y)), 1.0);
+    fragColor = vec4(mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.6, normalize(vRay).y)), 1.0);
 }
 )";
 
