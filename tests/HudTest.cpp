@@ -52,6 +52,18 @@ TEST(HudTest, ChapterNamesOutsideTheListAreEmpty) {
     EXPECT_EQ(title.ChapterName(3), "");
 }
 
+// The screens laid over play or the menu hide what is behind them completely.
+TEST(HudTest, FullScreenPanelsAreOpaque) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    for (const char* screen : {"UI/SettingsPortrait", "UI/SettingsLandscape", "UI/GamesServiceScreen"}) {
+        SceneObject* made = game.world.Instantiate(screen);
+        ASSERT_NE(made, nullptr) << screen;
+        const Panel* panel = made->GetComponent<Panel>();
+        ASSERT_NE(panel, nullptr) << screen;
+        EXPECT_EQ(panel->color.a, 1) << screen;
+    }
+}
+
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
