@@ -16,11 +16,12 @@ namespace stepstone {
 namespace {
 
 void BM_ReplaySolution(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
+    const int chapter = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
     Solution solution;
     std::string error;
     const auto file = std::filesystem::path(STEPSTONE_ASSET_DIR) / "resources" /
-                      (LevelManager::LevelPath(1, level) + ".solution");
+                      (LevelManager::LevelPath(chapter, level) + ".solution");
     if (!solution.Load(file, &error)) return state.SkipWithError(error.c_str());
     long frames = 0;
     for (auto _ : state) {
@@ -37,7 +38,16 @@ void BM_ReplaySolution(benchmark::State& state) {
     state.counters["realtime_x"] =
         benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReplaySolution)->Arg(1)->Arg(5)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Chapter 1's first, middle and last level; chapter 2's last: beams, mirrors, a fan and a chain; and
+// chapter 3's last, its densest: every carried piece, the scale, a floating tile, a button and a block.
+BENCHMARK(BM_ReplaySolution)
+    ->Args({1, 1})
+    ->Args({1, 5})
+    ->Args({1, 10})
+    ->Args({2, 10})
+    ->Args({3, 10})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stepstone

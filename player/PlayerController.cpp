@@ -253,9 +253,13 @@ void PlayerController::Teleport(bool isFinished, SceneObject* target) {
 }
 
 void PlayerController::HitByCannon() {
+    HitBy("a hit");
+}
+
+void PlayerController::HitBy(const std::string& cause) {
     RequestHaptic(*this, HapticKind::Failure);
     if (headLight) headLight->SetActive(false);
-    if (gameManager) gameManager->LoseLevel("a hit");
+    if (gameManager) gameManager->LoseLevel(cause);
     StartRoutine(HitRoutine());
 }
 
@@ -339,7 +343,7 @@ void PlayerController::PlayerHoldObject(SceneObject* objectToHold) {
         objectToHold->SetPosition(rightHandPos->Position());
     }
     isHoldingObject = true;
-    if (thisAnim) thisAnim->SetBool("Carry", true);
+    if (thisAnim) thisAnim->SetBool(CarryParameter, true);
 }
 
 void PlayerController::PlayerDropObject(SceneObject* objectToHold, Vec3 pos) {
@@ -349,7 +353,7 @@ void PlayerController::PlayerDropObject(SceneObject* objectToHold, Vec3 pos) {
         objectToHold->SetPosition(pos);
     }
     isHoldingObject = false;
-    if (thisAnim) thisAnim->SetBool("Carry", false);
+    if (thisAnim) thisAnim->SetBool(CarryParameter, false);
 }
 
 void PlayerController::SetAnimPos() {

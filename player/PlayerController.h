@@ -2,6 +2,8 @@
 // The character: tap-to-walk over the navigation mesh, walking speeds per surface, footsteps and facing,
 // and the actions mechanisms ask of it (ladder, chain, jump, carrying, teleport placement, being hit).
 
+#include <string>
+
 #include "platform/physics/Physics.h"
 #include "platform/core/Reflection.h"
 
@@ -26,6 +28,7 @@ public:
     static constexpr float BridgeSpeed = 1.8f;
     static constexpr float WallSpeed = 1.5f;
     static constexpr float CarrySpeed = 3;
+    static constexpr const char* CarryParameter = "Carry";  // the model's carrying pose
 
     Ref<SceneObject> headLight;
     LayerMask groundLayer;
@@ -56,6 +59,8 @@ public:
     void UseLadder(bool isUsing);
     void Teleport(bool isFinished, SceneObject* target);
     void HitByCannon();
+    // The same death, reported with what caused it ("a hit" for a cannon ball).
+    void HitBy(const std::string& cause);
     void PlayerGrabChain();
     void PlayerUnGrabChain();
     void PlayerJump(SceneObject* target);

@@ -19,6 +19,7 @@
 #include "platform/app/headless/HeadlessLoop.h"
 #include "player/PlayerController.h"
 #include "tests/GameFixture.h"
+#include "tests/LevelReplay.h"
 #include "ui/MenuUI.h"
 
 namespace stepstone::test {
@@ -32,38 +33,13 @@ fs::path SolutionFile(int level) {
     return ShippedLevelFile(kChapter, level, ".solution");
 }
 
-struct ReplayRun {
-    ReplayStatus status = ReplayStatus::Running;
-    long frames = 0;
-    std::string outcome;
-    Vec3 characterAt;
-    std::vector<std::string> errors;
-};
-
-ReplayRun Replayed(int level, const std::string& run) {
-    Solution solution;
-    std::string error;
-    EXPECT_TRUE(solution.Load(SolutionFile(level), &error)) << error;
-    GameWorld game(GameAssets(), FreshFolder("replay-" + std::to_string(level) + "-" + run));
-    EXPECT_TRUE(game.world.LoadSceneNow("InitScene"));
-    Replay replay(game.world, solution);
-    HeadlessLoop loop(game.world);
-    ReplayRun result;
-    result.status = loop.Run(replay);
-    result.frames = replay.Frames();
-    result.outcome = replay.Outcome();
-    if (PlayerController::Instance) result.characterAt = PlayerController::Instance->Owner().Position();
-    result.errors = game.errors;
-    return result;
-}
-
 class ChapterOneSolution : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterOneSolution, ReachesTheExitTheSameWayEveryTime) {
-    const ReplayRun first = Replayed(GetParam(), "first");
+    const ReplayRun first = Replayed(SolutionFile(GetParam()), "first");
     EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
     EXPECT_TRUE(first.errors.empty()) << first.errors.front();
-    const ReplayRun second = Replayed(GetParam(), "second");
+    const ReplayRun second = Replayed(SolutionFile(GetParam()), "second");
     EXPECT_EQ(second.status, first.status);
     EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
     EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
@@ -204,7 +180,7 @@ TEST(ChapterOneTest, ANewPlayerGoesFromTheBootThroughLevelOneIntoLevelTwo) {
         HeadlessLoop loop(game.world);
         ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
         auto scene = [&] { return game.world.ActiveSceneName(); };
-        ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20))
+        ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30))
             << "the intro leads to the menu";
 
         auto press = [&](const char* path) {

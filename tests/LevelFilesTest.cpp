@@ -13,11 +13,25 @@
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "flow/Solution.h"
+#include "mechanics/Bridge.h"
+#include "mechanics/Chain.h"
+#include "mechanics/ChainTrigger.h"
 #include "mechanics/CloudMovement.h"
+#include "mechanics/DragableObject.h"
+#include "mechanics/Fan.h"
 #include "mechanics/Finish.h"
 #include "mechanics/GroundMoveFeature.h"
 #include "mechanics/Key.h"
+#include "mechanics/Ladder.h"
+#include "mechanics/LaserManager.h"
+#include "mechanics/LaserReflectTrigger.h"
 #include "mechanics/MoveAbleGround.h"
+#include "mechanics/ObjectChecker.h"
+#include "mechanics/ObjectGrabber.h"
+#include "mechanics/ScaleWeight.h"
+#include "mechanics/Stairs.h"
+#include "mechanics/Teleport.h"
+#include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
 #include "player/CameraController.h"
 #include "tests/GameFixture.h"
@@ -87,6 +101,119 @@ std::vector<std::string> LevelProblems(const SceneObject& level, const World& wo
     return problems;
 }
 
+// The rules of the carried pieces: pans with both levels and a partner pan, a stop tagged
+// "WeightTrigger" where each ride ends, receptacles that raise something, colours that have both a
+// piece and a receptacle, and floating tiles whose heights are in order.
+std::vector<std::string> CarriedPieceProblems(const SceneObject& level) {
+    std::vector<std::string> problems;
+    auto problem = [&](const SceneObject& object, const std::string& what) {
+        problems.push_back("object '" + object.PathFrom(&level) + "': " + what);
+    };
+    std::vector<const SceneObject*> stops;
+    std::vector<const SceneObject*> all = {&level};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (const SceneObject* child : all[i]->Children()) all.push_back(child);
+    for (const SceneObject* object : all)
+        if (object->tag == "WeightTrigger" && object->GetComponent<Collider>()) stops.push_back(object);
+    // A ride ends at the final level; the stop lies above or below it on the pan's own column.
+    auto hasStop = [&](const ScaleWeight& pan) {
+        const Vec3 at = pan.Owner().Position();
+        for (const SceneObject* stop : stops) {
+            const Vec3 s = stop->Position();
+            if (std::fabs(s.x - at.x) < 0.5f && std::fabs(s.z - at.z) < 0.5f) return true;
+        }
+        return false;
+    };
+    for (const ScaleWeight* pan : AllIn<ScaleWeight>(level)) {
+        const SceneObject& o = pan->Owner();
+        if (!pan->otherWeight)
+            problem(o, "ScaleWeight.otherWeight: not set");
+        else if (!pan->otherWeight->GetComponent<ScaleWeight>())
+            problem(o, "ScaleWeight.otherWeight: the partner is not a pan");
+        if (!pan->initialPosition) problem(o, "ScaleWeight.initialPosition: not set");
+        if (!pan->finalPosition) problem(o, "ScaleWeight.finalPosition: not set");
+        if (!hasStop(*pan))
+            problem(o, "no stop tagged 'WeightTrigger' on the pan's way: its rider is never let off");
+    }
+    bool pieces[2] = {}, receptacles[2] = {};
+    for (const ObjectChecker* receptacle : AllIn<ObjectChecker>(level)) {
+        if (!receptacle->objectToRaiseUp)
+            problem(receptacle->Owner(), "ObjectChecker.objectToRaiseUp: not set");
+        receptacles[static_cast<int>(receptacle->objectType)] = true;
+    }
+    for (const ObjectGrabber* piece : AllIn<ObjectGrabber>(level))
+        pieces[static_cast<int>(piece->objectType)] = true;
+    for (const ObjectChecker* receptacle : AllIn<ObjectChecker>(level))
+        if (!pieces[static_cast<int>(receptacle->objectType)])
+            problem(receptacle->Owner(), "ObjectChecker.objectType: no piece of this colour in the level");
+    for (const ObjectGrabber* piece : AllIn<ObjectGrabber>(level))
+        if (!receptacles[static_cast<int>(piece->objectType)])
+            problem(piece->Owner(), "ObjectGrabber.objectType: no receptacle of this colour in the level");
+    for (const DragableObject* tile : AllIn<DragableObject>(level))
+        if (tile->minY > tile->maxY) problem(tile->Owner(), "DragableObject.minY: above maxY");
+    return problems;
+}
+
+// The traversal aids and beams of the night levels: every point they travel to is set, every emitter
+// draws its beam and bounces at least once, every mirror reflects (a collider on a layer the level's
+// emitters bounce off), and every chain can be both taken and let go.
+std::vector<std::string> NightPieceProblems(const SceneObject& level, const World& world) {
+    std::vector<std::string> problems;
+    auto problem = [&](const Component& c, const std::string& what) {
+        problems.push_back("object '" + c.Owner().PathFrom(&level) + "': " + what);
+    };
+    auto unset = [&](const Component& c, const char* field) {
+        problem(c, std::string(c.GetTypeName()) + "." + field + ": not set");
+    };
+    for (const Ladder* ladder : AllIn<Ladder>(level)) {
+        if (!ladder->targets) unset(*ladder, "targets");
+        if (ladder->isUp && !ladder->upStartPosition) unset(*ladder, "upStartPosition");
+        if (!ladder->isUp && !ladder->downStartPosition) unset(*ladder, "downStartPosition");
+    }
+    for (const Teleport* teleport : AllIn<Teleport>(level)) {
+        if (!teleport->target) unset(*teleport, "target");
+        if (!teleport->teleportParticle) unset(*teleport, "teleportParticle");
+    }
+    for (const Fan* fan : AllIn<Fan>(level))
+        if (!fan->Owner().FindChild("LandingPoint")) problem(*fan, "a fan needs a child 'LandingPoint'");
+    for (const Chain* chain : AllIn<Chain>(level)) {
+        if (!chain->chainTarget) unset(*chain, "chainTarget");
+        if (!chain->endTarget) unset(*chain, "endTarget");
+        if (!chain->playerTarget) unset(*chain, "playerTarget");
+        int grabs = 0, releases = 0;
+        for (const SceneObject* child : chain->Owner().Children())
+            if (const ChainTrigger* trigger = child->GetComponent<ChainTrigger>()) ++(trigger->isStart ? grabs : releases);
+        if (grabs == 0) problem(*chain, "a chain needs a child ChainTrigger with isStart");
+        if (releases == 0) problem(*chain, "a chain needs a child ChainTrigger without isStart, its end");
+    }
+    LayerMask mirrorLayers;
+    for (const LaserManager* laser : AllIn<LaserManager>(level)) {
+        if (!laser->Owner().GetComponent<LineRenderer>()) problem(*laser, "an emitter needs a LineRenderer");
+        if (laser->maxBounce < 1) problem(*laser, "LaserManager.maxBounce: below 1");
+        if (laser->laserDistance < 1) problem(*laser, "LaserManager.laserDistance: below 1");
+        mirrorLayers.bits |= laser->mirrorLayer.bits;
+    }
+    for (const LaserReflectTrigger* reach : AllIn<LaserReflectTrigger>(level)) {
+        const SceneObject* mirror = reach->Owner().Parent();
+        if (!mirror) continue;
+        if (!mirror->GetComponent<Collider>()) problem(*reach, "its mirror '" + mirror->name + "' needs a collider");
+        if (!mirrorLayers.Contains(mirror->layer))
+            problem(*reach, "its mirror '" + mirror->name + "' is on no layer the level's emitters bounce off");
+    }
+    for (const Bridge* bridge : AllIn<Bridge>(level))
+        for (const Ref<Collider>& plank : bridge->childCollider)
+            if (!plank) problem(*bridge, "Bridge.childCollider: an entry is not set");
+    const bool changesGround = world.FindWithTag("MoveableGround") || world.FindWithTag("Detonator");
+    for (const Stairs* stairs : AllIn<Stairs>(level)) {
+        if (!stairs->stairStep) problem(*stairs, "stairs need a step 'StairStep5' beside their trigger");
+        if (!stairs->stairsAnim) problem(*stairs, "stairs need an Animator on their parent");
+        if (!changesGround)
+            problem(*stairs, "stairs need a movable block in their level, or the risen steps never join the "
+                             "walkable area");
+    }
+    return problems;
+}
+
 struct ShippedLevel {
     int chapter = 0;
     int level = 0;
@@ -119,6 +246,10 @@ TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
     for (const std::string& error : game.errors) ADD_FAILURE() << error;
     ASSERT_TRUE(LevelManager::Instance && LevelManager::Instance->currentLevel) << path << " was not built";
     for (const std::string& problem : LevelProblems(*LevelManager::Instance->currentLevel, game.world))
+        ADD_FAILURE() << path << ": " << problem;
+    for (const std::string& problem : CarriedPieceProblems(*LevelManager::Instance->currentLevel))
+        ADD_FAILURE() << path << ": " << problem;
+    for (const std::string& problem : NightPieceProblems(*LevelManager::Instance->currentLevel, game.world))
         ADD_FAILURE() << path << ": " << problem;
 
     const std::size_t errorsBefore = game.errors.size();
@@ -248,6 +379,64 @@ TEST(LevelFilesTest, NamesEachBrokenRuleAndItsObject) {
         "object 'Unfinished/BaseGround/Lift': a movable block needs 'Sprites' with at least one sprite",
     };
     EXPECT_EQ(LevelProblems(*level, game.world), expected);
+}
+
+// The carried pieces' rules, each told about by object.
+TEST(LevelFilesTest, NamesEachBrokenCarriedPieceRuleAndItsObject) {
+    GameWorld game(FlowAssets(), FreshFolder("data"));
+    SceneObject* level = game.world.Instantiate("Levels/UnfinishedPieces");
+    ASSERT_NE(level, nullptr) << (game.errors.empty() ? "" : game.errors.front());
+    const std::string pan = "object 'UnfinishedPieces/Features/Pan': ";
+    const std::string otherPan = "object 'UnfinishedPieces/Features/Other Pan': ";
+    const std::string noStop = "no stop tagged 'WeightTrigger' on the pan's way: its rider is never let off";
+    const std::vector<std::string> expected = {
+        pan + "ScaleWeight.otherWeight: not set",
+        pan + "ScaleWeight.initialPosition: not set",
+        pan + "ScaleWeight.finalPosition: not set",
+        pan + noStop,
+        otherPan + "ScaleWeight.otherWeight: the partner is not a pan",
+        otherPan + noStop,
+        "object 'UnfinishedPieces/Features/Dish': ObjectChecker.objectToRaiseUp: not set",
+        "object 'UnfinishedPieces/Features/Dish': ObjectChecker.objectType: no piece of this colour in the "
+        "level",
+        "object 'UnfinishedPieces/Features/Orb': ObjectGrabber.objectType: no receptacle of this colour in "
+        "the level",
+        "object 'UnfinishedPieces/Features/Lift Tile': DragableObject.minY: above maxY",
+    };
+    EXPECT_EQ(CarriedPieceProblems(*level), expected);
+}
+
+// The night pieces' rules, each broken once in a small level; the level still builds and runs, and
+// each piece says at run time what it misses.
+TEST(LevelFilesTest, NamesEachBrokenNightPieceAndItsObject) {
+    GameWorld game(FlowAssets(), FreshFolder("data"));
+    SceneObject* level = game.world.Instantiate("Levels/UnfinishedNight");
+    ASSERT_NE(level, nullptr) << (game.errors.empty() ? "" : game.errors.front());
+    const std::vector<std::string> expected = {
+        "object 'UnfinishedNight/Features/Ladder': Ladder.targets: not set",
+        "object 'UnfinishedNight/Features/Ladder': Ladder.downStartPosition: not set",
+        "object 'UnfinishedNight/Features/Teleport': Teleport.target: not set",
+        "object 'UnfinishedNight/Features/Fan': a fan needs a child 'LandingPoint'",
+        "object 'UnfinishedNight/Features/Chain': Chain.endTarget: not set",
+        "object 'UnfinishedNight/Features/Chain': a chain needs a child ChainTrigger without isStart, its end",
+        "object 'UnfinishedNight/Features/Laser': an emitter needs a LineRenderer",
+        "object 'UnfinishedNight/Features/Laser': LaserManager.maxBounce: below 1",
+        "object 'UnfinishedNight/Features/Mirror/Reach': its mirror 'Mirror' needs a collider",
+        "object 'UnfinishedNight/Features/Mirror/Reach': its mirror 'Mirror' is on no layer the level's emitters "
+        "bounce off",
+        "object 'UnfinishedNight/Features/Stairs/Trigger': stairs need a step 'StairStep5' beside their trigger",
+        "object 'UnfinishedNight/Features/Stairs/Trigger': stairs need a movable block in their level, or the "
+        "risen steps never join the walkable area",
+    };
+    EXPECT_EQ(NightPieceProblems(*level, game.world), expected);
+    game.Frames(2);
+    for (const char* field : {"'Ladder.targets'", "'Teleport.target'", "'Fan.landingPoint'", "'Chain.endTarget'",
+                              "'LaserManager.mLineRenderer'", "'Stairs.stairStep'",
+                              "'LaserReflectTrigger.laserReflectParent'", "'Chain.children'"}) {
+        bool logged = false;
+        for (const std::string& error : game.errors) logged = logged || error.find(field) != std::string::npos;
+        EXPECT_TRUE(logged) << field << " is logged at run time";
+    }
 }
 
 }  // namespace

@@ -589,6 +589,10 @@ void Renderer::State::DrawFlat(const Camera& camera, const Mat4& viewProjection)
             Vec3 a = line->positions[i], b = line->positions[i + 1];
             if (!line->useWorldSpace) a = toWorld.MultiplyPoint3x4(a), b = toWorld.MultiplyPoint3x4(b);
             const Vec3 side = Cross(b - a, eye - a).Normalized() * (line->width * 0.5f);
+            // A faint halo three times as wide, so a beam still reads against a night sky.
+            Color halo = line->color;
+            halo.a *= 0.3f;
+            quad(a - side * 3, a + side * 3, b + side * 3, b - side * 3, halo);
             quad(a - side, a + side, b + side, b - side, line->color);
         }
     }

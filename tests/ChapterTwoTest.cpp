@@ -1,0 +1,123 @@
+// Chapter 2 as shipped: every level's solution reaches its exit the same way every time, every level's
+// failing attempt does not, a beam resting on the character ends its attempt through the death path, and
+// finishing chapter 1 leads through the menu into chapter 2.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "platform/ui/UI.h"
+#include "tests/LevelReplay.h"
+
+namespace stepstone::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kChapter = 2;
+
+std::string LevelName(const ::testing::TestParamInfo<int>& level) {
+    return "Level_" + std::to_string(level.param);
+}
+
+class ChapterTwoSolution : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterTwoSolution, ReachesTheExitTheSameWayEveryTime) {
+    const fs::path file = ShippedLevelFile(kChapter, GetParam(), ".solution");
+    const ReplayRun first = Replayed(file, "first");
+    EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
+    EXPECT_TRUE(first.errors.empty()) << first.errors.front();
+    const ReplayRun second = Replayed(file, "second");
+    EXPECT_EQ(second.status, first.status);
+    EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
+    EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterTwoSolution, ::testing::Range(1, 11), LevelName);
+
+// The obvious shortcut fails: where it waits in a beam, the beam kills through the real death path and
+// the level begins again; elsewhere the exit stays out of reach.
+class ChapterTwoAttempt : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterTwoAttempt, FailsAndSaysWhy) {
+    const int level = GetParam();
+    const ReplayRun attempt = Replayed(ShippedLevelFile(kChapter, level, ".attempt"), "attempt");
+    EXPECT_EQ(attempt.status, ReplayStatus::Failed) << attempt.outcome;
+    EXPECT_TRUE(attempt.errors.empty()) << attempt.errors.front();
+    const bool burnt = level == 1 || level == 2 || level == 9 || level == 10;
+    if (burnt) {
+        EXPECT_NE(attempt.outcome.find("the level was lost to a laser beam before its exit was reached"),
+                  std::string::npos)
+            << attempt.outcome;
+        EXPECT_NE(attempt.outcome.find("; the level began again"), std::string::npos) << attempt.outcome;
+    } else {
+        EXPECT_NE(attempt.outcome.find("the solution ended, but the level was not finished"), std::string::npos)
+            << attempt.outcome;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterTwoAttempt, ::testing::Range(1, 11), LevelName);
+
+TEST(ChapterTwoTest, EveryLevelShipsWithASolutionAndAnAttemptNamingIt) {
+    for (int level = 1; level <= DataManager::LevelsPerChapter; ++level)
+        for (const char* kind : {".solution", ".attempt"}) {
+            SCOPED_TRACE(std::to_string(level) + kind);
+            Solution solution;
+            std::string error;
+            ASSERT_TRUE(solution.Load(ShippedLevelFile(kChapter, level, kind), &error)) << error;
+            EXPECT_EQ(solution.chapter, kChapter);
+            EXPECT_EQ(solution.level, level);
+        }
+}
+
+// A player on the last level of chapter 1 finishes it, lands in the menu, and Play builds chapter 2's
+// first level and brings it into play.
+TEST(ChapterTwoTest, FinishingChapterOneLeadsThroughTheMenuIntoChapterTwo) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    HeadlessLoop loop(game.world);
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    auto scene = [&] { return game.world.ActiveSceneName(); };
+    auto press = [&](const char* path) {
+        SceneObject* object = game.world.Find(path);
+        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
+    };
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
+    DataManager::Instance->chapterCount = 1;
+    DataManager::Instance->levelCount = DataManager::LevelsPerChapter;
+    loop.RunFrames(90);
+    press("MenuUI/InfoPortrait/Box/CloseButton");  // a first visit opens the game's info
+    loop.RunFrames(30);
+    ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    loop.RunFrames(1);
+    ASSERT_EQ(LevelManager::Instance->levelCount, DataManager::LevelsPerChapter);
+
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(ShippedLevelFile(1, 10, ".solution"), &error)) << error;
+    Replay replay(game.world, solution, ReplayStart::InLevel);
+    ASSERT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
+    EXPECT_EQ(DataManager::Instance->chapterCount, 2);
+    EXPECT_EQ(DataManager::Instance->levelCount, 1);
+
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 10))
+        << "a finished chapter returns to the menu";
+    ASSERT_TRUE(loop.RunUntil([&] { return game.world.Find("MenuUI/MenuPanel/PlayButton") != nullptr; }, 60 * 10))
+        << "the menu comes back once the carousel has revealed chapter 2";
+    ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    loop.RunFrames(1);
+    EXPECT_EQ(LevelManager::Instance->chapterCount, 2);
+    EXPECT_EQ(LevelManager::Instance->levelCount, 1);
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; }, 60 * 20))
+        << "chapter 2 level 1 comes into play";
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+}  // namespace
+}  // namespace stepstone::test
