@@ -58,7 +58,7 @@ void StoneGrab::ReleaseObject(SceneObject* target) {
         scaleWeight = nullptr;
     }
     Owner().SetLocalEulerAngles({0, 0, 0});
-    Owner().localScale = PlacedScale;
+    Owner().SetLocalScale(PlacedScale);
 }
 
 }  // namespace stepstone

@@ -236,7 +236,7 @@ TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {
     World& world = scene.game.world;
     SceneObject* eye = world.CreateObject("Camera");
     eye->tag = "MainCamera";
-    eye->localPosition = {0, 0, -10};
+    eye->SetLocalPosition({0, 0, -10});
     Camera* camera = eye->AddComponent<Camera>();
     LineRenderer* line = world.CreateObject("Beam")->AddComponent<LineRenderer>();
     line->positions = {{-3, 2, 0}, {3, 2, 0}};
@@ -244,13 +244,13 @@ TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {
     line->color = {1, 0, 0, 1};
     SceneObject* sparks = world.CreateObject("Sparks");
     sparks->SetActive(false);
-    sparks->localPosition = {-2, -3, 0};
+    sparks->SetLocalPosition({-2, -3, 0});
     ParticleEffect* effect = sparks->AddComponent<ParticleEffect>();
     effect->startColor = {0, 1, 0, 1};
     effect->rate = 300, effect->lifetime = 1, effect->startSize = 0.3f;
     sparks->SetActive(true);
     SceneObject* card = world.CreateObject("Card");
-    card->localPosition = {3, -2, 0};
+    card->SetLocalPosition({3, -2, 0});
     Sprite* sprite = card->AddComponent<Sprite>();
     sprite->color = {0, 0, 1, 1};
     sprite->size = {2, 2};

@@ -80,14 +80,14 @@ void ChapterMenuUI::Start() {
         chaptersObject.emplace_back(world.Instantiate(*display, chaptersParent.Get()));
 
     if (currentChapterCount < chapterCount) {
-        if (SceneObject* shown = Display(currentChapterCount)) shown->localPosition = Vec3::Zero();
+        if (SceneObject* shown = Display(currentChapterCount)) shown->SetLocalPosition(Vec3::Zero());
         if (MenuUI::Instance) MenuUI::Instance->UIVisibility(false);
         StartRoutine(NewChapter());
         world.prefs.SetInt(RevealKey, chapterCount);
     } else {
         for (const Ref<SceneObject>& display : chaptersObject)
-            if (display) display->localPosition = MenuMotion::HiddenPlace;
-        if (SceneObject* shown = Display(currentChapterCount)) shown->localPosition = Vec3::Zero();
+            if (display) display->SetLocalPosition(MenuMotion::HiddenPlace);
+        if (SceneObject* shown = Display(currentChapterCount)) shown->SetLocalPosition(Vec3::Zero());
     }
     chapterPreview = chapterCount;
     CheckButtons();

@@ -89,7 +89,7 @@ void LevelMenuUI::Start() {
             SceneObject* holder = world.CreateObject("Preview " + path, levelParent.Get());
             holder->SetActive(false);  // built asleep, so none of the level's behaviours ever wakes
             BuildPreview(static_cast<int>(chapter), level, *holder);
-            holder->localPosition = MenuMotion::HiddenPlace;
+            holder->SetLocalPosition(MenuMotion::HiddenPlace);
             holder->AddComponent<RotateAroundSelf>()->rotateSpeed = PreviewSpin;  // the preview turns, not the level
             record.levelObject[level] = holder;
         }
@@ -112,8 +112,8 @@ SceneObject* LevelMenuUI::BuildPreview(int chapter, int level, SceneObject& hold
     // The level's camera target comes to the middle of the preview.
     const SceneObject* target = built->FindChild("CameraTarget");
     const Vec3 centre = target ? target->localPosition : Vec3::Zero();
-    built->localScale = Vec3{PreviewScale, PreviewScale, PreviewScale};
-    built->localPosition = Vec3{-centre.x * PreviewScale, -centre.y * PreviewScale, -centre.z * PreviewScale};
+    built->SetLocalScale(Vec3{PreviewScale, PreviewScale, PreviewScale});
+    built->SetLocalPosition(Vec3{-centre.x * PreviewScale, -centre.y * PreviewScale, -centre.z * PreviewScale});
     return built;
 }
 

@@ -19,16 +19,16 @@ Color Toward(Color from, Color to, float f) {
 
 Routine MenuMotion::Sink(World& world, Ref<SceneObject> object, float k) {
     while (object && object->localPosition.y >= SinkUntil) {
-        Vec3& p = object->localPosition;
-        p = p + (SinkTarget - p) * Fraction(world, k);
+        const Vec3 p = object->localPosition;
+        object->SetLocalPosition(p + (SinkTarget - p) * Fraction(world, k));
         co_await NextFrame{};
     }
 }
 
 Routine MenuMotion::Rise(World& world, Ref<SceneObject> object) {
     while (object && object->localPosition.y < RiseUntil) {
-        Vec3& p = object->localPosition;
-        p = p - p * Fraction(world, RiseRate);
+        const Vec3 p = object->localPosition;
+        object->SetLocalPosition(p - p * Fraction(world, RiseRate));
         co_await NextFrame{};
     }
 }
