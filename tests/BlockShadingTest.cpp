@@ -15,7 +15,7 @@ TEST(BlockShadingTest, TopEdgesDarkenWhereABlockRisesBesideThem) {
     SceneObject* ground = w.CreateObject("BaseGround");
     auto block = [&](const char* name, Vec3 at) {
         SceneObject* b = w.CreateObject(name, ground);
-        b->localPosition = at;
+        b->SetLocalPosition(at);
         b->AddComponent<MeshRenderer>();
         w.CreateObject("Top", b)->AddComponent<MeshRenderer>();
         return b;

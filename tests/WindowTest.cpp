@@ -223,7 +223,7 @@ TEST(WindowTest, NothingCoversTheLensUpClose) {
     auto* look = box->AddComponent<MeshRenderer>();
     look->mesh = "box";
     look->castShadows = false;  // as the clouds: only the box itself is in question
-    box->localScale = {0.6f, 0.6f, 0.6f};
+    box->SetLocalScale({0.6f, 0.6f, 0.6f});
     box->SetPosition(eye.Position() + eye.Forward() * 1);
     EXPECT_LT(game.Look().ShareDifferentFrom(clear), 0.01) << "at the lens";
     box->SetPosition(eye.Position() + eye.Forward() * 8);
