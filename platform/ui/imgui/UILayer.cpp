@@ -98,9 +98,9 @@ UILayer::UILayer(World& world) : world_(world) {
         config.SizePixels = kFontPixels;
         io.Fonts->AddFontDefault(&config);
     }
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);  // builds the atlas
+    // Layout needs the glyphs' metrics only; the colour copy of the atlas is made when a renderer asks
+    // for it (FontPixels), so a headless run never fills it.
+    io.Fonts->Build();
     SetGameStyle(ImGui::GetStyle());
     ImGui::SetCurrentContext(previous ? previous : context_);
 }
