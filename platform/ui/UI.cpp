@@ -26,9 +26,13 @@ ScreenRect ScreenRectOf(const SceneObject& object) {
     const Screen& screen = object.GetWorld().screen;
     ScreenRect parent{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
     if (const SceneObject* up = object.Parent()) parent = ScreenRectOf(*up);
+    return ScreenRectIn(object, parent);
+}
+
+ScreenRect ScreenRectIn(const SceneObject& object, const ScreenRect& parent) {
     const UIRect* rect = object.GetComponent<UIRect>();
     if (!rect) return parent;
-    const float scale = UIScale(screen);
+    const float scale = UIScale(object.GetWorld().screen);
     const float left = parent.x + rect->anchorMin.x * parent.width;
     const float bottom = parent.y + rect->anchorMin.y * parent.height;
     const float spanX = (rect->anchorMax.x - rect->anchorMin.x) * parent.width;

@@ -47,6 +47,9 @@ class UIRect final : public Component {
 
 // The object's rectangle on the current screen.
 ScreenRect ScreenRectOf(const SceneObject& object);
+// The same, given the rectangle of its parent (the whole screen for a root): a walk down the hierarchy
+// places each object once instead of climbing to the root for every one.
+ScreenRect ScreenRectIn(const SceneObject& object, const ScreenRect& parent);
 
 // A component the UI pass draws or presses (Panel, Image, Button, Slider, Toggle, Dropdown, InputField,
 // Text); a UIRect alone only places its object and is not one.

@@ -170,8 +170,10 @@ void UILayer::RunFrame() {
     const ImGuiWindow* screenWindow = ImGui::GetCurrentWindow();
     ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
     MarkControlPaths();
+    const ScreenRect wholeScreen{0, 0, static_cast<float>(world_.screen.width),
+                                 static_cast<float>(world_.screen.height)};
     for (SceneObject* root : world_.RootObjects())
-        if (onControlPath_.contains(root)) DrawTree(*root, frame);
+        if (OnControlPath(root)) DrawTree(*root, frame, wholeScreen);
     ImGui::End();
     // The walk has just restacked the panels over everything, an open drop-down list among it; the list
     // goes back on top, or it stays hidden under its own panel and the next tap only closes it.
@@ -231,16 +233,21 @@ void DrawIcon(ImDrawList& draw, std::string_view icon, ImVec2 at, float side, Im
 void UILayer::MarkControlPaths() {
     onControlPath_.clear();
     for (const Component* control : world_.UIControls())
-        for (const SceneObject* o = &control->Owner(); o && onControlPath_.insert(o).second; o = o->Parent()) {
-        }
+        for (const SceneObject* o = &control->Owner(); o; o = o->Parent()) onControlPath_.push_back(o);
+    std::sort(onControlPath_.begin(), onControlPath_.end());
+    onControlPath_.erase(std::unique(onControlPath_.begin(), onControlPath_.end()), onControlPath_.end());
 }
 
-void UILayer::DrawTree(SceneObject& object, Frame& frame) {
+bool UILayer::OnControlPath(const SceneObject* object) const {
+    return std::binary_search(onControlPath_.begin(), onControlPath_.end(), object);
+}
+
+void UILayer::DrawTree(SceneObject& object, Frame& frame, const ScreenRect& parentRect) {
     if (!object.ActiveInHierarchy() || object.IsDestroyPending()) return;
+    const ScreenRect r = ScreenRectIn(object, parentRect);
     const Panel* panel = object.GetComponent<Panel>();
     const bool ownWindow = panel && panel->IsEnabled();
     if (ownWindow) {
-        const ScreenRect r = ScreenRectOf(object);
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_NoScrollWithMouse;
@@ -255,15 +262,14 @@ void UILayer::DrawTree(SceneObject& object, Frame& frame) {
         ImGui::GetWindowDrawList()->AddRectFilled(min, ImVec2(min.x + r.width, min.y + r.height),
                                                   ToImColor(panel->color), radius);
     }
-    DrawControls(object, frame);
+    DrawControls(object, r, frame);
     const std::vector<SceneObject*> children = object.Children();
     for (SceneObject* child : children)
-        if (onControlPath_.contains(child)) DrawTree(*child, frame);
+        if (OnControlPath(child)) DrawTree(*child, frame, r);
     if (ownWindow) ImGui::End();
 }
 
-void UILayer::DrawControls(SceneObject& object, Frame& frame) {
-    const ScreenRect r = ScreenRectOf(object);
+void UILayer::DrawControls(SceneObject& object, const ScreenRect& r, Frame& frame) {
     const ImVec2 min(r.x, frame.screenHeight - (r.y + r.height));
     const ImVec2 max(r.x + r.width, frame.screenHeight - r.y);
     const ImVec2 size(std::max(r.width, 1.0f), std::max(r.height, 1.0f));

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 struct ImDrawData;
 struct ImGuiContext;
@@ -20,6 +20,7 @@ namespace stepstone {
 
 class World;
 class SceneObject;
+struct ScreenRect;
 
 class UILayer {
   public:
@@ -49,16 +50,17 @@ class UILayer {
   private:
     struct Frame;
     void Feed();
-    void DrawTree(SceneObject& object, Frame& frame);
-    void DrawControls(SceneObject& object, Frame& frame);
+    void DrawTree(SceneObject& object, Frame& frame, const ScreenRect& parentRect);
+    void DrawControls(SceneObject& object, const ScreenRect& r, Frame& frame);
     void MarkControlPaths();
+    bool OnControlPath(const SceneObject* object) const;
 
     World& world_;
     ImGuiContext* context_ = nullptr;
     std::string fontFile_;
     std::string pendingText_;
     bool installed_ = false;
-    std::unordered_set<const SceneObject*> onControlPath_;  // this frame's controls and their ancestors
+    std::vector<const SceneObject*> onControlPath_;  // this frame's controls and their ancestors, sorted
 };
 
 }  // namespace stepstone
