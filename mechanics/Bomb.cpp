@@ -5,6 +5,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "player/PlayerController.h"
+#include "player/PlayerHealth.h"
 
 namespace stepstone {
 
@@ -18,6 +19,10 @@ void Bomb::Reflect(ClassBuilder<Bomb>& c) {
 
 void Bomb::Awake() {
     if (canvas) canvas->SetActive(false);
+}
+
+void Bomb::LateUpdate() {
+    if (canvas) PlayerHealth::PinBar(*canvas, Owner().Position() + Vec3{0, BarHeight, 0});
 }
 
 void Bomb::UpdateHealth(float currentValue, float maxValue) {

@@ -17,6 +17,7 @@ class Bomb final : public Behaviour, public LaserTarget {
 
     static constexpr const char* LossCause = "a bomb";
     static constexpr float KnockBackFactor = 10;
+    static constexpr float BarHeight = 0.8f;  // where the bar floats above the bomb
 
     Ref<Image> healthImage;
     Ref<SceneObject> canvas;
@@ -28,6 +29,7 @@ class Bomb final : public Behaviour, public LaserTarget {
     void UpdateHealth(float currentValue, float maxValue) override;
 
     void Awake() override;
+    void LateUpdate() override;
     void OnCollisionEnter(const Collision& collision) override;
 };
 
