@@ -9,13 +9,16 @@
 #include <string>
 
 #include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "flow/SaveSystem.h"
+#include "platform/ui/UI.h"
 #include "tests/LevelReplay.h"
 
 namespace stepstone::test {
 namespace {
 
 constexpr int kChapter = 4;
-constexpr int kLevels = 8;
 
 std::string LevelName(const ::testing::TestParamInfo<int>& level) {
     return "Level_" + std::to_string(level.param);
@@ -34,12 +37,12 @@ TEST_P(ChapterFourSolution, ReachesTheExitTheSameWayEveryTime) {
     EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourSolution, ::testing::Range(1, kLevels + 1), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourSolution, ::testing::Range(1, 11), LevelName);
 
 // What kills each attempt; a level missing here keeps its exit out of reach instead.
 const std::map<int, std::string> kKilledBy = {
     {1, "spikes"}, {2, "a hammer"}, {3, "a swiper"}, {4, "a cannon ball"}, {5, "an arrow"},
-    {6, "a bomb"}, {7, "a bomb"},
+    {6, "a bomb"}, {7, "a bomb"}, {10, "spikes"},
 };
 
 class ChapterFourAttempt : public ::testing::TestWithParam<int> {};
@@ -61,7 +64,49 @@ TEST_P(ChapterFourAttempt, FailsAndSaysWhy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(1, kLevels + 1), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(1, 11), LevelName);
+
+// A player on the game's last level plays it from the menu to its exit: the closing sequence walks the
+// character out, the progress moves on to chapter 5 and is on disk, and the game's closing scene follows.
+TEST(ChapterFourTest, TheLastLevelsExitLeadsToTheClosingSceneWithChapterFiveStored) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    HeadlessLoop loop(game.world);
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    auto scene = [&] { return game.world.ActiveSceneName(); };
+    auto press = [&](const char* path) {
+        SceneObject* object = game.world.Find(path);
+        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
+    };
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20));
+    DataManager::Instance->chapterCount = kChapter;
+    DataManager::Instance->levelCount = DataManager::LevelsPerChapter;
+    loop.RunFrames(90);
+    press("MenuUI/InfoPortrait/Box/CloseButton");  // a first visit opens the game's info
+    loop.RunFrames(30);
+    ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    loop.RunFrames(1);
+    ASSERT_EQ(LevelManager::Instance->chapterCount, kChapter);
+    ASSERT_EQ(LevelManager::Instance->levelCount, DataManager::LevelsPerChapter);
+
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(ShippedLevelFile(kChapter, 10, ".solution"), &error)) << error;
+    Replay replay(game.world, solution, ReplayStart::InLevel);
+    ASSERT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
+    EXPECT_EQ(DataManager::Instance->chapterCount, 5);
+    EXPECT_EQ(DataManager::Instance->levelCount, 1);
+
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "OutroScene2"; }, 60 * 10))
+        << "the last chapter's end leads to the closing scene, not " << scene();
+    DataManager::Instance->chapterCount = 0;
+    DataManager::Instance->levelCount = 0;
+    ASSERT_TRUE(SaveSystem::Instance);
+    SaveSystem::Instance->LoadLevelData();
+    EXPECT_EQ(DataManager::Instance->chapterCount, 5) << "the progress is on disk";
+    EXPECT_EQ(DataManager::Instance->levelCount, 1);
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
 
 }  // namespace
 }  // namespace stepstone::test
