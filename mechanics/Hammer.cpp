@@ -3,6 +3,8 @@
 #include "audio/AudioManager.h"
 #include "flow/GameManager.h"
 #include "mechanics/FatalContact.h"
+#include "mechanics/LevelDataError.h"
+#include "platform/animation/Animator.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
 
@@ -18,6 +20,10 @@ void Hammer::Reflect(ClassBuilder<Hammer>& c) {
 
 void Hammer::Awake() {
     thisCollider = Owner().GetComponent<Collider>();
+}
+
+void Hammer::Start() {
+    if (!Owner().GetComponent<Animator>()) LevelDataError(*this, "thisAnim", "no Animator: the hammer never swings");
 }
 
 void Hammer::EnableHit() {

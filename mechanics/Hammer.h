@@ -27,6 +27,7 @@ class Hammer final : public Behaviour {
     void GameOver();
 
     void Awake() override;
+    void Start() override;
     void OnCollisionEnter(const Collision& collision) override;
 };
 
