@@ -38,8 +38,9 @@ void BM_ReplaySolution(benchmark::State& state) {
     state.counters["realtime_x"] =
         benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
-// Chapter 1's first, middle and last level, and chapter 2's last: beams, mirrors, a fan and a chain.
-BENCHMARK(BM_ReplaySolution)->Args({1, 1})->Args({1, 5})->Args({1, 10})->Args({2, 10})->UseRealTime()->Unit(benchmark::kMillisecond);
+// Chapter 1's first, middle and last level, chapter 2's last (beams, mirrors, a fan and a chain) and
+// chapter 4's last (spikes, a hammer and the closing sequence).
+BENCHMARK(BM_ReplaySolution)->Args({1, 1})->Args({1, 5})->Args({1, 10})->Args({2, 10})->Args({4, 10})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stepstone
