@@ -13,7 +13,9 @@ class Spinner final : public Behaviour {
     STEPSTONE_COMPONENT(Spinner)
 public:
     static void Reflect(ClassBuilder<Spinner>&) {}
-    void Update() override { Owner().localPosition.y += GetWorld().time.deltaTime * 0.01f; }
+    void Update() override {
+        Owner().SetLocalPosition(Owner().localPosition + Vec3{0, GetWorld().time.deltaTime * 0.01f, 0});
+    }
 };
 
 void BM_FrameWithBehaviours(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Navigation and frame costs on a large block level: 20 x 20 ground blocks with 30 movable blocks on top,
 // like the biggest levels of the game. Measured: a full build, the rebuild after a block was dragged one
-// step, a path query from corner to corner, and one whole frame with the character walking across.
+// step, a path query from corner to corner, and one whole frame with the character walking across, also
+// with every movable block running the game's own block behaviour (its per-frame player test).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "audio/AudioManager.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "mechanics/MoveAbleGround.h"
 #include "platform/physics/Colliders.h"
 #include "platform/core/Game.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -36,15 +38,15 @@ struct Level {
         for (int x = 0; x < kSide; ++x)
             for (int z = 0; z < kSide; ++z) {
                 SceneObject* block = world.CreateObject("Block", root);
-                block->localPosition = {static_cast<float>(x), -0.5f, static_cast<float>(z)};
+                block->SetLocalPosition({static_cast<float>(x), -0.5f, static_cast<float>(z)});
                 block->AddComponent<BoxCollider>();
             }
         // Movable blocks stand one step up, scattered over the level.
         for (int i = 0; i < kMovable; ++i) {
             SceneObject* block = world.CreateObject("MoveableGround", root);
             block->tag = "MoveableGround";
-            block->localPosition = {static_cast<float>((i * 7) % kSide), 0.5f,
-                                    static_cast<float>((i * 11 + 3) % kSide)};
+            block->SetLocalPosition(
+                {static_cast<float>((i * 7) % kSide), 0.5f, static_cast<float>((i * 11 + 3) % kSide)});
             block->AddComponent<BoxCollider>();
             movable.push_back(block);
         }
@@ -73,7 +75,7 @@ void BM_NavMeshRebuildAfterBlockMove(benchmark::State& state) {
     for (auto _ : state) {
         // Dragged one step sideways and back, each followed by the rebuild a release asks for.
         out = !out;
-        block->localPosition = home + Vec3{out ? 1.0f : 0.0f, 0, 0};
+        block->SetLocalPosition(home + Vec3{out ? 1.0f : 0.0f, 0, 0});
         benchmark::DoNotOptimize(level.surface->BuildNavMesh());
     }
 }
@@ -91,16 +93,18 @@ void BM_PathAcrossTheLevel(benchmark::State& state) {
 BENCHMARK(BM_PathAcrossTheLevel)->Unit(benchmark::kMicrosecond);
 
 // Physics, the agent and every behaviour of the shipped character and the managers it talks to.
-void BM_FrameWithWalkingCharacter(benchmark::State& state) {
+void WalkingFrames(benchmark::State& state, bool blockBehaviours) {
     Level level(true);
     World& w = level.world;
+    if (blockBehaviours)
+        for (SceneObject* block : level.movable) block->AddComponent<MoveAbleGround>();
     w.CreateObject("GameManager")->AddComponent<GameManager>();
     w.CreateObject("DataManager")->AddComponent<DataManager>();
     w.CreateObject("AudioManager")->AddComponent<AudioManager>();
     SceneObject* eye = w.CreateObject("Main Camera");
     eye->tag = "MainCamera";
-    eye->localPosition = {kSide / 2.0f, 20, kSide / 2.0f};
-    eye->localRotation = Quat::Euler(90, 0, 0);
+    eye->SetLocalPosition({kSide / 2.0f, 20, kSide / 2.0f});
+    eye->SetLocalRotation(Quat::Euler(90, 0, 0));
     eye->AddComponent<Camera>();
     SceneObject* player = w.Instantiate("Player/Player");
     player->SetPosition({0, 0, 1});
@@ -121,7 +125,12 @@ void BM_FrameWithWalkingCharacter(benchmark::State& state) {
     state.counters["step"] = walked / static_cast<float>(state.iterations());
     state.counters["height"] = player->Position().y;
 }
+
+void BM_FrameWithWalkingCharacter(benchmark::State& state) { WalkingFrames(state, false); }
 BENCHMARK(BM_FrameWithWalkingCharacter)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithWalkingCharacterAndBlockTests(benchmark::State& state) { WalkingFrames(state, true); }
+BENCHMARK(BM_FrameWithWalkingCharacterAndBlockTests)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace stepstone

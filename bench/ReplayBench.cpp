@@ -1,28 +1,83 @@
-// How fast a level's recorded solution replays headless, from the boot scene to the exit: the
-// "realtime_x" counter is how many seconds of play run in one second of wall time (the boot and the
-// saves included).
+// How fast the shipped solutions replay headless, from the boot scene to the exit: inside this process
+// (BM_ReplaySolution) and as a whole `stepstone --headless --replay` process with its start-up and exit
+// (BM_ReplayProcess). The "realtime_x" counter is how many seconds of play run in one second of wall
+// time. Every shipped level is measured, so each chapter's slowest is among them as chapters arrive.
+// BM_BootPeakMemory reports the peak resident memory of a process booting into the densest shipped
+// level (the one whose template makes most objects) and playing it.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "bench/BenchWorld.h"
 #include "flow/LevelManager.h"
 #include "flow/Replay.h"
-#include "platform/core/Game.h"
 #include "platform/app/headless/HeadlessLoop.h"
+#include "platform/core/Game.h"
+
+extern char** environ;
 
 namespace stepstone {
 namespace {
 
+namespace fs = std::filesystem;
+
+struct ShippedLevel {
+    int chapter = 0, level = 0;
+};
+
+std::vector<ShippedLevel> ShippedLevels() {
+    std::vector<ShippedLevel> found;
+    const std::regex chapterName("Chapter_([0-9]+)"), solutionName("Level_([0-9]+)\\.solution");
+    std::error_code ignored;
+    for (const auto& chapter :
+         fs::directory_iterator(fs::path(STEPSTONE_ASSET_DIR) / "resources" / "Levels", ignored)) {
+        const std::string folder = chapter.path().filename().string();
+        std::smatch c;
+        if (!std::regex_match(folder, c, chapterName)) continue;
+        for (const auto& file : fs::directory_iterator(chapter.path(), ignored)) {
+            const std::string name = file.path().filename().string();
+            std::smatch l;
+            if (std::regex_match(name, l, solutionName)) found.push_back({std::stoi(c[1]), std::stoi(l[1])});
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const ShippedLevel& a, const ShippedLevel& b) {
+        return a.chapter != b.chapter ? a.chapter < b.chapter : a.level < b.level;
+    });
+    return found;
+}
+
+void EveryShippedLevel(benchmark::internal::Benchmark* b) {
+    for (const ShippedLevel& l : ShippedLevels()) b->Args({l.chapter, l.level});
+}
+
+fs::path SolutionFile(ShippedLevel l) {
+    const std::string path = LevelManager::LevelPath(l.chapter, l.level) + ".solution";
+    return fs::path(STEPSTONE_ASSET_DIR) / "resources" / path;
+}
+
+void SetReplayCounters(benchmark::State& state, long frames) {
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["realtime_x"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+}
+
 void BM_ReplaySolution(benchmark::State& state) {
-    const int chapter = static_cast<int>(state.range(0));
-    const int level = static_cast<int>(state.range(1));
+    const ShippedLevel level{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
     Solution solution;
     std::string error;
-    const auto file = std::filesystem::path(STEPSTONE_ASSET_DIR) / "resources" /
-                      (LevelManager::LevelPath(chapter, level) + ".solution");
-    if (!solution.Load(file, &error)) return state.SkipWithError(error.c_str());
+    if (!solution.Load(SolutionFile(level), &error)) return state.SkipWithError(error.c_str());
     long frames = 0;
     for (auto _ : state) {
         BenchWorld world("replay");
@@ -33,14 +88,107 @@ void BM_ReplaySolution(benchmark::State& state) {
         if (loop.Run(replay) != ReplayStatus::Finished) return state.SkipWithError(replay.Outcome().c_str());
         frames += replay.Frames();
     }
-    state.counters["frames"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    state.counters["realtime_x"] =
-        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    SetReplayCounters(state, frames);
 }
-// Chapter 1's first, middle and last level, chapter 2's last (beams, mirrors, a fan and a chain) and
-// chapter 4's last (spikes, a hammer and the closing sequence).
-BENCHMARK(BM_ReplaySolution)->Args({1, 1})->Args({1, 5})->Args({1, 10})->Args({2, 10})->Args({4, 10})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaySolution)->Apply(EveryShippedLevel)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The peak resident memory so far of a running process, in KiB; 0 once it is gone. Its rusage cannot
+// tell: a child's peak starts from the spawning process's, this benchmark's own.
+long PeakKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// Replays `level` in a fresh `stepstone` process with a fresh data folder (a first launch); the frames
+// it reports, or -1 (with `why`) when it did not start or did not finish. With `peakKilobytes`, its
+// peak memory is sampled while it runs.
+long ReplayInProcessOfItsOwn(ShippedLevel level, long* peakKilobytes, std::string& why) {
+    std::vector<std::string> args{STEPSTONE_EXECUTABLE, "--headless", "--quiet", "--data-dir",
+                                  BenchFolder("replay-process").string(), "--replay",
+                                  SolutionFile(level).string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) {
+        why = "no pipe";
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string printed;
+    char buffer[256];
+    for (pollfd wait{out[0], POLLIN, 0}; spawned == 0;) {
+        if (peakKilobytes) *peakKilobytes = std::max(*peakKilobytes, PeakKilobytes(pid));
+        if (poll(&wait, 1, peakKilobytes ? 1 : -1) == 0) continue;
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        printed.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        why = "replay process failed for " + SolutionFile(level).string();
+        return -1;
+    }
+    std::smatch frames;
+    if (!std::regex_search(printed, frames, std::regex("in ([0-9]+) frames"))) {
+        why = "the replay process did not report its frames";
+        return -1;
+    }
+    return std::stol(frames[1]);
+}
+
+void BM_ReplayProcess(benchmark::State& state) {
+    const ShippedLevel level{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    long frames = 0;
+    std::string error;
+    for (auto _ : state) {
+        const long run = ReplayInProcessOfItsOwn(level, nullptr, error);
+        if (run < 0) return state.SkipWithError(error.c_str());
+        frames += run;
+    }
+    SetReplayCounters(state, frames);
+}
+BENCHMARK(BM_ReplayProcess)->Apply(EveryShippedLevel)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+ShippedLevel DensestLevel() {
+    ShippedLevel densest;
+    std::size_t most = 0;
+    for (const ShippedLevel& l : ShippedLevels()) {
+        BenchWorld world("densest");
+        RegisterGameTypes(world.types);
+        const std::size_t before = world.ObjectCount();
+        if (!world.Instantiate(LevelManager::LevelPath(l.chapter, l.level))) continue;
+        if (world.ObjectCount() - before > most) {
+            most = world.ObjectCount() - before;
+            densest = l;
+        }
+    }
+    return densest;
+}
+
+void BM_BootPeakMemory(benchmark::State& state) {
+    const ShippedLevel level = DensestLevel();
+    if (level.chapter == 0) return state.SkipWithError("no shipped level");
+    long peakKilobytes = 0;
+    std::string error;
+    for (auto _ : state)
+        if (ReplayInProcessOfItsOwn(level, &peakKilobytes, error) < 0)
+            return state.SkipWithError(error.c_str());
+    state.counters["chapter"] = level.chapter;
+    state.counters["level"] = level.level;
+    state.counters["peak_rss_MiB"] = static_cast<double>(peakKilobytes) / 1024.0;
+}
+BENCHMARK(BM_BootPeakMemory)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stepstone

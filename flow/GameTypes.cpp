@@ -18,6 +18,7 @@
 #include "mechanics/CloudMovement.h"
 #include "mechanics/CubeAnimation.h"
 #include "mechanics/Door.h"
+#include "mechanics/DragableObject.h"
 #include "mechanics/Fan.h"
 #include "mechanics/Finish.h"
 #include "mechanics/FinishGame.h"
@@ -28,14 +29,18 @@
 #include "mechanics/LaserManagerMenu.h"
 #include "mechanics/LaserReflectTrigger.h"
 #include "mechanics/MoveAbleGround.h"
+#include "mechanics/ObjectChecker.h"
+#include "mechanics/ObjectGrabber.h"
 #include "mechanics/PathIconHandler.h"
 #include "mechanics/Pipe.h"
 #include "mechanics/RotateAroundObject.h"
 #include "mechanics/RotateAroundSelf.h"
+#include "mechanics/ScaleWeight.h"
 #include "mechanics/SpawnBats.h"
 #include "mechanics/StairSound.h"
 #include "mechanics/Stairs.h"
 #include "mechanics/StairsChapter4.h"
+#include "mechanics/StoneGrab.h"
 #include "mechanics/Spikes.h"
 #include "mechanics/SpikesTrigger.h"
 #include "mechanics/Hammer.h"
@@ -52,11 +57,14 @@
 #include "platform/core/Game.h"
 #include "platform/core/Reflection.h"
 #include "player/CameraController.h"
+#include "player/CameraIntro.h"
+#include "player/CameraOutro.h"
 #include "player/CameraFeatures.h"
 #include "player/CameraShake.h"
 #include "player/PlayerCheckGround.h"
 #include "player/PlayerController.h"
 #include "player/PlayerHealth.h"
+#include "player/PlayerIntro.h"
 #include "player/TutorialManager.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/FirebaseEvents.h"
@@ -68,11 +76,19 @@
 #include "services/RemoteConfigInit.h"
 #include "services/RemoteConfigSetup.h"
 #include "tools/demo/DemoBehaviours.h"
+#include "ui/ChapterMenuUI.h"
 #include "ui/FPSManager.h"
+#include "ui/FeedbackTest.h"
+#include "ui/FeedbackUI.h"
+#include "ui/InfoUI.h"
+#include "ui/LevelMenuUI.h"
 #include "ui/GameplayUI.h"
 #include "ui/MenuUI.h"
+#include "ui/OutroUI.h"
 #include "ui/PreviewColorChange.h"
+#include "ui/RateUI.h"
 #include "ui/SettingsUI.h"
+#include "ui/TextTypper.h"
 #include "ui/UILookAtCamera.h"
 
 namespace stepstone {
@@ -104,6 +120,11 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<Finish>();
     types.Add<FinishGame>();
     types.Add<Chapter4Finish>();
+    types.Add<ScaleWeight>();
+    types.Add<StoneGrab>();
+    types.Add<ObjectGrabber>();
+    types.Add<ObjectChecker>();
+    types.Add<DragableObject>();
     types.Add<Bridge>();
     types.Add<Chain>();
     types.Add<ChainTrigger>();
@@ -139,6 +160,22 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<FPSManager>();
     types.Add<PreviewColorChange>();
     types.Add<UILookAtCamera>();
+    types.Add<CameraIntro>();
+    types.Add<PlayerIntro>();
+    types.Add<FinishIntro>();
+    types.Add<CameraOutro>();
+    types.Add<PlayerOutro>();
+    types.Add<ChapterMenuUI>();
+    types.Add<LevelMenuUI>();
+    types.Add<ProgressBar>();
+    types.Add<FeedbackUI>();
+    types.Add<RateUI>();
+    types.Add<InfoUI>();
+    types.Add<OutroUI>();
+    types.Add<TextTypper>();
+    types.Add<FeedbackTest>();
+    types.Add<FeedbackButtonMove>();
+    types.Add<MessageToUser>();
     types.Add<DemoNarrator>();
     types.Add<DemoCrate>();
     types.Add<AudioManager>();

@@ -6,6 +6,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/core/World.h"
+#include "player/CameraIntro.h"
 #include "player/PlayerController.h"
 #include "ui/GameplayUI.h"
 
@@ -112,6 +113,7 @@ void LevelAnimations::StartGame() {
     if (NavMeshSurface* surface = GetWorld().FindObjectOfType<NavMeshSurface>()) surface->BuildNavMesh();
     StartRoutine(ResetPlayerAgent());
     if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->DisableSpeedUpButton();
+    if (CameraIntro* orbit = CameraIntro::Instance.Get()) orbit->SetEnabled(false);
     if (GameManager* game = GameManager::Instance.Get()) {
         game->SpeedUpLevelBuild(false);
         game->ChangeState(GameState::Playing);

@@ -50,7 +50,7 @@ void CannonBullet::ResetObject() {
     ball.SetLocalEulerAngles({0, 0, 0});
     if (thisRB) thisRB->SetVelocity({});
     ball.SetActive(false);
-    ball.localPosition = startPos;
+    ball.SetLocalPosition(startPos);
     if (collisionParticle) collisionParticle->Owner().SetParent(&ball, true);
     if (thisMesh) thisMesh->SetEnabled(true);
     if (thisCollider) thisCollider->SetEnabled(true);

@@ -36,16 +36,16 @@ Vec3 CloudMovement::RandomPoint() const {
 }
 
 void CloudMovement::Regrow(float step) {
-    thisTransform->localScale += Vec3::One() * step;
+    thisTransform->SetLocalScale(thisTransform->localScale + Vec3::One() * step);
     if (thisTransform->localScale.x >= RegrownScale) hasShrinked = false;
 }
 
 // The position is local while the target is a world point: the cloud group sits at the origin unturned.
 void CloudMovement::Drift(float step) {
     SceneObject& cloud = *thisTransform;
-    cloud.localPosition = MoveTowards(cloud.localPosition, target, movementSpeed * step);
+    cloud.SetLocalPosition(MoveTowards(cloud.localPosition, target, movementSpeed * step));
     if (!SamePlace(cloud.localPosition, target)) return;
-    cloud.localScale -= Vec3::One() * step;
+    cloud.SetLocalScale(cloud.localScale - Vec3::One() * step);
     if (cloud.localScale.x > VanishedScale) return;
     hasShrinked = true;
     cloud.SetPosition(RandomPoint());

@@ -33,7 +33,7 @@ void Detonator::Start() {
     if (lr) poss = lr->positions;
     if (poss.empty()) LevelDataError(*this, "lr", "no wire points: the spark stays at the detonator");
     if (!dynamite) LevelDataError(*this, "dynamite", "no charge: the blast hides nothing");
-    if (explodeParticle && !poss.empty()) explodeParticle->Owner().localPosition = poss.back();
+    if (explodeParticle && !poss.empty()) explodeParticle->Owner().SetLocalPosition(poss.back());
 }
 
 void Detonator::OnTriggerEnter(SceneObject& other) {
@@ -83,12 +83,12 @@ Routine Detonator::Fire() {
                 continue;
             }
             if (distance <= step) {
-                spark->localPosition = poss[next];
+                spark->SetLocalPosition(poss[next]);
                 step -= distance;
                 ++next;
                 continue;
             }
-            spark->localPosition = spark->localPosition + toPoint * (step / distance);
+            spark->SetLocalPosition(spark->localPosition + toPoint * (step / distance));
             break;
         }
         if (next < poss.size()) co_await NextFrame{};

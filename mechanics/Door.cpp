@@ -42,7 +42,7 @@ void Door::Update() {
     if (At(door, moveOutPos)) return;
     Approach(moveOutPos, moveOutRot, dt);
     if (Distance(door.Position(), moveOutPos) < GrowDistance)
-        door.localScale = Lerp(door.localScale, moveOutScale, 5 * dt);
+        door.SetLocalScale(Lerp(door.localScale, moveOutScale, 5 * dt));
     if (door.localScale.x >= VanishScale) Vanish();
 }
 

@@ -11,7 +11,7 @@ void Finish::Reflect(ClassBuilder<Finish>&) {}
 
 void Finish::Awake() {
     SceneObject& exit = Owner();
-    exit.localScale = {StartScale, StartScale, StartScale};
+    exit.SetLocalScale({StartScale, StartScale, StartScale});
     currentPos = exit.Position();
     finishingPos = currentPos + Vec3{0, Height, 0};
     col = exit.GetComponent<Collider>();
@@ -39,12 +39,12 @@ Routine Finish::Arrive() {
     SceneObject& exit = Owner();
     while (!SamePlace(exit.Position(), currentPos)) {
         const float dt = GetWorld().time.deltaTime;
-        if (exit.localScale.x > 1) exit.localScale = exit.localScale - Vec3::One() * (20 * dt);
+        if (exit.localScale.x > 1) exit.SetLocalScale(exit.localScale - Vec3::One() * (20 * dt));
         if (exit.localScale.x <= DescentScale) exit.SetPosition(Lerp(exit.Position(), currentPos, 5 * dt));
         co_await NextFrame{};
     }
     // The last shrinking step may have gone below the exit's own size.
-    if (exit.localScale.x < 1) exit.localScale = Vec3::One();
+    if (exit.localScale.x < 1) exit.SetLocalScale(Vec3::One());
     co_await WaitSeconds{EnterDelay};
     SetColliderEnabled(true);
 }
@@ -56,7 +56,7 @@ Routine Finish::Depart() {
     Vec3 angles = exit.LocalEulerAngles();
     while (isFinished) {
         const float dt = GetWorld().time.deltaTime;
-        exit.localScale = exit.localScale + Vec3::One() * (10 * dt);
+        exit.SetLocalScale(exit.localScale + Vec3::One() * (10 * dt));
         if (exit.localScale.x > RiseScale) exit.SetPosition(Lerp(exit.Position(), finishingPos, 5 * dt));
         angles.y = Lerp(angles.y, 360, 3 * dt);
         exit.SetLocalEulerAngles(angles);

@@ -28,7 +28,8 @@ Routine StairsChapter4::SlideSteps() {
         targetPosition = {step->localPosition.x, step->localPosition.y, 0};
         step->SetActive(true);
         while (step && Distance(step->localPosition, targetPosition) > InPlaceDistance) {
-            step->localPosition = Lerp(step->localPosition, targetPosition, Clamp01(SlideRate * GetWorld().time.deltaTime));
+            step->SetLocalPosition(
+                Lerp(step->localPosition, targetPosition, Clamp01(SlideRate * GetWorld().time.deltaTime)));
             co_await NextFrame{};
         }
     }

@@ -125,11 +125,11 @@ Routine CameraShake::ShakePosition() {
         elapsed += GetWorld().time.deltaTime;
         const float m = Amplitude(elapsed, duration);
         const auto t = static_cast<float>(GetWorld().time.time) * speed;
-        Owner().localPosition = {originalPos.x + m * PerlinNoise(t, 0) - m / 2,
-                                 originalPos.y + m * PerlinNoise(0, t) - m / 2, originalPos.z};
+        Owner().SetLocalPosition({originalPos.x + m * PerlinNoise(t, 0) - m / 2,
+                                  originalPos.y + m * PerlinNoise(0, t) - m / 2, originalPos.z});
         co_await NextFrame{};
     }
-    Owner().localPosition = originalPos;
+    Owner().SetLocalPosition(originalPos);
 }
 
 Routine CameraShake::ShakeRotation() {
@@ -139,12 +139,12 @@ Routine CameraShake::ShakeRotation() {
         elapsed += GetWorld().time.deltaTime;
         const float m = Amplitude(elapsed, duration);
         const auto t = static_cast<float>(GetWorld().time.time) * speed;
-        Owner().localRotation =
-            Quat::Euler(angles.x + m * PerlinNoise(t, 0) - m / 2, angles.y + m * PerlinNoise(0, t) - m / 2,
-                        angles.z + m * PerlinNoise(0.5f, t * 0.5f) - m / 2);
+        Owner().SetLocalRotation(Quat::Euler(angles.x + m * PerlinNoise(t, 0) - m / 2,
+                                             angles.y + m * PerlinNoise(0, t) - m / 2,
+                                             angles.z + m * PerlinNoise(0.5f, t * 0.5f) - m / 2));
         co_await NextFrame{};
     }
-    Owner().localRotation = originalRot;
+    Owner().SetLocalRotation(originalRot);
 }
 
 // Shifts the image by editing the lens-shift terms of the projection, in units of the near plane's size.

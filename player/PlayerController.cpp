@@ -309,6 +309,7 @@ void PlayerController::PlayerHoldObject(SceneObject* objectToHold) {
         objectToHold->SetPosition(rightHandPos->Position());
     }
     isHoldingObject = true;
+    if (thisAnim) thisAnim->SetBool(CarryParameter, true);
 }
 
 void PlayerController::PlayerDropObject(SceneObject* objectToHold, Vec3 pos) {
@@ -318,6 +319,7 @@ void PlayerController::PlayerDropObject(SceneObject* objectToHold, Vec3 pos) {
         objectToHold->SetPosition(pos);
     }
     isHoldingObject = false;
+    if (thisAnim) thisAnim->SetBool(CarryParameter, false);
 }
 
 void PlayerController::SetAnimPos() {

@@ -28,6 +28,7 @@ public:
     static constexpr float BridgeSpeed = 1.8f;
     static constexpr float WallSpeed = 1.5f;
     static constexpr float CarrySpeed = 3;
+    static constexpr const char* CarryParameter = "Carry";  // the model's carrying pose
 
     Ref<SceneObject> headLight;
     LayerMask groundLayer;

@@ -77,7 +77,7 @@ class AmbientTest : public ::testing::Test {
     SceneObject* Walker(Vec3 at, const char* tag = "Player") {
         SceneObject* o = world().CreateObject(tag);
         o->tag = tag;
-        o->localPosition = at;
+        o->SetLocalPosition(at);
         o->AddComponent<CapsuleCollider>()->center = {0, 0.5f, 0};
         auto* body = o->AddComponent<Rigidbody>();
         body->isKinematic = true;
@@ -138,7 +138,7 @@ TEST_F(AmbientTest, WheelGoneLeavesTheSliderWorking) {
 
 TEST_F(AmbientTest, WaterRisesByItsDistanceAndFallsBackInATriangleWave) {
     SceneObject* water = world().CreateObject("Water");
-    water->localPosition = {3, -1.5f, 4};
+    water->SetLocalPosition({3, -1.5f, 4});
     water->AddComponent<WaterMovement>();  // distance 1, speed 1
     struct Sample {
         int frames;  // since the start of the clock, at 60 per second
@@ -183,7 +183,7 @@ TEST_F(AmbientTest, CloudDriftsToItsTargetShrinksThroughZeroJumpsAndRegrows) {
     box->center = {1, 5, -2};
     box->size = {6, 2, 4};
     SceneObject* cloud = world().CreateObject("Cloud", sky);
-    cloud->localPosition = {1, 5, -2};
+    cloud->SetLocalPosition({1, 5, -2});
     auto* drift = cloud->AddComponent<CloudMovement>();
     drift->movementSpeed = 3;
     drift->movementCollider = box;
@@ -252,10 +252,10 @@ TEST_F(AmbientTest, ShippedCloudsWanderInsideTheirSkyBox) {
 
 TEST_F(AmbientTest, RotatesAboutAVerticalLineThroughThePivot) {
     SceneObject* pivot = world().CreateObject("Pivot");
-    pivot->localPosition = {1, 0, 1};
+    pivot->SetLocalPosition({1, 0, 1});
     SceneObject* moon = world().CreateObject("Moon");
-    moon->localPosition = {3, 2, 1};
-    moon->localRotation = Quat::Euler(20, 0, 0);
+    moon->SetLocalPosition({3, 2, 1});
+    moon->SetLocalRotation(Quat::Euler(20, 0, 0));
     auto* orbit = moon->AddComponent<RotateAroundObject>();
     orbit->rotateSpeed = 90;
     orbit->transformToRotate = pivot;
@@ -264,16 +264,16 @@ TEST_F(AmbientTest, RotatesAboutAVerticalLineThroughThePivot) {
     EXPECT_TRUE(VecNear(moon->Position(), {1, 2, -1}, 1e-3f));
     EXPECT_TRUE(SameRotation(moon->Rotation(), Quat::Euler(20, 90, 0)));
 
-    pivot->localPosition = {1, 0, 3};  // the line follows the pivot
+    pivot->SetLocalPosition({1, 0, 3});  // the line follows the pivot
     Frames(60);
     EXPECT_TRUE(VecNear(moon->Position(), {-3, 2, 3}, 1e-3f));
 }
 
 TEST_F(AmbientTest, SpinsAboutTheWorldVerticalInPlace) {
     SceneObject* stand = world().CreateObject("Stand");
-    stand->localRotation = Quat::Euler(0, 0, 30);  // a leaning parent: the spin still follows the world's up
+    stand->SetLocalRotation(Quat::Euler(0, 0, 30));  // a leaning parent: the spin follows the world's up
     SceneObject* top = world().CreateObject("Top", stand);
-    top->localPosition = {0, 1, 0};
+    top->SetLocalPosition({0, 1, 0});
     top->AddComponent<RotateAroundSelf>()->rotateSpeed = -45;
     const Vec3 p0 = top->Position();
     Frames(120);
@@ -406,8 +406,8 @@ class MarkerTest : public AmbientTest {
         SceneObject* o = world().CreateObject(tag);
         o->tag = tag;
         o->layer = world().NameToLayer("Ground");
-        o->localPosition = at;
-        o->localScale = {1, height, 1};
+        o->SetLocalPosition(at);
+        o->SetLocalScale({1, height, 1});
         o->AddComponent<BoxCollider>();
         return o;
     }
@@ -479,15 +479,15 @@ TEST_F(MarkerTest, TheCharacterWalksToTheSettledMarkerAndItGoes) {
     World& w = world();
     SceneObject* eye = w.CreateObject("Main Camera");
     eye->tag = "MainCamera";
-    eye->localPosition = {2, 12, 0};
-    eye->localRotation = Quat::Euler(90, 0, 0);
+    eye->SetLocalPosition({2, 12, 0});
+    eye->SetLocalRotation(Quat::Euler(90, 0, 0));
     auto* camera = eye->AddComponent<Camera>();
     SceneObject* level = w.CreateObject("Level");
     level->AddComponent<NavMeshSurface>()->layerMask = {1u << w.NameToLayer("Ground")};
     for (int x = 0; x < 5; ++x) {
         SceneObject* block = w.Instantiate("Blocks/Grass", level);
         ASSERT_NE(block, nullptr);
-        block->localPosition = {static_cast<float>(x), 0, 0};
+        block->SetLocalPosition({static_cast<float>(x), 0, 0});
     }
     SceneObject* player = w.Instantiate("Player/Player");
     ASSERT_NE(player, nullptr);

@@ -27,10 +27,10 @@ protected:
         orbit = eye->AddComponent<CameraController>();
         orbit->currentY = orbit->lastRotY = 45;
         levelTarget = w.CreateObject("CameraTarget");
-        levelTarget->localPosition = {1, 0, 2};
+        levelTarget->SetLocalPosition({1, 0, 2});
         character = w.CreateObject("Player");
         character->tag = "Player";
-        character->localPosition = {-2, 0.5f, 0};
+        character->SetLocalPosition({-2, 0.5f, 0});
         Frames(1);
         orbit->UpdateLevelTarget(levelTarget);
         manager->gameState = GameState::Playing;
@@ -195,7 +195,7 @@ TEST_F(OrbitCameraTest, GlideEndsInThePoseOfTheLastSwitch) {
     EXPECT_TRUE(VecNear(eye.Position(),
                         character->Position() + CameraController::Pose(45, 0) * Vec3{0, 0, -10}, 1e-4f));
     // The orbit then follows the character.
-    character->localPosition = {3, 0.5f, 3};
+    character->SetLocalPosition({3, 0.5f, 3});
     Step();
     EXPECT_TRUE(VecNear(eye.Position(),
                         character->Position() + CameraController::Pose(45, 0) * Vec3{0, 0, -10}, 1e-4f));

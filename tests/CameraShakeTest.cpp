@@ -46,8 +46,8 @@ protected:
         game.world.devKeys = true;
         eye = game.world.CreateObject("Main Camera");
         eye->tag = "MainCamera";
-        eye->localPosition = {1, 2, 3};
-        eye->localRotation = Quat::Euler(20, 30, 0);
+        eye->SetLocalPosition({1, 2, 3});
+        eye->SetLocalRotation(Quat::Euler(20, 30, 0));
         camera = eye->AddComponent<Camera>();
         shake = eye->AddComponent<CameraShake>();
         shake->duration = 0.5f;

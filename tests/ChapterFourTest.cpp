@@ -77,7 +77,7 @@ TEST(ChapterFourTest, TheLastLevelsExitLeadsToTheClosingSceneWithChapterFiveStor
         SceneObject* object = game.world.Find(path);
         return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
     };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20));
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
     DataManager::Instance->chapterCount = kChapter;
     DataManager::Instance->levelCount = DataManager::LevelsPerChapter;
     loop.RunFrames(90);

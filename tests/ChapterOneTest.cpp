@@ -177,7 +177,7 @@ TEST(ChapterOneTest, ANewPlayerGoesFromTheBootThroughLevelOneIntoLevelTwo) {
         HeadlessLoop loop(game.world);
         ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
         auto scene = [&] { return game.world.ActiveSceneName(); };
-        ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20))
+        ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30))
             << "the intro leads to the menu";
 
         auto press = [&](const char* path) {

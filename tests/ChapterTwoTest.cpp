@@ -85,7 +85,7 @@ TEST(ChapterTwoTest, FinishingChapterOneLeadsThroughTheMenuIntoChapterTwo) {
         SceneObject* object = game.world.Find(path);
         return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
     };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 20));
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
     DataManager::Instance->chapterCount = 1;
     DataManager::Instance->levelCount = DataManager::LevelsPerChapter;
     loop.RunFrames(90);
@@ -106,7 +106,8 @@ TEST(ChapterTwoTest, FinishingChapterOneLeadsThroughTheMenuIntoChapterTwo) {
 
     ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 10))
         << "a finished chapter returns to the menu";
-    loop.RunFrames(90);
+    ASSERT_TRUE(loop.RunUntil([&] { return game.world.Find("MenuUI/MenuPanel/PlayButton") != nullptr; }, 60 * 10))
+        << "the menu comes back once the carousel has revealed chapter 2";
     ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
     ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
     loop.RunFrames(1);

@@ -39,7 +39,7 @@ class ColliderTest : public ::testing::Test {
 
     static SceneObject* AddBox(World& w, const char* name, Vec3 position) {
         SceneObject* object = w.CreateObject(name);
-        object->localPosition = position;
+        object->SetLocalPosition(position);
         object->AddComponent<BoxCollider>();
         return object;
     }
@@ -93,9 +93,9 @@ TEST_F(ColliderTest, RaycastHonoursPlacementAndShape) {
     };
     for (const Case& c : cases) {
         SceneObject* object = world->CreateObject(c.name);
-        object->localPosition = {0, 0, 10};
-        object->localRotation = Quat::Euler(c.euler);
-        object->localScale = c.scale;
+        object->SetLocalPosition({0, 0, 10});
+        object->SetLocalRotation(Quat::Euler(c.euler));
+        object->SetLocalScale(c.scale);
         Collider* collider = nullptr;
         if (c.sphere) {
             auto* sphere = object->AddComponent<SphereCollider>();
@@ -118,7 +118,7 @@ TEST_F(ColliderTest, RaycastHonoursPlacementAndShape) {
 
 TEST_F(ColliderTest, BoxUnderAScaledParentUsesTheWholeChain) {
     SceneObject* parent = world->CreateObject("Parent");
-    parent->localScale = {2, 2, 2};
+    parent->SetLocalScale({2, 2, 2});
     parent->SetEulerAngles({0, 180, 0});
     SceneObject* child = AddBox(*world, "Child", {0, 0, -5});
     child->SetParent(parent, false);
@@ -130,7 +130,7 @@ TEST_F(ColliderTest, BoxUnderAScaledParentUsesTheWholeChain) {
 TEST_F(ColliderTest, PickingReturnsTheNearestHit) {
     SceneObject* far = AddBox(*world, "Far", {0, 0, 20});
     SceneObject* sphere = world->CreateObject("Sphere");
-    sphere->localPosition = {0, 0, 10};
+    sphere->SetLocalPosition({0, 0, 10});
     sphere->AddComponent<SphereCollider>();
     AddBox(*world, "Middle", {0, 0, 15});
 

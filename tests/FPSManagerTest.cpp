@@ -113,7 +113,7 @@ TEST(DisplayBehavioursTest, ChapterColourAndCameraFacing) {
     camera->AddComponent<Camera>();
     camera->SetEulerAngles({30, 120, 0});
     SceneObject* label = world.CreateObject("Label");
-    label->localPosition = {4, 1, 2};
+    label->SetLocalPosition({4, 1, 2});
     label->AddComponent<UILookAtCamera>();
     game.Frames(1);
     EXPECT_EQ(image->color, (Color{0, 0, 1, 1})) << "a replay shows the replayed chapter's colour";

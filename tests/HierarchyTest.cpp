@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
 #include "platform/app/headless/HeadlessLoop.h"
@@ -14,18 +16,18 @@ bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) { return (a - b).Length() < eps; }
 
 TEST_F(RuntimeTest, ReparentingKeepsOrResetsTheWorldPlacement) {
     SceneObject* base = world.CreateObject("Base");
-    base->localPosition = {5, 0, 0};
+    base->SetLocalPosition({5, 0, 0});
     base->SetLocalEulerAngles({0, 90, 0});
-    base->localScale = {2, 2, 2};
+    base->SetLocalScale({2, 2, 2});
 
     SceneObject* kept = world.CreateObject("Kept");
-    kept->localPosition = {1, 1, 1};
+    kept->SetLocalPosition({1, 1, 1});
     kept->SetParent(base, true);
     EXPECT_TRUE(Near(kept->Position(), {1, 1, 1}));
     EXPECT_TRUE(Near(kept->LossyScale(), {1, 1, 1}));
 
     SceneObject* moved = world.CreateObject("Moved");
-    moved->localPosition = {0, 0, 1};
+    moved->SetLocalPosition({0, 0, 1});
     moved->SetParent(base, false);
     // (0,0,1) scaled by 2 and turned 90 degrees about y lands on +x: (5 + 2, 0, 0).
     EXPECT_TRUE(Near(moved->Position(), {7, 0, 0}));
@@ -36,6 +38,74 @@ TEST_F(RuntimeTest, ReparentingKeepsOrResetsTheWorldPlacement) {
     EXPECT_EQ(base->ChildCount(), 1);
     kept->SetParent(kept);  // refused: an object cannot parent itself
     EXPECT_EQ(kept->Parent(), base);
+}
+
+// The world placement is cached; each kind of change above or at an object must reach it, and the
+// cached values must be the very numbers a fresh composition of the hierarchy gives.
+TEST_F(RuntimeTest, CachedWorldPlacementFollowsEveryChangeAboveIt) {
+    SceneObject* top = world.CreateObject("Top");
+    SceneObject* middle = world.CreateObject("Middle", top);
+    SceneObject* leaf = world.CreateObject("Leaf", middle);
+    SceneObject* other = world.CreateObject("Other");
+    other->SetLocalPosition({0, 7, 0});
+    leaf->SetLocalPosition({1, 0, 0});
+    const auto fresh = [](const SceneObject& o) {
+        std::vector<const SceneObject*> chain;
+        for (const SceneObject* up = &o; up; up = up->Parent()) chain.insert(chain.begin(), up);
+        Mat4 m;
+        for (const SceneObject* link : chain) m = m * Mat4::TRS(link->localPosition, link->localRotation, link->localScale);
+        return m;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"top moves", [&] { top->SetLocalPosition({3, 0, 0}); }},
+        {"top turns", [&] { top->SetLocalEulerAngles({0, 90, 0}); }},
+        {"middle grows", [&] { middle->SetLocalScale({2, 1, 1}); }},
+        {"middle moves in the world", [&] { middle->SetPosition({0, 0, 5}); }},
+        {"middle is re-parented", [&] { middle->SetParent(other, false); }},
+        {"leaf turns", [&] { leaf->Rotate({0, 0, 45}); }},
+        {"leaf translates", [&] { leaf->Translate({0, 1, 0}, Space::World); }},
+    };
+    for (const auto& [what, change] : changes) {
+        (void)leaf->Position();  // the cache is filled before each change
+        change();
+        const Mat4 expected = fresh(*leaf);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(leaf->LocalToWorld().m[i], expected.m[i]) << what;
+        EXPECT_TRUE(Near(leaf->Position(), expected.MultiplyPoint3x4({}))) << what;
+    }
+}
+
+class Plain : public Behaviour {
+    STEPSTONE_COMPONENT(Plain)
+};
+class Derived final : public Plain {
+    STEPSTONE_COMPONENT(Derived)
+};
+class Gauge {
+public:
+    virtual ~Gauge() = default;
+};
+class GaugedBehaviour final : public Behaviour, public Gauge {
+    STEPSTONE_COMPONENT(GaugedBehaviour)
+};
+
+// Component look-ups walk the class chain themselves; each shape of class must answer as dynamic_cast.
+TEST_F(RuntimeTest, ComponentLookUpsFindBasesAndInterfacesAndNothingElse) {
+    SceneObject* o = world.CreateObject("Holder");
+    auto* box = o->AddComponent<BoxCollider>();
+    auto* derived = o->AddComponent<Derived>();
+    auto* gauged = o->AddComponent<GaugedBehaviour>();
+    EXPECT_EQ(o->GetComponent<Collider>(), box);
+    EXPECT_EQ(o->GetComponent<Component>(), box);
+    EXPECT_EQ(o->GetComponent<Plain>(), derived);
+    EXPECT_EQ(o->GetComponent<Behaviour>(), derived);
+    EXPECT_EQ(o->GetComponent<Gauge>(), gauged);
+    EXPECT_EQ(o->GetComponent<GaugedBehaviour>(), gauged);
+    EXPECT_EQ(o->GetComponents<Behaviour>().size(), 2u);
+    EXPECT_EQ(o->GetComponent<SphereCollider>(), nullptr);
+    SceneObject* bare = world.CreateObject("Bare");
+    bare->AddComponent<Plain>();
+    EXPECT_EQ(bare->GetComponent<Derived>(), nullptr);
+    EXPECT_EQ(world.FindObjectsOfType<Gauge>().size(), 1u);
 }
 
 TEST_F(RuntimeTest, FindingHonoursActivityTagsAndPaths) {
@@ -79,13 +149,13 @@ public:
 TEST_F(RuntimeTest, PointerEventsReachTheObjectUnderThePointer) {
     SceneObject* cam = world.CreateObject("Camera");
     cam->tag = "MainCamera";
-    cam->localPosition = {0, 0, -10};
+    cam->SetLocalPosition({0, 0, -10});
     cam->AddComponent<Camera>();
     SceneObject* target = world.CreateObject("Target");
     target->AddComponent<BoxCollider>();
     auto* clicks = target->AddComponent<Clickable>();
     SceneObject* other = world.CreateObject("Other");
-    other->localPosition = {3, 0, 0};
+    other->SetLocalPosition({3, 0, 0});
     other->AddComponent<BoxCollider>();
     auto* missed = other->AddComponent<Clickable>();
 
@@ -114,7 +184,7 @@ TEST_F(RuntimeTest, TheHeadlessLoopIsDeterministic) {
         std::vector<float> trace;
         for (int i = 0; i < 10; ++i) {
             loop.RunFrame();
-            o->localPosition.x += w.input.MousePosition().x * w.time.deltaTime;
+            o->SetLocalPosition(o->localPosition + Vec3{w.input.MousePosition().x * w.time.deltaTime, 0, 0});
             trace.push_back(o->localPosition.x);
         }
         return trace;

@@ -17,6 +17,7 @@
 #include "mechanics/Cannon.h"
 #include "mechanics/Chain.h"
 #include "mechanics/ChainTrigger.h"
+#include "mechanics/DragableObject.h"
 #include "mechanics/Crossbow.h"
 #include "mechanics/Detonator.h"
 #include "mechanics/Fan.h"
@@ -28,6 +29,9 @@
 #include "mechanics/LaserManager.h"
 #include "mechanics/LaserReflectTrigger.h"
 #include "mechanics/MoveAbleGround.h"
+#include "mechanics/ObjectChecker.h"
+#include "mechanics/ObjectGrabber.h"
+#include "mechanics/ScaleWeight.h"
 #include "mechanics/SpikesTrigger.h"
 #include "mechanics/Stairs.h"
 #include "mechanics/Teleport.h"
@@ -98,6 +102,59 @@ std::vector<std::string> LevelProblems(const SceneObject& level, const World& wo
         if (!o.FindChild("Sprites") || o.FindChild("Sprites")->ChildCount() == 0)
             problem(o, "a movable block needs 'Sprites' with at least one sprite");
     }
+    return problems;
+}
+
+// The rules of the carried pieces: pans with both levels and a partner pan, a stop tagged
+// "WeightTrigger" where each ride ends, receptacles that raise something, colours that have both a
+// piece and a receptacle, and floating tiles whose heights are in order.
+std::vector<std::string> CarriedPieceProblems(const SceneObject& level) {
+    std::vector<std::string> problems;
+    auto problem = [&](const SceneObject& object, const std::string& what) {
+        problems.push_back("object '" + object.PathFrom(&level) + "': " + what);
+    };
+    std::vector<const SceneObject*> stops;
+    std::vector<const SceneObject*> all = {&level};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (const SceneObject* child : all[i]->Children()) all.push_back(child);
+    for (const SceneObject* object : all)
+        if (object->tag == "WeightTrigger" && object->GetComponent<Collider>()) stops.push_back(object);
+    // A ride ends at the final level; the stop lies above or below it on the pan's own column.
+    auto hasStop = [&](const ScaleWeight& pan) {
+        const Vec3 at = pan.Owner().Position();
+        for (const SceneObject* stop : stops) {
+            const Vec3 s = stop->Position();
+            if (std::fabs(s.x - at.x) < 0.5f && std::fabs(s.z - at.z) < 0.5f) return true;
+        }
+        return false;
+    };
+    for (const ScaleWeight* pan : AllIn<ScaleWeight>(level)) {
+        const SceneObject& o = pan->Owner();
+        if (!pan->otherWeight)
+            problem(o, "ScaleWeight.otherWeight: not set");
+        else if (!pan->otherWeight->GetComponent<ScaleWeight>())
+            problem(o, "ScaleWeight.otherWeight: the partner is not a pan");
+        if (!pan->initialPosition) problem(o, "ScaleWeight.initialPosition: not set");
+        if (!pan->finalPosition) problem(o, "ScaleWeight.finalPosition: not set");
+        if (!hasStop(*pan))
+            problem(o, "no stop tagged 'WeightTrigger' on the pan's way: its rider is never let off");
+    }
+    bool pieces[2] = {}, receptacles[2] = {};
+    for (const ObjectChecker* receptacle : AllIn<ObjectChecker>(level)) {
+        if (!receptacle->objectToRaiseUp)
+            problem(receptacle->Owner(), "ObjectChecker.objectToRaiseUp: not set");
+        receptacles[static_cast<int>(receptacle->objectType)] = true;
+    }
+    for (const ObjectGrabber* piece : AllIn<ObjectGrabber>(level))
+        pieces[static_cast<int>(piece->objectType)] = true;
+    for (const ObjectChecker* receptacle : AllIn<ObjectChecker>(level))
+        if (!pieces[static_cast<int>(receptacle->objectType)])
+            problem(receptacle->Owner(), "ObjectChecker.objectType: no piece of this colour in the level");
+    for (const ObjectGrabber* piece : AllIn<ObjectGrabber>(level))
+        if (!receptacles[static_cast<int>(piece->objectType)])
+            problem(piece->Owner(), "ObjectGrabber.objectType: no receptacle of this colour in the level");
+    for (const DragableObject* tile : AllIn<DragableObject>(level))
+        if (tile->minY > tile->maxY) problem(tile->Owner(), "DragableObject.minY: above maxY");
     return problems;
 }
 
@@ -228,6 +285,8 @@ TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
     ASSERT_TRUE(LevelManager::Instance && LevelManager::Instance->currentLevel) << path << " was not built";
     for (const std::string& problem : LevelProblems(*LevelManager::Instance->currentLevel, game.world))
         ADD_FAILURE() << path << ": " << problem;
+    for (const std::string& problem : CarriedPieceProblems(*LevelManager::Instance->currentLevel))
+        ADD_FAILURE() << path << ": " << problem;
     for (const std::string& problem : NightPieceProblems(*LevelManager::Instance->currentLevel, game.world))
         ADD_FAILURE() << path << ": " << problem;
     for (const std::string& problem : CastlePieceProblems(*LevelManager::Instance->currentLevel))
@@ -271,6 +330,31 @@ TEST(LevelFilesTest, NamesEachBrokenRuleAndItsObject) {
         "object 'Unfinished/BaseGround/Lift': a movable block needs 'Sprites' with at least one sprite",
     };
     EXPECT_EQ(LevelProblems(*level, game.world), expected);
+}
+
+// The carried pieces' rules, each told about by object.
+TEST(LevelFilesTest, NamesEachBrokenCarriedPieceRuleAndItsObject) {
+    GameWorld game(FlowAssets(), FreshFolder("data"));
+    SceneObject* level = game.world.Instantiate("Levels/UnfinishedPieces");
+    ASSERT_NE(level, nullptr) << (game.errors.empty() ? "" : game.errors.front());
+    const std::string pan = "object 'UnfinishedPieces/Features/Pan': ";
+    const std::string otherPan = "object 'UnfinishedPieces/Features/Other Pan': ";
+    const std::string noStop = "no stop tagged 'WeightTrigger' on the pan's way: its rider is never let off";
+    const std::vector<std::string> expected = {
+        pan + "ScaleWeight.otherWeight: not set",
+        pan + "ScaleWeight.initialPosition: not set",
+        pan + "ScaleWeight.finalPosition: not set",
+        pan + noStop,
+        otherPan + "ScaleWeight.otherWeight: the partner is not a pan",
+        otherPan + noStop,
+        "object 'UnfinishedPieces/Features/Dish': ObjectChecker.objectToRaiseUp: not set",
+        "object 'UnfinishedPieces/Features/Dish': ObjectChecker.objectType: no piece of this colour in the "
+        "level",
+        "object 'UnfinishedPieces/Features/Orb': ObjectGrabber.objectType: no receptacle of this colour in "
+        "the level",
+        "object 'UnfinishedPieces/Features/Lift Tile': DragableObject.minY: above maxY",
+    };
+    EXPECT_EQ(CarriedPieceProblems(*level), expected);
 }
 
 // The night pieces' rules, each broken once in a small level; the level still builds and runs, and

@@ -270,7 +270,7 @@ TEST_F(MoveAbleGroundTest, SomethingBetweenTheCameraAndTheBlockHidesItUnlessItIs
     int accepted = 0;
     for (const Case& c : cases) {
         SceneObject* obstacle = game.world.CreateObject(c.name);
-        obstacle->localPosition = between;
+        obstacle->SetLocalPosition(between);
         auto* box = obstacle->AddComponent<BoxCollider>();
         box->size = {0.2f, 0.2f, 0.2f};
         box->isTrigger = c.trigger;

@@ -29,7 +29,7 @@ protected:
     }
     SceneObject* Block(const char* name, Vec3 position, Vec3 size) {
         SceneObject* o = world.CreateObject(name, level);
-        o->localPosition = position;
+        o->SetLocalPosition(position);
         o->AddComponent<BoxCollider>()->size = size;
         return o;
     }
@@ -151,7 +151,7 @@ TEST_F(NavigationTest, RebuildFollowsMovedGeometryAndRepeatsExactly) {
     surface->BuildNavMesh();
     EXPECT_STREQ(Status({-3, 0, 0}, {20, 0, 0}), "partial");
 
-    bridge->localPosition = {12, -0.5f, 0};
+    bridge->SetLocalPosition({12, -0.5f, 0});
     surface->BuildNavMesh();
     NavMeshPath first;
     ASSERT_TRUE(world.navigation.CalculatePath({-3, 0, 0}, {20, 0, 0}, first));
@@ -172,7 +172,7 @@ TEST_F(NavigationTest, RebuildFollowsMovedGeometryAndRepeatsExactly) {
 // A row of unit blocks from the floor to the island, and a lone block further out.
 TEST_F(NavigationTest, UnitBlocksCarryPathsAndALoneBlockTopStaysWalkable) {
     for (int x = 5; x <= 19; ++x) Block("Step", {static_cast<float>(x), -0.5f, 0}, {1, 1, 1});
-    Block("Lone", {30, -0.5f, 6}, {1, 1, 1})->localScale = {-1, 1, 1};  // mirrored, still facing out
+    Block("Lone", {30, -0.5f, 6}, {1, 1, 1})->SetLocalScale({-1, 1, 1});  // mirrored, still facing out
     surface->BuildNavMesh();
     NavMeshPath path;
     ASSERT_TRUE(world.navigation.CalculatePath({-3, 0, 0}, {20, 0, 0}, path));
@@ -206,7 +206,7 @@ TEST_F(NavigationTest, RebuildAfterAMoveMatchesAFreshBuild) {
     for (int x = 5; x <= 19; ++x)
         steps.push_back(Block("Step", {static_cast<float>(x), -0.5f, 0}, {1, 1, 1}));
     surface->BuildNavMesh();
-    steps[6]->localPosition = {11, -0.5f, 1};  // a step of the row dragged sideways
+    steps[6]->SetLocalPosition({11, -0.5f, 1});  // a step of the row dragged sideways
     surface->BuildNavMesh();
     const std::vector<std::pair<Vec3, Vec3>> queries{
         {{-3, 0, 0}, {20, 0, 0}}, {{-3, 0, -3}, {3, 0, 4}}, {{20, 0, 0.5f}, {-4, 0, 4}}};
@@ -233,7 +233,7 @@ TEST_F(NavigationTest, RebuildAfterAMoveMatchesAFreshBuild) {
 
 TEST_F(NavigationTest, AgentWalksToItsDestinationAtItsSpeed) {
     SceneObject* walker = world.CreateObject("Walker");
-    walker->localPosition = {-4, 0, 0};
+    walker->SetLocalPosition({-4, 0, 0});
     auto* agent = walker->AddComponent<NavMeshAgent>();
     agent->speed = 2;
     ASSERT_TRUE(agent->SetDestination({4, 0, 0}));
@@ -263,7 +263,7 @@ TEST_F(NavigationTest, WalkingBodyStaysOnAFloorOfBlocks) {
     for (int x = -4; x <= 4; ++x) Block("Tile", {static_cast<float>(x), 1.5f, 8}, {1, 1, 1});
     surface->BuildNavMesh();
     SceneObject* walker = world.CreateObject("Walker");
-    walker->localPosition = {-4, 2, 8};
+    walker->SetLocalPosition({-4, 2, 8});
     auto* capsule = walker->AddComponent<CapsuleCollider>();
     capsule->center = {0, 0.5f, 0};
     capsule->radius = 0.2f;

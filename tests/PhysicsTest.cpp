@@ -44,7 +44,7 @@ class PhysicsTest : public RuntimeTest {
 protected:
     SceneObject* Box(const char* name, Vec3 position, Vec3 size = Vec3::One(), bool trigger = false) {
         SceneObject* o = world.CreateObject(name);
-        o->localPosition = position;
+        o->SetLocalPosition(position);
         auto* box = o->AddComponent<BoxCollider>();
         box->size = size;
         box->isTrigger = trigger;
@@ -52,7 +52,7 @@ protected:
     }
     SceneObject* Ball(const char* name, Vec3 position, float mass = 1, bool kinematic = false) {
         SceneObject* o = world.CreateObject(name);
-        o->localPosition = position;
+        o->SetLocalPosition(position);
         o->AddComponent<SphereCollider>()->radius = 0.5f;
         auto* body = o->AddComponent<Rigidbody>();
         body->mass = mass;
@@ -68,7 +68,7 @@ TEST_F(PhysicsTest, TriggerReportsOneEnterAndOneExitPerContact) {
     };
     const std::vector<Case> cases{
         // clang-format off
-        {"visitor moves out", [](World&, SceneObject&, SceneObject& v) { v.localPosition = {0, 0, 10}; }},
+        {"visitor moves out", [](World&, SceneObject&, SceneObject& v) { v.SetLocalPosition({0, 0, 10}); }},
         // clang-format on
         {"visitor deactivated inside", [](World&, SceneObject&, SceneObject& v) { v.SetActive(false); }},
         {"visitor destroyed inside", [](World& w, SceneObject&, SceneObject& v) { w.Destroy(&v); }},
@@ -140,7 +140,7 @@ TEST_F(PhysicsTest, RaycastHonoursMaskLengthAndTriggers) {
     near->layer = 9;
     Box("Volume", {0, 0, 3}, Vec3::One(), true);
     Box("Far", {0, 0, 10});
-    world.CreateObject("Capsule")->localPosition = {0, 0, 15};
+    world.CreateObject("Capsule")->SetLocalPosition({0, 0, 15});
     world.Find("Capsule")->AddComponent<CapsuleCollider>();
     struct Case {
         const char* name;
@@ -193,8 +193,19 @@ TEST_F(PhysicsTest, OverlapSphereFillsACallerBuffer) {
     EXPECT_EQ(wide[0], other->GetComponent<Collider>());
     EXPECT_EQ(world.physics.OverlapSphere({0, 3, 0}, 0.2f, wide), 0);
     // Moved objects are found where they are now, without waiting for a step.
-    world.Find("FarAway")->localPosition = {0, 3, 0};
+    world.Find("FarAway")->SetLocalPosition({0, 3, 0});
     EXPECT_EQ(world.physics.OverlapSphere({0, 3, 0}, 0.2f, wide), 1);
+    // So are objects whose parent moved, by queries of both kinds.
+    SceneObject* holder = world.CreateObject("Holder");
+    SceneObject* carried = Box("Carried", {0, 0, 30});
+    carried->SetParent(holder, false);
+    EXPECT_EQ(world.physics.OverlapSphere({0, 5, 0}, 0.2f, wide), 0);
+    holder->SetLocalPosition({0, 5, -30});
+    ASSERT_EQ(world.physics.OverlapSphere({0, 5, 0}, 0.2f, wide), 1);
+    EXPECT_EQ(wide[0], carried->GetComponent<Collider>());
+    RaycastHit hit;
+    ASSERT_TRUE(world.physics.Raycast({{0, 5, -5}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.object, carried);
 }
 
 // Free fall over one second of game time, whatever the frame rate or the time scale.
@@ -227,8 +238,8 @@ TEST_F(PhysicsTest, StepsAtAFixedRateThatFollowsTheTimeScale) {
 
 TEST_F(PhysicsTest, MeshFloorStopsRaysAndBodies) {
     SceneObject* floor = world.CreateObject("Floor");
-    floor->localPosition = {0, -1, 0};
-    floor->localScale = {2, 1, 2};
+    floor->SetLocalPosition({0, -1, 0});
+    floor->SetLocalScale({2, 1, 2});
     auto* mesh = floor->AddComponent<MeshCollider>();
     mesh->vertices = {{-3, 0, -3}, {-3, 0, 3}, {3, 0, 3}, {3, 0, -3}};
     mesh->triangles = {0, 1, 2, 0, 2, 3};
@@ -260,7 +271,7 @@ TEST_F(PhysicsTest, PointerPressesGoToTheColliderUnderThePointer) {
     cameraObject->tag = "MainCamera";
     cameraObject->AddComponent<Camera>();
     SceneObject* target = world.CreateObject("Target");
-    target->localPosition = {0, 0, 10};
+    target->SetLocalPosition({0, 0, 10});
     target->AddComponent<CapsuleCollider>();
     auto* pressed = target->AddComponent<Pressed>();
     Frames(1);

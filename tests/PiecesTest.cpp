@@ -55,7 +55,7 @@ class PiecesTest : public ::testing::Test {
 
         toucher = w.CreateObject("Toucher");
         toucher->tag = "Player";
-        toucher->localPosition = kAway;
+        toucher->SetLocalPosition(kAway);
         toucher->AddComponent<SphereCollider>()->radius = 0.2f;
         toucher->AddComponent<Rigidbody>()->isKinematic = true;
         game.Frames(1);
@@ -489,18 +489,18 @@ TEST_F(PiecesTest, TheCrystalEitherAnimatesOrFinishesTheLevelOnce) {
 TEST_F(WalkInTest, TheClosingSequenceFliesTheCameraAndLetsTheCharacterGoAfterEightSeconds) {
     SceneObject* eye = world().CreateObject("Main Camera");
     eye->tag = "MainCamera";
-    eye->localPosition = {0, 8, -8};
-    eye->localRotation = Quat::Euler(40, 0, 0);
+    eye->SetLocalPosition({0, 8, -8});
+    eye->SetLocalRotation(Quat::Euler(40, 0, 0));
     Camera* camera = eye->AddComponent<Camera>();
     CameraController* orbit = eye->AddComponent<CameraController>();
     SceneObject* view = world().CreateObject("CameraPosition");
-    view->localPosition = {6, 3, -4};
-    view->localRotation = Quat::Euler(20, -60, 0);
+    view->SetLocalPosition({6, 3, -4});
+    view->SetLocalRotation(Quat::Euler(20, -60, 0));
     SceneObject* target = world().CreateObject("Target");
-    target->localPosition = {3, 0.5f, 0};
+    target->SetLocalPosition({3, 0.5f, 0});
 
     SceneObject* trigger = world().CreateObject("Closing");
-    trigger->localPosition = {1.5f, 1, 0};
+    trigger->SetLocalPosition({1.5f, 1, 0});
     trigger->AddComponent<BoxCollider>()->isTrigger = true;
     Chapter4Finish& closing = *trigger->AddComponent<Chapter4Finish>();
     closing.target = target;

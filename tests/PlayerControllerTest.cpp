@@ -40,8 +40,8 @@ protected:
         w.haptics = std::move(recording);
         SceneObject* eye = w.CreateObject("Main Camera");
         eye->tag = "MainCamera";
-        eye->localPosition = {0, 20, 0};
-        eye->localRotation = Quat::Euler(90, 0, 0);
+        eye->SetLocalPosition({0, 20, 0});
+        eye->SetLocalRotation(Quat::Euler(90, 0, 0));
         camera = eye->AddComponent<Camera>();
         SceneObject* level = w.CreateObject("Level");
         level->AddComponent<NavMeshSurface>()->layerMask = {1u << 9};
@@ -56,7 +56,7 @@ protected:
     SceneObject* Block(const char* name, SceneObject* parent, Vec3 at, Vec3 size, const char* layer,
                        bool trigger = false) {
         SceneObject* o = game.world.CreateObject(name, parent);
-        o->localPosition = at;
+        o->SetLocalPosition(at);
         o->layer = game.world.NameToLayer(layer);
         auto* box = o->AddComponent<BoxCollider>();
         box->size = size;
@@ -207,7 +207,7 @@ TEST_F(PlayerTest, JumpLaunchesOntoItsTargetOnEitherSide) {
     // Four units out to one side, then four back: each jump comes down on its target.
     for (const float x : {-4.0f, 0.0f}) {
         SceneObject* landing = game.world.CreateObject("Landing");
-        landing->localPosition = {x, 0, 0};
+        landing->SetLocalPosition({x, 0, 0});
         controller->PlayerJump(landing);
         EXPECT_FALSE(Agent().IsEnabled());
         Frames(30);

@@ -54,9 +54,9 @@ class BoundsTest : public RuntimeTest {
   protected:
     SceneObject* Placed(Vec3 at, Quat rotation, Vec3 scale) {
         SceneObject* o = world.CreateObject("Shape");
-        o->localPosition = at;
-        o->localRotation = rotation;
-        o->localScale = scale;
+        o->SetLocalPosition(at);
+        o->SetLocalRotation(rotation);
+        o->SetLocalScale(scale);
         return o;
     }
     static void ExpectBounds(const Bounds& b, Vec3 min, Vec3 max) {
@@ -72,7 +72,7 @@ TEST_F(BoundsTest, BoxesTurnedScaledAndParentedEncloseTheirCorners) {
     ExpectBounds(box->WorldBounds(), {1, 1, 1}, {3, 3, 5});
 
     // A quarter turn about y swaps the x and z extents; the centre offset turns with it.
-    box->Owner().localRotation = Quat::Euler(0, 90, 0);
+    box->Owner().SetLocalRotation(Quat::Euler(0, 90, 0));
     ExpectBounds(box->WorldBounds(), {-1, 1, 1}, {3, 3, 3});
 
     // 45 degrees: the unit square's corners reach out to half the diagonal.
@@ -91,7 +91,7 @@ TEST_F(BoundsTest, SpheresCapsulesAndMeshes) {
     auto* capsule = Placed({0, 0, 0}, Quat::Identity(), {2, 2, 1})->AddComponent<CapsuleCollider>();
     capsule->height = 3;
     ExpectBounds(capsule->WorldBounds(), {-1, -3, -1}, {1, 3, 1});
-    capsule->Owner().localRotation = Quat::Euler(0, 0, 90);  // lying along x
+    capsule->Owner().SetLocalRotation(Quat::Euler(0, 0, 90));  // lying along x
     ExpectBounds(capsule->WorldBounds(), {-3, -1, -1}, {3, 1, 1});
 
     auto* mesh = Placed({0, 0, 5}, Quat::Identity(), {1, 1, 1})->AddComponent<MeshCollider>();

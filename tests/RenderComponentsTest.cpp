@@ -55,7 +55,7 @@ class RenderComponentsTest : public ::testing::Test {
 
 TEST_F(RenderComponentsTest, CameraConvertsThroughItsObjectPlacement) {
     SceneObject* object = world->CreateObject("Camera");
-    object->localPosition = {1, 2, -10};
+    object->SetLocalPosition({1, 2, -10});
     object->SetEulerAngles({10, 30, 0});
     Camera* camera = object->AddComponent<Camera>();
 

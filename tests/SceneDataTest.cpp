@@ -251,7 +251,7 @@ TEST_F(SceneDataTest, TemplatesInstantiateUnderAParentAndFoldersLoadInNaturalOrd
     EXPECT_EQ(names, (std::vector<std::string>{"Levels/Level_1", "Levels/Level_2", "Levels/Level_10"}));
 
     SceneObject* holder = world->CreateObject("Holder");
-    holder->localPosition = {10, 0, 0};
+    holder->SetLocalPosition({10, 0, 0});
     SceneObject* lamp = world->Instantiate(*world->resources.Load("Things/Lamp"), Vec3{0, 5, 0}, Quat::Identity(), holder);
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->Parent(), holder);

@@ -59,6 +59,7 @@ TEST(ServicesConfigTest, ErrorsNameTheFileAndTheField) {
         {R"({"http": {"retries": 3}})", "field 'http.retries': unknown field"},
         {R"({"remoteconfig": ""})", "field 'remoteconfig': unknown field"},
         {R"({"localPlayerName": ""})", "field 'localPlayerName'"},
+        {R"({"messageAccount": 7})", "field 'messageAccount': expected text"},
         {"{", "expected a JSON object"},
     };
     const fs::path file = test::FreshFolder("config") / "online.json";
@@ -76,13 +77,15 @@ TEST(ServicesConfigTest, ValuesAreRead) {
     const fs::path file = test::FreshFolder("config") / "online.json";
     std::ofstream(file) << R"(// comments are allowed
         {"remoteConfig": "http://127.0.0.1:9000/config", "storePage": "https://store.example.com/x",
-         "localPlayerName": "Ada", "http": {"timeoutSeconds": 2.5, "maxResponseBytes": 4096}})";
+         "localPlayerName": "Ada", "messageAccount": "Varnholt",
+         "http": {"timeoutSeconds": 2.5, "maxResponseBytes": 4096}})";
     ServicesConfig config;
     std::string error;
     ASSERT_TRUE(ReadServicesConfig(file, config, &error)) << error;
     EXPECT_EQ(config.remoteConfig, "http://127.0.0.1:9000/config");
     EXPECT_EQ(config.storePage, "https://store.example.com/x");
     EXPECT_EQ(config.localPlayerName, "Ada");
+    EXPECT_EQ(config.messageAccount, "Varnholt");
     EXPECT_DOUBLE_EQ(config.http.timeoutSeconds, 2.5);
     EXPECT_EQ(config.http.maxResponseBytes, 4096u);
     EXPECT_TRUE(config.analyticsCollector.empty());

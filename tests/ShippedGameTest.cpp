@@ -4,7 +4,11 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/Render.h"
 #include "player/CameraController.h"
+#include "player/PlayerIntro.h"
 #include "ui/GameplayUI.h"
 #include "tests/GameFixture.h"
 
@@ -22,7 +26,25 @@ TEST_F(ShippedGameTest, FirstLaunchBootsThroughTheIntroToTheMenu) {
     game.Seconds(1.1f);
     EXPECT_EQ(game.world.ActiveSceneName(), "IntroScene");
     ASSERT_TRUE(DataManager::Instance) << "the progress model survives the boot scene";
-    game.Seconds(7);
+
+    // The character walks up to the crystal until the stop trigger halts it; from there the scene runs
+    // its sequence and hands over to the menu about 17.5 s later.
+    PlayerIntro* walker = game.world.FindObjectOfType<PlayerIntro>();
+    ASSERT_NE(walker, nullptr);
+    const float startZ = walker->Owner().Position().z;
+    int frames = 0;
+    while (walker->agent->IsEnabled() && frames < 60 * 10) game.Frames(1), ++frames;
+    ASSERT_FALSE(walker->agent->IsEnabled()) << "the character never reached the stop";
+    EXPECT_GT(walker->Owner().Position().z, startZ + 5) << "it walked the stones to the crystal";
+    Animator& camera = *game.world.MainCamera()->Owner().GetComponent<Animator>();
+    Animator& finale = *game.world.Find("Finale")->GetComponent<Animator>();
+    game.Seconds(6);
+    EXPECT_EQ(camera.CurrentStateName(), "Intro_2") << "the camera moves on once the crystal is held";
+    EXPECT_FALSE(finale.IsEnabled());
+    game.Seconds(8);
+    EXPECT_TRUE(finale.IsEnabled()) << "the stair rises before the menu";
+    EXPECT_EQ(game.world.ActiveSceneName(), "IntroScene");
+    game.Seconds(4);
     EXPECT_EQ(game.world.ActiveSceneName(), "MenuScene");
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }

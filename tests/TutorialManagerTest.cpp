@@ -99,11 +99,11 @@ TEST_F(TutorialTest, TriggerContactsFireForThePlayerAndMarkedObjects) {
         link->nextTutorial.actions = {Show(prompt, true)};
         SceneObject* visitor = game.world.CreateObject("Visitor");
         visitor->tag = c.tag;
-        visitor->localPosition = {0, 0, 5};
+        visitor->SetLocalPosition({0, 0, 5});
         visitor->AddComponent<SphereCollider>();
         visitor->AddComponent<Rigidbody>()->isKinematic = true;
         game.Frames(2);
-        visitor->localPosition = {0, 0, 0};
+        visitor->SetLocalPosition({0, 0, 0});
         game.Frames(2);
         EXPECT_EQ(prompt->ActiveSelf(), c.fires) << c.tag << " isOnTrigger " << c.isOnTrigger;
         if (!c.isOnTrigger) {

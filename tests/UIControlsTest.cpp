@@ -149,7 +149,7 @@ TEST_F(UILayerTest, TapsPressButtonsAndPanelsKeepThemFromTheScene) {
     SceneObject* camera = world.CreateObject("Camera");
     camera->tag = "MainCamera";
     camera->AddComponent<Camera>();
-    camera->localPosition = {0, 0, -5};
+    camera->SetLocalPosition({0, 0, -5});
     SceneObject* wall = world.CreateObject("Wall");
     wall->AddComponent<BoxCollider>()->size = {100, 100, 1};
     PressCounter* hits = wall->AddComponent<PressCounter>();

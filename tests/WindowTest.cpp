@@ -172,7 +172,7 @@ TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {
     World& world = scene.game.world;
     SceneObject* eye = world.CreateObject("Camera");
     eye->tag = "MainCamera";
-    eye->localPosition = {0, 0, -10};
+    eye->SetLocalPosition({0, 0, -10});
     Camera* camera = eye->AddComponent<Camera>();
     LineRenderer* line = world.CreateObject("Beam")->AddComponent<LineRenderer>();
     line->positions = {{-3, 2, 0}, {3, 2, 0}};
@@ -180,13 +180,13 @@ TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {
     line->color = {1, 0, 0, 1};
     SceneObject* sparks = world.CreateObject("Sparks");
     sparks->SetActive(false);
-    sparks->localPosition = {-2, -3, 0};
+    sparks->SetLocalPosition({-2, -3, 0});
     ParticleEffect* effect = sparks->AddComponent<ParticleEffect>();
     effect->startColor = {0, 1, 0, 1};
     effect->rate = 300, effect->lifetime = 1, effect->startSize = 0.3f;
     sparks->SetActive(true);
     SceneObject* card = world.CreateObject("Card");
-    card->localPosition = {3, -2, 0};
+    card->SetLocalPosition({3, -2, 0});
     Sprite* sprite = card->AddComponent<Sprite>();
     sprite->color = {0, 0, 1, 1};
     sprite->size = {2, 2};
@@ -310,6 +310,56 @@ TEST(WindowTest, FromTheMenuIntoPlayAndAWalk) {
     seconds(1);
     EXPECT_LT(away(), before - 1) << "the character walks toward the clicked block";
     EXPECT_TRUE(within(10, [&] { return away() < 0.3f; })) << "and gets there";
+    EXPECT_TRUE(game.game.errors.empty()) << game.game.errors.front();
+}
+
+// The carousel on each chapter's face, the level grid of a finished chapter and a moment of the first-run
+// intro: each a real picture, and each its own.
+TEST(WindowTest, CarouselFacesTheLevelGridAndTheIntroEachLookTheirOwn) {
+    WindowedGame game(2, GameAssets());
+    SKIP_WITHOUT_DISPLAY(game);
+    World& world = game.game.world;
+    DataManager::Instance->totalChapters = 5;
+    world.prefs.SetInt("PRIVACY", 1);
+    world.prefs.SetInt("CurrentChapter", 2);
+    const auto press = [&](const char* path) {
+        SceneObject* object = world.Find(path);
+        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
+    };
+    const std::filesystem::path pictures = FreshFolder("pictures");
+    std::vector<std::pair<std::string, Picture>> shots;
+    const auto shoot = [&](const std::string& name) {
+        shots.emplace_back(name, game.Look(pictures / (name + ".png")));
+    };
+    ASSERT_TRUE(world.LoadSceneNow("MenuScene")) << world.LastError();
+    game.Run(30);
+    ASSERT_TRUE(press("MenuUI/MenuPanel/ChapterUI/PreviousChapter"));
+    game.Run(20);
+    shoot("chapter1");
+    for (int chapter = 2; chapter <= 5; ++chapter) {
+        ASSERT_TRUE(press("MenuUI/MenuPanel/ChapterUI/NextChapter"));
+        game.Run(20);
+        shoot("chapter" + std::to_string(chapter));
+    }
+    for (int chapter = 4; chapter >= 1; --chapter) {
+        ASSERT_TRUE(press("MenuUI/MenuPanel/ChapterUI/PreviousChapter"));
+        game.Run(20);
+    }
+    ASSERT_TRUE(press("MenuUI/MenuPanel/ChapterUI/PlayAgainButton"));
+    game.Run(30);
+    ASSERT_TRUE(press("MenuUI/LevelUI/NextLevel"));
+    game.Run(20);
+    shoot("grid");
+    ASSERT_TRUE(world.LoadSceneNow("IntroScene")) << world.LastError();
+    game.Run(80);
+    shoot("intro");
+    std::printf("menu pictures in %s\n", pictures.string().c_str());
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_FALSE(shots[i].second.Blank()) << shots[i].first;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_GT(shots[i].second.ShareDifferentFrom(shots[j].second), 0.03)
+                << shots[i].first << " looks like " << shots[j].first;
+    }
     EXPECT_TRUE(game.game.errors.empty()) << game.game.errors.front();
 }
 

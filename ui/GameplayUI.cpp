@@ -1,5 +1,6 @@
 #include "ui/GameplayUI.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -286,6 +287,15 @@ void GameplayUI::SetObjectImageActive(bool isActive) {
 
 void GameplayUI::ChangeImageColor(Color color) {
     if (objectHoldImage) objectHoldImage->color = color;
+}
+
+// The pieces' own marks: a band round the green ball, a cross on the blue cube.
+void GameplayUI::ChangeImageShape(bool isRound) {
+    if (!objectHoldImage) return;
+    const UIRect* rect = objectHoldImage->Owner().GetComponent<UIRect>();
+    const float side = rect ? std::min(rect->size.x, rect->size.y) : 0;
+    objectHoldImage->cornerRadius = isRound ? side / 2 : 0;
+    if (SceneObject* upright = objectHoldImage->Owner().FindChild("Upright")) upright->SetActive(!isRound);
 }
 
 }  // namespace stepstone

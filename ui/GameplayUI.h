@@ -56,6 +56,9 @@ class GameplayUI final : public Behaviour {
     void UIVisibility(bool _isVisible);
     void CameraClick();
     void ChangeImageColor(Color color);
+    // The held-object picture's shape and mark: a banded disc for the round (green) piece, a square with
+    // a cross for the square (blue) one.
+    void ChangeImageShape(bool isRound);
     void AssignLaserReflectObject(SceneObject* obj, bool isSliderActive);
 
     // Context buttons: shown or hidden for the mechanism `obj`, their press bound to its action.

@@ -9,6 +9,8 @@
 #include "platform/ui/UI.h"
 #include "platform/core/World.h"
 #include "ui/CallByName.h"
+#include "ui/ChapterMenuUI.h"
+#include "ui/LevelMenuUI.h"
 #include "ui/SettingsUI.h"
 
 namespace stepstone {
@@ -39,6 +41,7 @@ void MenuUI::Reflect(ClassBuilder<MenuUI>& c) {
     c.Field("privacyPanel", &MenuUI::privacyPanel);
     c.Field("infoPanel_portrait", &MenuUI::infoPanel_portrait);
     c.Field("infoPanel_landscape", &MenuUI::infoPanel_landscape);
+    c.Field("chapterMenu", &MenuUI::chapterMenu);
     c.Operation("PlayClick", &MenuUI::PlayClick);
     c.Operation("UIVisibility", &MenuUI::UIVisibility);
     c.Operation("InfoClick", &MenuUI::InfoClick);
@@ -110,6 +113,12 @@ void MenuUI::PlayClick() {
 }
 
 void MenuUI::UIVisibility(bool _isVisible) {
+    // Both the carousel and the level grid ignore swipes while another screen covers the menu, so a
+    // slider dragged on the settings screen never turns them.
+    if (chapterMenu) {
+        chapterMenu->isBusy = !_isVisible;
+        if (chapterMenu->levelMenuUI) chapterMenu->levelMenuUI->isBusy = !_isVisible;
+    }
     Show(menuUIPanel, _isVisible);
 }
 

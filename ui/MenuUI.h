@@ -8,6 +8,7 @@ namespace stepstone {
 
 class Button;
 class Camera;
+class ChapterMenuUI;
 class DataManager;
 
 class MenuUI final : public Behaviour {
@@ -38,6 +39,7 @@ class MenuUI final : public Behaviour {
     Ref<SceneObject> privacyPanel;
     Ref<SceneObject> infoPanel_portrait;
     Ref<SceneObject> infoPanel_landscape;
+    Ref<ChapterMenuUI> chapterMenu;  // its swipes stop while the menu is covered
     Ref<DataManager> dataManager;
     Ref<Camera> cam;
 

@@ -433,8 +433,18 @@ void Animator::ApplyPose(int stateIndex, float clipTime) {
             const AnimCurve& channel = curves.channels[j];
             const float v = channel.curve.Evaluate(clipTime);
             switch (channel.kind) {
-                case PropertyKind::Position: object->localPosition[channel.axis] = v; break;
-                case PropertyKind::Scale: object->localScale[channel.axis] = v; break;
+                case PropertyKind::Position: {
+                    Vec3 position = object->localPosition;
+                    position[channel.axis] = v;
+                    object->SetLocalPosition(position);
+                    break;
+                }
+                case PropertyKind::Scale: {
+                    Vec3 scale = object->localScale;
+                    scale[channel.axis] = v;
+                    object->SetLocalScale(scale);
+                    break;
+                }
                 case PropertyKind::Euler:
                     if (!turning) {
                         const bool untouched = target.turned && object->localRotation == target.writtenRotation;

@@ -13,7 +13,7 @@ float EffectiveVolume(const AudioPlayer& player) {
 void AudioVoices::Update(World& world) {
     ++frame_;
     BeginFrame(world);
-    for (AudioPlayer* p : world.FindObjectsOfType<AudioPlayer>()) {
+    for (AudioPlayer* p : world.AudioPlayers()) {
         Voice& v = voices_[p];
         if (v.player != p) {
             Forget(v, world);  // the address belonged to a player destroyed earlier

@@ -5,8 +5,6 @@
 
 namespace stepstone {
 
-World& Component::GetWorld() const { return owner_->GetWorld(); }
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

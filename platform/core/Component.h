@@ -8,9 +8,13 @@
 //   -> animators  ->  LateUpdate  ->  destruction  ->  a requested scene load.
 // An object marked for destruction gets no further calls except OnDisable and OnDestroy.
 
+#include <cxxabi.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -44,7 +48,7 @@ public:
     virtual const char* GetTypeName() const = 0;
 
     SceneObject& Owner() const { return *owner_; }
-    World& GetWorld() const;
+    World& GetWorld() const { return *world_; }
 
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -75,6 +79,7 @@ private:
     friend class SceneObject;
     friend class SceneBuilder;
     SceneObject* owner_ = nullptr;
+    World* world_ = nullptr;  // the owner's, kept here for the many calls each frame
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;
@@ -82,6 +87,25 @@ private:
     bool destroyPending_ = false;
     bool finalized_ = false;        // destruction callbacks have run; freed at the end of the frame
 };
+
+// dynamic_cast for components, quicker on the single-inheritance chains components are made of: a
+// frame asks GetComponent<T> of many objects that have no T, and dynamic_cast compares type records by
+// their names on every step up the chain, where within one executable their addresses tell the same.
+// Chains of another shape are left to dynamic_cast.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        const std::type_info* type = &typeid(*c);
+        while (type != &typeid(T)) {
+            if (&typeid(*type) == &typeid(abi::__class_type_info)) return nullptr;  // the root, passed T
+            if (&typeid(*type) != &typeid(abi::__si_class_type_info)) return dynamic_cast<T*>(c);
+            type = static_cast<const abi::__si_class_type_info*>(type)->__base_type;
+        }
+        return static_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 // How a manager claims its class-wide `Instance` slot on creation.
 enum class InstanceRule {

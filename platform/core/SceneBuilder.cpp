@@ -158,8 +158,13 @@ bool SceneBuilder::ReadPlacement(const Json& node, SceneObject& object) {
         if (!it->is_boolean()) return ctx_.Fail("expected true or false");
         object.activeSelf_ = it->get<bool>();
     }
-    return read("position", object.localPosition) && read("rotation", object.localRotation) &&
-           read("scale", object.localScale);
+    Vec3 position = object.localPosition, scale = object.localScale;
+    Quat rotation = object.localRotation;
+    if (!read("position", position) || !read("rotation", rotation) || !read("scale", scale)) return false;
+    object.SetLocalPosition(position);
+    object.SetLocalRotation(rotation);
+    object.SetLocalScale(scale);
+    return true;
 }
 
 // {"template": "Environment/Cloud", "name": "Cloud 2", "position": [3, 4, 5]}

@@ -49,12 +49,14 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    PlacementChanged();
     if (keepWorldPlacement) {
         SetPosition(position);
         SetRotation(rotation);
         const Vec3 parentScale = parent_ ? parent_->LossyScale() : Vec3::One();
         auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale = {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)};
+        SetLocalScale(
+            {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)});
     }
     if (built_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -94,25 +96,35 @@ int SceneObject::SiblingIndex() const {
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
-Vec3 SceneObject::Position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+void SceneObject::MarkPlacementStale() {
+    placementStale_ = true;
+    if (placementWatchers_ > 0) world_->physics.PlacementChanged(*this);
+    for (SceneObject* child : children_) child->PlacementChanged();
+}
+
+// The same products in the same order as composing the hierarchy afresh, so caching changes no result.
+const SceneObject::Placement& SceneObject::WorldPlacement() const {
+    if (!placementStale_) return placement_;
+    const Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        const Placement& up = parent_->WorldPlacement();
+        placement_.toWorld = up.toWorld * local;
+        placement_.position = up.toWorld.MultiplyPoint3x4(localPosition_);
+        placement_.rotation = up.rotation * localRotation_;
+        placement_.scale = Scale(up.scale, localScale_);
+    } else {
+        placement_ = {local, localPosition_, localRotation_, localScale_};
+    }
+    placementStale_ = false;
+    return placement_;
+}
 
 void SceneObject::SetPosition(Vec3 position) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(position) : position;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);
 }
-
-Quat SceneObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation : localRotation; }
 
 void SceneObject::SetRotation(Quat rotation) {
-    localRotation = parent_ ? (parent_->Rotation().Inverse() * rotation).Normalized() : rotation;
-}
-
-Vec3 SceneObject::LossyScale() const {
-    return parent_ ? Scale(parent_->LossyScale(), localScale) : localScale;
-}
-
-Mat4 SceneObject::LocalToWorld() const {
-    const Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
-    return parent_ ? parent_->LocalToWorld() * local : local;
+    SetLocalRotation(parent_ ? (parent_->Rotation().Inverse() * rotation).Normalized() : rotation);
 }
 
 void SceneObject::Translate(Vec3 offset, Space space) {
@@ -121,7 +133,7 @@ void SceneObject::Translate(Vec3 offset, Space space) {
 
 void SceneObject::Rotate(Vec3 eulerDegrees, Space space) {
     const Quat q = Quat::Euler(eulerDegrees);
-    if (space == Space::Self) localRotation = (localRotation * q).Normalized();
+    if (space == Space::Self) SetLocalRotation((localRotation_ * q).Normalized());
     else SetRotation((q * Rotation()).Normalized());
 }
 
@@ -133,6 +145,7 @@ void SceneObject::LookAt(Vec3 target, Vec3 up) {
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;
+    c->world_ = world_;
     components_.push_back(std::move(component));
     world_->Register(c);
     return c;

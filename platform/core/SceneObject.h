@@ -1,6 +1,8 @@
 #pragma once
 // A scene object: a named node with a placement, a place in the hierarchy and a list of components.
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,10 +27,26 @@ public:
     std::string tag = "Untagged";
     int layer = 0;
 
-    // Local placement, relative to the parent (or the world for a root object).
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale = Vec3::One();
+    // Local placement, relative to the parent (or the world for a root object). Read here and changed
+    // through the setters, so that the cached world placement and the physics world hear of every change.
+    const Vec3& localPosition = localPosition_;
+    const Quat& localRotation = localRotation_;
+    const Vec3& localScale = localScale_;
+    void SetLocalPosition(Vec3 position) {
+        if (SameBits(position, localPosition_)) return;
+        localPosition_ = position;
+        PlacementChanged();
+    }
+    void SetLocalRotation(Quat rotation) {
+        if (SameBits(rotation, localRotation_)) return;
+        localRotation_ = rotation;
+        PlacementChanged();
+    }
+    void SetLocalScale(Vec3 scale) {
+        if (SameBits(scale, localScale_)) return;
+        localScale_ = scale;
+        PlacementChanged();
+    }
 
     World& GetWorld() const { return *world_; }
 
@@ -54,19 +72,19 @@ public:
     int SiblingIndex() const;
 
     // --- world placement ---------------------------------------------------------------------
-    Vec3 Position() const;
+    Vec3 Position() const { return WorldPlacement().position; }
     void SetPosition(Vec3 position);
-    Quat Rotation() const;
+    Quat Rotation() const { return WorldPlacement().rotation; }
     void SetRotation(Quat rotation);
     Vec3 EulerAngles() const { return Rotation().ToEulerDegrees(); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
     Vec3 LocalEulerAngles() const { return localRotation.ToEulerDegrees(); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::Euler(degrees); }
-    Vec3 LossyScale() const;
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+    Vec3 LossyScale() const { return WorldPlacement().scale; }
     Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
-    Mat4 LocalToWorld() const;
+    const Mat4& LocalToWorld() const { return WorldPlacement().toWorld; }
     Mat4 WorldToLocal() const { return LocalToWorld().Inverse(); }
     Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().MultiplyPoint3x4(local); }
     Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().MultiplyPoint3x4(world); }
@@ -91,13 +109,44 @@ public:
     T* GetComponentInParent() const;
     Component* GetComponent(std::string_view typeName) const;
 
+    // --- for the runtime's services -----------------------------------------------------------
+    // While watched, every change of this object's world placement (its own or an ancestor's) is
+    // reported to the physics world, which then moves only the bodies that moved.
+    void WatchPlacement(bool watch) { placementWatchers_ += watch ? 1 : -1; }
+
 private:
     friend class World;
     friend class SceneBuilder;
     void RefreshActive(bool parentActive);
     void RemoveComponent(Component* component);
 
+    // The world placement, worked out from the parent's when something above or here changed since.
+    struct Placement {
+        Mat4 toWorld;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const Placement& WorldPlacement() const;
+    // Marks this subtree's cached placements stale; a stale object's descendants are all stale already.
+    void PlacementChanged() {
+        if (!placementStale_) MarkPlacementStale();
+    }
+    void MarkPlacementStale();
+    // Bit for bit, so that rewriting the same value changes nothing while -0 and 0 still differ.
+    static bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+    static bool SameBits(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
+    static bool SameBits(Quat a, Quat b) {
+        return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w);
+    }
+
+    // What a frame's behaviours touch most sits together, ahead of the larger cached placement.
+    mutable bool placementStale_ = true;
+    int placementWatchers_ = 0;
     World* world_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -107,6 +156,7 @@ private:
     bool built_ = false;              // fully built; activity changes now raise callbacks
     bool destroyPending_ = false;
     bool survivesSceneLoad_ = false;
+    mutable Placement placement_;
 };
 
 }  // namespace stepstone
@@ -123,7 +173,7 @@ T* SceneObject::AddComponent() {
 template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -131,7 +181,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) found.push_back(t);
     return found;
 }
 

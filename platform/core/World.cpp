@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
 #include "platform/core/Files.h"
@@ -137,14 +138,14 @@ void World::Step(float unscaledDelta) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->started_ && !Dead(*c) && c->IsActiveAndEnabled()) c->Update();
+        if (c->started_ && Runs(*c)) c->Update();
     }
     RunTimedCalls();
     RunRoutines();
     RunAnimators();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->started_ && !Dead(*c) && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c->started_ && Runs(*c)) c->LateUpdate();
     }
     FlushDestroyed();
     if (pendingScene_) {
@@ -165,6 +166,12 @@ void World::RunStarts() {
 
 bool World::Dead(const Component& c) const { return c.destroyPending_ || c.owner_->destroyPending_; }
 
+// Not dead, enabled and on an active object: asked of every component several times a frame.
+bool World::Runs(const Component& c) {
+    const SceneObject& o = *c.owner_;
+    return c.enabled_ && !c.destroyPending_ && o.activeInHierarchy_ && !o.destroyPending_;
+}
+
 // --- lifecycle -----------------------------------------------------------------------------------------
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
@@ -182,6 +189,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 void World::Register(Component* component) {
     components_.push_back(component);
     if (auto* animator = dynamic_cast<Animator*>(component)) animators_.push_back(animator);
+    if (auto* player = dynamic_cast<AudioPlayer*>(component)) audioPlayers_.push_back(player);
     const SceneObject& owner = component->Owner();
     if (owner.built_ && owner.activeInHierarchy_ && !owner.destroyPending_) {
         component->awakened_ = true;
@@ -302,6 +310,7 @@ void World::FlushDestroyed() {
 // Frees everything whose destruction callbacks have run.
 void World::Compact() {
     std::erase_if(animators_, [](Animator* a) { return a->finalized_; });
+    std::erase_if(audioPlayers_, [](AudioPlayer* p) { return p->finalized_; });
     std::erase_if(components_, [](Component* c) { return c->finalized_; });
     std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped || e->finished; });
     for (auto& o : objects_) {
@@ -331,6 +340,7 @@ void World::Discard(const std::vector<SceneObject*>& built) {
     const std::unordered_set<SceneObject*> gone(built.begin(), built.end());
     auto owned = [&](const Component* c) { return gone.contains(c->owner_); };
     std::erase_if(animators_, owned);
+    std::erase_if(audioPlayers_, owned);
     std::erase_if(components_, owned);
     for (SceneObject* o : built)
         if (o->parent_ && !gone.contains(o->parent_)) std::erase(o->parent_->children_, o);
@@ -437,6 +447,13 @@ std::vector<SceneObject*> World::RootObjects() const {
     for (const auto& o : objects_)
         if (!o->parent_ && o->built_ && !o->destroyPending_) roots.push_back(o.get());
     return roots;
+}
+
+const std::vector<AudioPlayer*>& World::AudioPlayers() const {
+    liveAudioPlayers_.clear();
+    for (AudioPlayer* p : audioPlayers_)
+        if (!Dead(*p) && p->Owner().ActiveInHierarchy()) liveAudioPlayers_.push_back(p);
+    return liveAudioPlayers_;
 }
 
 Camera* World::MainCamera() const {

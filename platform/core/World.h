@@ -31,6 +31,7 @@
 namespace stepstone {
 
 class Animator;
+class AudioPlayer;
 class Camera;
 
 struct WorldConfig {
@@ -118,6 +119,9 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType() const;
     std::size_t ObjectCount() const { return objects_.size(); }
+    // What FindObjectsOfType<AudioPlayer>() finds, from a list kept as players come and go: the audio
+    // output asks every frame, and a scene holds far more other components than players.
+    const std::vector<AudioPlayer*>& AudioPlayers() const;
 
     // --- scenes ------------------------------------------------------------------------------------
     // Loads at the end of the current frame: every object not marked to survive is destroyed.
@@ -176,6 +180,7 @@ private:
     void RunAnimators();
     void LoadProjectSettings();
     bool Dead(const Component& c) const;
+    static bool Runs(const Component& c);
 
     // routines and timed calls
     RoutineId StartRoutine(Behaviour& owner, Routine routine, uint64_t parent = 0);
@@ -191,6 +196,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order
     std::vector<Animator*> animators_;
+    std::vector<AudioPlayer*> audioPlayers_;                // creation order
+    mutable std::vector<AudioPlayer*> liveAudioPlayers_;  // AudioPlayers()' answer, kept for its capacity
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<TimedCall> timedCalls_;
     std::vector<DelayedDestroy> delayedDestroys_;
@@ -210,7 +217,7 @@ private:
 template <class T>
 T* World::FindObjectOfType() const {
     for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) return t;
+        if (auto* t = ComponentCast<T>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) return t;
     return nullptr;
 }
 
@@ -218,7 +225,8 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> found;
     for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) found.push_back(t);
+        if (auto* t = ComponentCast<T>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy())
+            found.push_back(t);
     return found;
 }
 

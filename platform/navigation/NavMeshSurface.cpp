@@ -126,11 +126,14 @@ void NavMeshSurface::CollectGeometry(std::vector<Vec3>& vertices, std::vector<in
     vertices.clear();
     triangles.clear();
     auto take = [&](const SceneObject& o) {
-        if (!o.ActiveInHierarchy() || o.IsDestroyPending() || !layerMask.Contains(o.layer) || Moves(o))
-            return;
+        if (!o.ActiveInHierarchy() || o.IsDestroyPending() || !layerMask.Contains(o.layer)) return;
+        bool checked = false;
         for (const auto& component : o.Components())
             if (auto* c = dynamic_cast<const Collider*>(component.get());
                 c && c->IsEnabled() && !c->isTrigger) {
+                // Whether the object moves is asked only of objects that carry a collider.
+                if (!checked && Moves(o)) return;
+                checked = true;
                 const std::size_t firstVertex = vertices.size(), firstIndex = triangles.size();
                 AddCollider(*c, vertices, triangles);
                 if (std::all_of(vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex), vertices.end(),
@@ -143,8 +146,9 @@ void NavMeshSurface::CollectGeometry(std::vector<Vec3>& vertices, std::vector<in
                                     " units of the origin; left out of the navigation mesh");
             }
     };
+    std::vector<const SceneObject*> stack;
     auto walk = [&](const SceneObject* root) {
-        std::vector<const SceneObject*> stack{root};
+        stack.assign(1, root);
         while (!stack.empty()) {
             const SceneObject* o = stack.back();
             stack.pop_back();
@@ -159,18 +163,16 @@ void NavMeshSurface::CollectGeometry(std::vector<Vec3>& vertices, std::vector<in
 }
 
 bool NavMeshSurface::BuildNavMesh() {
-    std::vector<Vec3> vertices;
-    std::vector<int> triangles;
-    CollectGeometry(vertices, triangles);
+    CollectGeometry(vertices_, triangles_);
     Vec3 low{INFINITY, INFINITY, INFINITY}, high = -low;
-    for (const Vec3 v : vertices) {
+    for (const Vec3 v : vertices_) {
         low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
         high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
     }
-    if (const std::string problem = vertices.empty() ? "" : NavBuildProblem(low, high, settings); !problem.empty())
+    if (const std::string problem = vertices_.empty() ? "" : NavBuildProblem(low, high, settings); !problem.empty())
         GetWorld().LogError("object '" + Owner().PathFrom() + "': NavMeshSurface: " + problem +
                             "; no navigation mesh is built");
-    return GetWorld().navigation.Build(vertices, triangles, settings, this);
+    return GetWorld().navigation.Build(vertices_, triangles_, settings, this);
 }
 
 void NavMeshSurface::Start() {

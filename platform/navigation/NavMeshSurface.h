@@ -33,6 +33,11 @@ public:
 
     void Start() override;
     void OnDisable() override;
+
+private:
+    // The last build's geometry, kept for its capacity: a block's release rebuilds with as much again.
+    std::vector<Vec3> vertices_;
+    std::vector<int> triangles_;
 };
 
 }  // namespace stepstone

@@ -102,7 +102,7 @@ bool ReadServicesConfig(const std::filesystem::path& file, ServicesConfig& confi
     if (!j.is_object()) return fail(read.file + ": expected a JSON object");
     static const char* const known[] = {"forms",           "GPGSIds",      "storePage",
                                         "privacyPage",     "remoteConfig", "analyticsCollector",
-                                        "localPlayerName", "http"};
+                                        "localPlayerName", "http",         "messageAccount"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
             return fail(read.file + ": field '" + it.key() + "': unknown field");
@@ -117,6 +117,10 @@ bool ReadServicesConfig(const std::filesystem::path& file, ServicesConfig& confi
         if (!j["localPlayerName"].is_string() || j["localPlayerName"].get<std::string>().empty())
             return fail(read.file + ": field 'localPlayerName': expected non-empty text");
         read.localPlayerName = j["localPlayerName"].get<std::string>();
+    }
+    if (j.contains("messageAccount")) {
+        if (!j["messageAccount"].is_string()) return fail(read.file + ": field 'messageAccount': expected text");
+        read.messageAccount = j["messageAccount"].get<std::string>();
     }
     config = std::move(read);
     return true;

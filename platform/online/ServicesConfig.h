@@ -24,6 +24,7 @@ struct ServicesConfig {
     // Addresses; an empty one switches its service off.
     std::string storePage, privacyPage, remoteConfig, analyticsCollector;
     std::string localPlayerName = "Player";  // the local games service's player
+    std::string messageAccount;  // the one games-service account the menu greets; empty: nobody
     HttpLimits http;
 
     // The section of that name, or null.

@@ -13,7 +13,9 @@
 // is a trigger; a collider that stops being a trigger ends its trigger contacts (one exit) and may begin
 // solid ones.
 //
-// Queries see every collider at its object's current placement: they bring moved objects up to date first.
+// Queries see every collider at its object's current placement: they bring the bodies whose objects moved
+// up to date first. A collider's other settings (shape, trigger) and a body's role reach the simulation at
+// the next step.
 
 #include <cstdint>
 #include <limits>
@@ -83,6 +85,10 @@ public:
     void AddCollider(Collider& collider);
     // Ends the collider's contacts (reporting the exits) and forgets it.
     void RemoveCollider(Collider& collider);
+    // The object (or an ancestor) moved: its bodies are placed again before the next step or query.
+    void PlacementChanged(SceneObject& object);
+    // A Rigidbody was enabled or disabled: the bodies' roles are worked out again at the next step.
+    void RigidbodiesChanged();
     // One collider's own shape against a ray, for colliders that have no closed-form test.
     bool RaycastCollider(const Collider& collider, const Ray& ray, float maxDistance, float& hitDistance);
 

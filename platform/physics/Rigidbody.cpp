@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/Reflection.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 
@@ -12,6 +13,9 @@ void Rigidbody::Reflect(ClassBuilder<Rigidbody>& c) {
     c.Field("isKinematic", &Rigidbody::isKinematic);
     c.Field("constraints", &Rigidbody::constraints);
 }
+
+void Rigidbody::OnEnable() { GetWorld().physics.RigidbodiesChanged(); }
+void Rigidbody::OnDisable() { GetWorld().physics.RigidbodiesChanged(); }
 
 void Rigidbody::SetFreezeRotation(bool freeze) {
     if (freeze)

@@ -52,6 +52,9 @@ public:
     // once. A kinematic body ignores them.
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     friend struct Physics::Impl;
     Vec3 velocity_;

@@ -201,6 +201,9 @@ struct Navigation::Impl {
     const void* owner = nullptr;
     Grid grid;
     std::vector<std::vector<float>> tileInput;  // the triangles each present tile was built from
+    // Scratch of each build, kept for its capacity: the valid triangles and, per tile, those reaching it.
+    std::vector<std::array<float, 9>> tris;
+    std::vector<std::vector<int>> reaching;
 
     void Reset() {
         query.reset();
@@ -223,7 +226,7 @@ bool Navigation::Impl::Update(std::span<const Vec3> vertices, std::span<const in
     if (!(s.cellSize > 0) || !(s.cellHeight > 0)) return false;
     // Triangles with a bad index or a corner that is not finite or lies beyond the navigable extent are left
     // out rather than trusted.
-    std::vector<std::array<float, 9>> tris;
+    tris.clear();
     Vec3 low{INFINITY, INFINITY, INFINITY}, high = -low;
     const auto count = static_cast<int>(vertices.size());
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
@@ -296,7 +299,8 @@ bool Navigation::Impl::Update(std::span<const Vec3> vertices, std::span<const in
     const rcConfig cfg = TileConfig(s, g.tileCells);
     const float tile = static_cast<float>(g.tileCells) * s.cellSize;
     const float border = static_cast<float>(cfg.borderSize) * s.cellSize;
-    std::vector<std::vector<int>> reaching(tileInput.size());
+    reaching.resize(tileInput.size());
+    for (std::vector<int>& list : reaching) list.clear();
     const auto span = [&](float lo, float hi, float origin, int tiles, int& first, int& last) {
         first = std::max(0, static_cast<int>(std::floor((lo - border - origin) / tile)));
         last = std::min(tiles - 1, static_cast<int>(std::floor((hi + border - origin) / tile)));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/Colliders.h"
@@ -63,7 +64,13 @@ struct ShapeKey {
 struct PhysicsBody {
     uint64_t id = 0;
     Collider* collider = nullptr;
+    ShapeType type = ShapeType::Box;
     Rigidbody* rigidbody = nullptr;  // the object's body, for every role but Static
+    // What the roles were worked out from: the object's enabled Rigidbody, and whether this is its first
+    // enabled collider. Redone when colliders or rigidbodies come and go.
+    Rigidbody* foundRigidbody = nullptr;
+    bool firstCollider = false;
+    uint64_t rolesSeen = 0;
     ShapeKey key;
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionShape> child;
@@ -75,6 +82,11 @@ struct PhysicsBody {
     Vec3 velocityBeforeStep;
 
     bool Moves() const { return key.role != Role::Static; }
+    Role CurrentRole() const {
+        if (!foundRigidbody) return Role::Static;
+        if (!firstCollider) return Role::Follower;
+        return foundRigidbody->isKinematic ? Role::Kinematic : Role::Dynamic;
+    }
     btRigidBody* Body() const { return btRigidBody::upcast(object.get()); }
 };
 
@@ -121,6 +133,17 @@ struct TouchProbe : btCollisionWorld::ContactResultCallback {
     bool touching = false;
 };
 
+// Gathers the bodies whose broadphase boxes touch a query's box.
+struct CandidateCollector : btBroadphaseAabbCallback {
+    explicit CandidateCollector(std::vector<PhysicsBody*>& into) : found(into) { found.clear(); }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (PhysicsBody* b = BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+            found.push_back(b);
+        return true;
+    }
+    std::vector<PhysicsBody*>& found;
+};
+
 struct PairKey {
     uint64_t a = 0, b = 0;  // body ids, a < b
     bool trigger = false;
@@ -146,8 +169,17 @@ struct Physics::Impl {
             if (b->object) dynamics.removeCollisionObject(b->object.get());
     }
 
+    // Bullet's default pools hold 4096 contacts and pair algorithms, several megabytes written through at
+    // start-up; a level has a few dozen pairs, and past its pool Bullet takes memory from the heap.
+    static btDefaultCollisionConstructionInfo SmallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+
     World& world;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -160,14 +192,20 @@ struct Physics::Impl {
     btCollisionObject probeTarget;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // registration order
+    std::unordered_map<const SceneObject*, std::vector<PhysicsBody*>> byObject;
+    std::vector<const SceneObject*> moved;  // since the last sync; may repeat
+    std::vector<PhysicsBody*> toSync;       // scratch, kept for its capacity
+    uint64_t roles = 1;                     // bumped when colliders or rigidbodies come or go
     std::vector<PairKey> contacts;                     // sorted
     std::vector<ContactEvent> events;
     uint64_t nextId = 1;
     double accumulator = 0;
 
     PhysicsBody* Find(const Collider& c) const {
-        for (const auto& b : bodies)
-            if (b->collider == &c) return b.get();
+        const auto it = byObject.find(&c.Owner());
+        if (it == byObject.end()) return nullptr;
+        for (PhysicsBody* b : it->second)
+            if (b->collider == &c) return b;
         return nullptr;
     }
     PhysicsBody* FindId(uint64_t id) const {
@@ -178,44 +216,60 @@ struct Physics::Impl {
 
     // --- scene to Bullet -------------------------------------------------------------------------
 
-    static Role RoleOf(const Collider& c, Rigidbody*& rigidbody) {
-        rigidbody = nullptr;
+    static ShapeType TypeOf(const Collider& c) {
+        if (dynamic_cast<const SphereCollider*>(&c)) return ShapeType::Sphere;
+        if (dynamic_cast<const CapsuleCollider*>(&c)) return ShapeType::Capsule;
+        if (dynamic_cast<const MeshCollider*>(&c)) return ShapeType::Mesh;
+        return ShapeType::Box;
+    }
+
+    static void FindRole(PhysicsBody& b) {
+        b.foundRigidbody = nullptr;
         const Collider* first = nullptr;
-        for (const auto& component : c.Owner().Components()) {
-            if (auto* r = dynamic_cast<Rigidbody*>(component.get()); r && r->IsEnabled() && !rigidbody)
-                rigidbody = r;
+        for (const auto& component : b.collider->Owner().Components()) {
+            if (auto* r = dynamic_cast<Rigidbody*>(component.get()); r && r->IsEnabled() && !b.foundRigidbody)
+                b.foundRigidbody = r;
             if (auto* other = dynamic_cast<Collider*>(component.get()); other && other->IsEnabled() && !first)
                 first = other;
         }
-        if (!rigidbody) return Role::Static;
-        if (first != &c) return Role::Follower;
-        return rigidbody->isKinematic ? Role::Kinematic : Role::Dynamic;
+        b.firstCollider = first == b.collider;
     }
 
-    static ShapeKey KeyOf(const Collider& c, Role role) {
+    static ShapeKey KeyOf(const PhysicsBody& b, Role role) {
+        const Collider& c = *b.collider;
         ShapeKey k;
         k.scale = Abs(c.Owner().LossyScale());
         k.role = role;
         k.trigger = c.isTrigger;
-        if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-            k.type = ShapeType::Box;
-            k.center = box->center;
-            k.size = Abs(box->size);
-        } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-            k.type = ShapeType::Sphere;
-            k.center = sphere->center;
-            k.radius = std::fabs(sphere->radius);
-        } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
-            k.type = ShapeType::Capsule;
-            k.center = capsule->center;
-            k.radius = std::fabs(capsule->radius);
-            k.height = std::fabs(capsule->height);
-            k.direction = std::clamp(capsule->direction, 0, 2);
-        } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-            k.type = ShapeType::Mesh;
-            k.vertices = mesh->vertices.size();
-            k.triangles = mesh->triangles.size();
-            k.hull = mesh->convex || role == Role::Dynamic;
+        k.type = b.type;
+        switch (b.type) {
+            case ShapeType::Box: {
+                const auto& box = static_cast<const BoxCollider&>(c);
+                k.center = box.center;
+                k.size = Abs(box.size);
+                break;
+            }
+            case ShapeType::Sphere: {
+                const auto& sphere = static_cast<const SphereCollider&>(c);
+                k.center = sphere.center;
+                k.radius = std::fabs(sphere.radius);
+                break;
+            }
+            case ShapeType::Capsule: {
+                const auto& capsule = static_cast<const CapsuleCollider&>(c);
+                k.center = capsule.center;
+                k.radius = std::fabs(capsule.radius);
+                k.height = std::fabs(capsule.height);
+                k.direction = std::clamp(capsule.direction, 0, 2);
+                break;
+            }
+            case ShapeType::Mesh: {
+                const auto& mesh = static_cast<const MeshCollider&>(c);
+                k.vertices = mesh.vertices.size();
+                k.triangles = mesh.triangles.size();
+                k.hull = mesh.convex || role == Role::Dynamic;
+                break;
+            }
         }
         return k;
     }
@@ -323,9 +377,13 @@ struct Physics::Impl {
     }
 
     void Sync(PhysicsBody& b) {
-        Rigidbody* rigidbody = nullptr;
-        const Role role = RoleOf(*b.collider, rigidbody);
-        ShapeKey key = KeyOf(*b.collider, role);
+        if (b.rolesSeen != roles) {
+            FindRole(b);
+            b.rolesSeen = roles;
+        }
+        const Role role = b.CurrentRole();
+        Rigidbody* rigidbody = role == Role::Static ? nullptr : b.foundRigidbody;
+        ShapeKey key = KeyOf(b, role);
         if (!b.object || !(key == b.key) || rigidbody != b.rigidbody) {
             Build(b, key, rigidbody);
             return;
@@ -334,8 +392,24 @@ struct Physics::Impl {
         if (o.Position() != b.placedPosition || !(o.Rotation() == b.placedRotation)) Place(b);
     }
 
+    // Every body: roles, shapes and placements; before a step.
     void SyncAll() {
+        moved.clear();
         for (std::size_t i = 0; i < bodies.size(); ++i) Sync(*bodies[i]);
+    }
+
+    // Only the bodies whose objects moved or that are new, in registration order as a full sync would.
+    void SyncMoved() {
+        if (moved.empty()) return;
+        toSync.clear();
+        for (const SceneObject* o : moved)
+            if (const auto it = byObject.find(o); it != byObject.end())
+                toSync.insert(toSync.end(), it->second.begin(), it->second.end());
+        moved.clear();
+        std::sort(toSync.begin(), toSync.end(),
+                  [](const PhysicsBody* x, const PhysicsBody* y) { return x->id < y->id; });
+        toSync.erase(std::unique(toSync.begin(), toSync.end()), toSync.end());
+        for (PhysicsBody* b : toSync) Sync(*b);
     }
 
     void PushMass(PhysicsBody& b) {
@@ -535,8 +609,18 @@ void Physics::AddCollider(Collider& collider) {
     auto body = std::make_unique<PhysicsBody>();
     body->id = impl_->nextId++;
     body->collider = &collider;
+    body->type = Impl::TypeOf(collider);
+    SceneObject& owner = collider.Owner();
+    impl_->byObject[&owner].push_back(body.get());
+    impl_->moved.push_back(&owner);
+    owner.WatchPlacement(true);
+    ++impl_->roles;
     impl_->bodies.push_back(std::move(body));
 }
+
+void Physics::PlacementChanged(SceneObject& object) { impl_->moved.push_back(&object); }
+
+void Physics::RigidbodiesChanged() { ++impl_->roles; }
 
 void Physics::RemoveCollider(Collider& collider) {
     auto& bodies = impl_->bodies;
@@ -545,6 +629,13 @@ void Physics::RemoveCollider(Collider& collider) {
     if (it == bodies.end()) return;
     std::unique_ptr<PhysicsBody> body = std::move(*it);
     bodies.erase(it);
+    SceneObject& owner = collider.Owner();
+    if (auto list = impl_->byObject.find(&owner); list != impl_->byObject.end()) {
+        std::erase(list->second, body.get());
+        if (list->second.empty()) impl_->byObject.erase(list);
+    }
+    owner.WatchPlacement(false);
+    ++impl_->roles;
     if (body->object) impl_->dynamics.removeCollisionObject(body->object.get());
     impl_->EndContacts(*body);
 }
@@ -566,7 +657,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerM
                       bool includeTriggers) {
     const Vec3 direction = ray.direction.Normalized();
     if (direction == Vec3::Zero() || !(maxDistance > 0)) return false;
-    impl_->SyncAll();
+    impl_->SyncMoved();
     const float length = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + direction * length);
     RayFilter result(from, to, mask, includeTriggers);
@@ -584,14 +675,19 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerM
 int Physics::OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, LayerMask mask,
                            bool includeTriggers) {
     if (!(radius > 0) || results.empty()) return 0;
-    impl_->SyncAll();
+    impl_->SyncMoved();
     impl_->probeShape.setUnscaledRadius(radius);
     impl_->probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     const btVector3 lo = ToBt(center) - btVector3(radius, radius, radius);
     const btVector3 hi = ToBt(center) + btVector3(radius, radius, radius);
+    // The broadphase's boxes may be a little larger than the bodies' own; the exact box test follows.
+    CandidateCollector candidates(impl_->toSync);
+    impl_->broadphase.aabbTest(lo, hi, candidates);
+    std::sort(impl_->toSync.begin(), impl_->toSync.end(),
+              [](const PhysicsBody* x, const PhysicsBody* y) { return x->id < y->id; });
     int count = 0;
-    for (const auto& b : impl_->bodies) {
-        if (!Accepts(b.get(), mask, includeTriggers)) continue;
+    for (PhysicsBody* b : impl_->toSync) {
+        if (!Accepts(b, mask, includeTriggers)) continue;
         const btBroadphaseProxy* proxy = b->object->getBroadphaseHandle();
         if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
         impl_->probeTarget.setCollisionShape(b->child.get());

@@ -1,0 +1,110 @@
+#include "player/PlayerIntro.h"
+
+#include <algorithm>
+
+#include "audio/AudioManager.h"
+#include "mechanics/RotateAroundSelf.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace stepstone {
+
+void PlayerIntro::Reflect(ClassBuilder<PlayerIntro>& c) {
+    c.Field("thisAnim", &PlayerIntro::thisAnim);
+    c.Field("camAnim", &PlayerIntro::camAnim);
+    c.Field("introAnim", &PlayerIntro::introAnim);
+    c.Field("target", &PlayerIntro::target);
+    c.Field("objectToHold", &PlayerIntro::objectToHold);
+    c.Field("grabPosition", &PlayerIntro::grabPosition);
+}
+
+void PlayerIntro::Awake() {
+    thisTransform = &Owner();
+    thisRigid = Owner().GetComponent<Rigidbody>();
+    agent = Owner().GetComponent<NavMeshAgent>();
+    speed = 3;
+}
+
+void PlayerIntro::Update() {
+    // The walkable mesh is built on the scene's first frame, so the walk is ordered once it exists.
+    if (!walking_ && agent && target && agent->IsEnabled()) walking_ = agent->SetDestination(target->Position());
+    if (thisAnim) {
+        SceneObject& model = thisAnim->Owner();
+        const bool walking = agent && agent->IsEnabled();
+        model.SetPosition(thisTransform->Position() - Vec3{0, walking ? ModelDrop : 0.0f, 0});
+        model.SetRotation(thisTransform->Rotation());
+    }
+    if (hasGrabbed && objectToHold && grabPosition) {
+        const Vec3 hold{grabPosition->Position().x, grabPosition->Position().y, HeldZ};
+        const float f = std::clamp(GetWorld().time.deltaTime * PullRate, 0.0f, 1.0f);
+        objectToHold->SetPosition(objectToHold->Position() + (hold - objectToHold->Position()) * f);
+    }
+}
+
+void PlayerIntro::OnTriggerEnter(SceneObject& other) {
+    if (other.name != StopTrigger) return;
+    if (agent) {
+        agent->ResetPath();
+        agent->SetEnabled(false);
+    }
+    if (thisRigid) thisRigid->isKinematic = true;
+    if (Collider* trigger = other.GetComponent<Collider>()) trigger->SetEnabled(false);
+    StartRoutine(Grab());
+}
+
+void PlayerIntro::SetSpeed() {
+    if (thisAnim) thisAnim->SetFloat("Speed", speed);
+}
+
+Routine PlayerIntro::Grab() {
+    World& world = GetWorld();
+    while (speed > 2) {
+        if (speed <= 2.5f && !hasGrabbed) {
+            hasGrabbed = true;
+            if (objectToHold)
+                if (RotateAroundSelf* spin = objectToHold->GetComponentInChildren<RotateAroundSelf>()) spin->SetEnabled(false);
+        }
+        speed -= world.time.deltaTime * 1.5f;
+        SetSpeed();
+        co_await NextFrame{};
+    }
+    while (speed > 1) {
+        speed -= world.time.deltaTime;
+        SetSpeed();
+        co_await NextFrame{};
+    }
+    co_await NextFrame{};
+    co_await WaitSeconds{0.5f};
+    hasGrabbed = false;
+    if (objectToHold)
+        if (Animator* glow = objectToHold->GetComponentInChildren<Animator>(true)) glow->SetEnabled(true);
+    co_await WaitSeconds{3.3f};
+    if (camAnim) camAnim->SetTrigger("Intro_2");
+    while (speed > 0) {
+        speed -= world.time.deltaTime;
+        SetSpeed();
+        co_await NextFrame{};
+    }
+    co_await WaitSeconds{7};
+    if (introAnim) introAnim->SetEnabled(true);
+    co_await WaitSeconds{4};
+    world.LoadScene("MenuScene");
+}
+
+void FinishIntro::Reflect(ClassBuilder<FinishIntro>& c) {
+    c.Operation("PlayHearbeat", &FinishIntro::PlayHearbeat);
+    c.Operation("PlaySwoosh", &FinishIntro::PlaySwoosh);
+}
+
+void FinishIntro::PlayHearbeat() {
+    if (AudioManager::Instance) AudioManager::Instance->Play("heartbeat");
+}
+
+void FinishIntro::PlaySwoosh() {
+    if (AudioManager::Instance) AudioManager::Instance->Play("jump1");
+}
+
+}  // namespace stepstone

@@ -1,0 +1,136 @@
+// Chapter 3 as shipped: every level's recorded solution reaches its exit through the whole game, the same
+// way every time; every level's failing attempt (its obvious shortcut) does not; and finishing chapter 2's
+// last level leads into chapter 3's first, built and lit for its chapter.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "platform/app/headless/HeadlessLoop.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "tests/GameFixture.h"
+#include "tests/LevelReplay.h"
+
+namespace stepstone::test {
+namespace {
+
+constexpr int kChapter = 3;
+
+std::string LevelName(const ::testing::TestParamInfo<int>& level) {
+    return "Level_" + std::to_string(level.param);
+}
+
+class ChapterThreeSolution : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterThreeSolution, ReachesTheExitTheSameWayEveryTime) {
+    const ReplayRun first = Replayed(ShippedLevelFile(kChapter, GetParam(), ".solution"), "first");
+    EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
+    EXPECT_TRUE(first.errors.empty()) << first.errors.front();
+    const ReplayRun second = Replayed(ShippedLevelFile(kChapter, GetParam(), ".solution"), "second");
+    EXPECT_EQ(second.status, first.status);
+    EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
+    EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeSolution, ::testing::Range(1, 11), LevelName);
+
+class ChapterThreeAttempt : public ::testing::TestWithParam<int> {};
+
+// The shortcut past the level's idea never reaches the exit, and fails for its own reason, not for
+// a broken file.
+TEST_P(ChapterThreeAttempt, TheObviousShortcutDoesNotFinish) {
+    Solution attempt;
+    std::string error;
+    ASSERT_TRUE(attempt.Load(ShippedLevelFile(kChapter, GetParam(), ".attempt"), &error)) << error;
+    EXPECT_EQ(attempt.chapter, kChapter);
+    EXPECT_EQ(attempt.level, GetParam());
+    const ReplayRun run = Replayed(ShippedLevelFile(kChapter, GetParam(), ".attempt"), "attempt");
+    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeAttempt, ::testing::Range(1, 11), LevelName);
+
+// Level 1 teaches through its receptacle: filling the dish swaps the carrying prompt for the key's.
+TEST(ChapterThreeTest, FillingTheFirstDishMovesThePromptsOn) {
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(ShippedLevelFile(kChapter, 1, ".solution"), &error)) << error;
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    Replay replay(game.world, solution);
+    HeadlessLoop loop(game.world);
+    bool sawCarry = false;
+    while (replay.Status() == ReplayStatus::Running) {
+        loop.RunFrame(replay.NextFrameInput());
+        replay.AfterFrame();
+        sawCarry = sawCarry || game.world.Find("Prompt Carry");
+    }
+    ASSERT_EQ(replay.Status(), ReplayStatus::Finished) << replay.Outcome();
+    EXPECT_TRUE(sawCarry);
+    EXPECT_EQ(game.world.Find("Prompt Carry"), nullptr);
+    EXPECT_NE(game.world.Find("Prompt Key"), nullptr);
+}
+
+// Chapter 2's last level, played as progress and finished through its own solution, advances the
+// progress to chapter 3, level 1 and returns to the menu; the menu's play button then builds that level,
+// in chapter 3's daylight, and it rises into play.
+TEST(ChapterThreeTest, FinishingChapterTwoLeadsIntoChapterThreeLevelOne) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    HeadlessLoop loop(game.world);
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    auto scene = [&] { return game.world.ActiveSceneName(); };
+    auto press = [&](const char* path) {
+        SceneObject* object = game.world.Find(path);
+        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
+    };
+    // From the menu, the play button (behind the info shown on a first visit) starts the current level.
+    auto play = [&] {
+        // A newly reached chapter is revealed by the carousel first; the menu panel comes back after it.
+        loop.RunUntil([&] { return game.world.Find("MenuUI/MenuPanel/PlayButton") != nullptr; }, 60 * 10);
+        loop.RunFrames(90);
+        if (press("MenuUI/MenuPanel/PlayButton")) return true;
+        if (!press("MenuUI/InfoPortrait/Box/CloseButton")) return false;
+        loop.RunFrames(30);
+        return press("MenuUI/MenuPanel/PlayButton");
+    };
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
+    DataManager& data = *DataManager::Instance;
+    data.chapterCount = 2;
+    data.levelCount = DataManager::LevelsPerChapter;
+    ASSERT_TRUE(play());
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(ShippedLevelFile(2, DataManager::LevelsPerChapter, ".solution"), &error))
+        << error;
+    Replay replay(game.world, solution, ReplayStart::InLevel);
+    ASSERT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
+    EXPECT_EQ(data.chapterCount, 3);
+    EXPECT_EQ(data.levelCount, 1);
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 5))
+        << "a finished chapter returns to the menu";
+
+    ASSERT_TRUE(play());
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; },
+        60 * 30));
+    const LevelManager& level = *LevelManager::Instance;
+    EXPECT_EQ(level.chapterCount, 3);
+    EXPECT_EQ(level.levelCount, 1);
+    ASSERT_TRUE(level.currentLevel);
+    EXPECT_NE(level.currentLevel->FindChild("Features/Dish"), nullptr) << "chapter 3's own level 1";
+    ASSERT_TRUE(level.directionalLight);
+    EXPECT_FLOAT_EQ(level.directionalLight->intensity, 0.7f);
+    EXPECT_FALSE(level.playerHeadLight && level.playerHeadLight->ActiveSelf()) << "day: no head light";
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+}  // namespace
+}  // namespace stepstone::test

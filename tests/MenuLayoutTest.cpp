@@ -1,0 +1,172 @@
+// Every screen around the play fits the window: in portrait and landscape, from 320x480 to 1920x1080,
+// each control lies on the screen and no two controls that can be reached overlap.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "tests/MenuFixture.h"
+#include "ui/OutroUI.h"
+
+namespace stepstone::test {
+namespace {
+
+struct Size {
+    int width, height;
+};
+
+bool IsControl(const SceneObject& o) {
+    return o.GetComponent<Button>() || o.GetComponent<Slider>() || o.GetComponent<Toggle>() ||
+           o.GetComponent<Dropdown>() || o.GetComponent<InputField>();
+}
+
+float Overlap(const ScreenRect& a, const ScreenRect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
+    constexpr float slack = 0.5f;
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+           inner.x + inner.width <= outer.x + outer.width + slack &&
+           inner.y + inner.height <= outer.y + outer.height + slack;
+}
+
+class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterface<Size> {
+  protected:
+    void Start(const char* scene, int chapter = 2, int level = 4) {
+        Launch();
+        const Size s = GetParam();
+        world().screen.width = s.width, world().screen.height = s.height;
+        Open(scene);
+        data->orientation = s.width > s.height ? 1 : 0;
+        data->chapterCount = chapter, data->levelCount = level;
+        world().prefs.SetInt("CurrentChapter", chapter);  // no reveal covers the menu
+        world().prefs.SetInt("RATE", 1);
+        Open(scene);  // again, now that the progress and the layout are chosen
+        game->Frames(1);
+    }
+
+    // The screen as it stands: every shown UI object in draw order.
+    void Check(const std::string& what) {
+        SCOPED_TRACE(what);
+        std::vector<SceneObject*> drawn;
+        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            if (o.GetComponent<UIRect>() || IsControl(o) || o.GetComponent<Panel>()) drawn.push_back(&o);
+            for (SceneObject* child : o.Children()) walk(*child);
+        };
+        for (SceneObject* root : world().RootObjects()) walk(*root);
+        const ScreenRect screen{0, 0, static_cast<float>(world().screen.width), static_cast<float>(world().screen.height)};
+        std::vector<std::pair<SceneObject*, ScreenRect>> reachable;
+        int controls = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            SceneObject& o = *drawn[i];
+            const ScreenRect r = ScreenRectOf(o);
+            if (o.GetComponent<UIRect>()) {
+                EXPECT_TRUE(Inside(r, screen)) << o.PathFrom() << " leaves the screen: " << r.x << ", " << r.y
+                                               << " " << r.width << "x" << r.height;
+            }
+            if (!IsControl(o)) continue;
+            ++controls;
+            // A control under a later panel that covers it cannot be reached, so it may lie anywhere.
+            const bool covered = std::any_of(drawn.begin() + static_cast<long>(i) + 1, drawn.end(), [&](SceneObject* p) {
+                const Panel* panel = p->GetComponent<Panel>();
+                return panel && panel->blocksInput && !o.IsChildOf(p) && Inside(r, ScreenRectOf(*p));
+            });
+            if (!covered) reachable.emplace_back(&o, r);
+        }
+        EXPECT_GT(controls, 0) << "a screen without a way on or back";
+        for (std::size_t i = 0; i < reachable.size(); ++i)
+            for (std::size_t j = i + 1; j < reachable.size(); ++j)
+                EXPECT_EQ(Overlap(reachable[i].second, reachable[j].second), 0)
+                    << reachable[i].first->PathFrom() << " overlaps " << reachable[j].first->PathFrom();
+    }
+    void Do(const std::string& press) {
+        ASSERT_TRUE(Press(press)) << press;
+        game->Seconds(3);
+    }
+};
+
+TEST_P(MenuLayoutTest, TheCarouselAndTheGrid) {
+    Start("MenuScene");
+    Check("chapter 2, Play");
+    Do("MenuUI/MenuPanel/ChapterUI/PreviousChapter");
+    Check("chapter 1, play again");
+    Do("MenuUI/MenuPanel/ChapterUI/PlayAgainButton");
+    Check("the level grid");
+    Start("MenuScene", 5, 1);
+    Check("chapter 5, coming soon");
+}
+
+TEST_P(MenuLayoutTest, TheInfoPrivacyAndSettingsScreens) {
+    Start("MenuScene");
+    const std::string box = data->orientation ? "MenuUI/InfoLandscape/Box/" : "MenuUI/InfoPortrait/Box/";
+    Do("MenuUI/MenuPanel/InfoButton");
+    for (int page = 0; page < 3; ++page) {
+        Check("info page " + std::to_string(page));
+        if (page < 2) {
+            Do(box + "Next");
+        }
+    }
+    Do(box + "PrivacyButton");
+    Check("the privacy panel");
+    Start("MenuScene");
+    Do("MenuUI/MenuPanel/SettingsButton");
+    Check("settings");
+}
+
+TEST_P(MenuLayoutTest, TheRatingPromptAndTheFeedbackForm) {
+    Start("MenuScene", 1, 5);
+    world().prefs.SetInt("RATE", 0);
+    Open();
+    const std::string prompt = "MenuUI/EnjoyGamePanel/";
+    Check("the prompt");
+    Do(prompt + "Box/YesButton");
+    Check("rate");
+    Do(prompt + "RatePanel/Box/BackButton");
+    world().prefs.SetInt("RATE", 0);
+    Open();
+    Do(prompt + "Box/NoButton");
+    Check("give feedback");
+    Do(prompt + "GiveFeedbackPanel/Box/FeedbackButton");
+    Check("the feedback form");
+    Control<InputField>("MenuUI/FeedbackPanel/Box/Text").SetText("Twenty characters at least.");
+    game->Frames(1);
+    Do("MenuUI/FeedbackPanel/Box/SendButton");
+    Check("thank you");
+}
+
+TEST_P(MenuLayoutTest, TheOutroScreen) {
+    Start("OutroScene2");
+    world().FindObjectOfType<OutroUI>()->EnableUI();
+    game->Frames(1);
+    Check("the outro screen");
+    const std::string layout = data->orientation ? "OutroUI/Landscape/Box/" : "OutroUI/Portrait/Box/";
+    Do(layout + "FeedbackButton");
+    Check("its feedback form");
+}
+
+TEST_P(MenuLayoutTest, TheTestBuildNotice) {
+    Start("MenuScene");
+    ASSERT_NE(world().Instantiate("UI/TestBuildNotice"), nullptr) << world().LastError();
+    game->Frames(1);
+    Check("the notice");
+    Do("TestBuildNotice/Notice/Box/ContinueButton");
+    Check("its button beside the menu");
+    Do("TestBuildNotice/FeedbackButton");
+    Check("its feedback form");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
+                         ::testing::Values(Size{320, 480}, Size{360, 640}, Size{720, 1280}, Size{1080, 1920},
+                                           Size{1080, 2400}, Size{480, 320}, Size{800, 600}, Size{1280, 720},
+                                           Size{1920, 1080}),
+                         [](const ::testing::TestParamInfo<Size>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
+
+}  // namespace
+}  // namespace stepstone::test

@@ -1,0 +1,271 @@
+#include "ui/ChapterMenuUI.h"
+
+#include <algorithm>
+
+#include "audio/ClickFeedback.h"
+#include "flow/DataManager.h"
+#include "platform/core/World.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "services/GoogleFormProgress.h"
+#include "ui/BindPress.h"
+#include "ui/LevelMenuUI.h"
+#include "ui/MenuMotion.h"
+#include "ui/MenuUI.h"
+#include "ui/PlayerLabel.h"
+
+namespace stepstone {
+namespace {
+
+void Show(const Ref<SceneObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+void ShowButton(const Ref<Button>& button, bool shown) {
+    if (button) button->Owner().SetActive(shown);
+}
+void SetInteractable(const Ref<Button>& button, bool interactable) {
+    if (button) button->interactable = interactable;
+}
+
+int TotalChapters() { return DataManager::Instance ? DataManager::Instance->totalChapters : 1; }
+int ProgressChapter() { return DataManager::Instance ? DataManager::Instance->chapterCount : 1; }
+
+}  // namespace
+
+void ChapterMenuUI::Reflect(ClassBuilder<ChapterMenuUI>& c) {
+    c.Field("chapterUI", &ChapterMenuUI::chapterUI);
+    c.Field("submitEmailPanel", &ChapterMenuUI::submitEmailPanel);
+    c.Field("submitEmailButton", &ChapterMenuUI::submitEmailButton);
+    c.Field("emailInputField", &ChapterMenuUI::emailInputField);
+    c.Field("noInternetObject", &ChapterMenuUI::noInternetObject);
+    c.Field("nextChapterButton", &ChapterMenuUI::nextChapterButton);
+    c.Field("previousChapterButton", &ChapterMenuUI::previousChapterButton);
+    c.Field("playButton", &ChapterMenuUI::playButton);
+    c.Field("playAgainButton", &ChapterMenuUI::playAgainButton);
+    c.Field("playButtonText", &ChapterMenuUI::playButtonText);
+    c.Field("chapterInfoText", &ChapterMenuUI::chapterInfoText);
+    c.Field("chapterInfo", &ChapterMenuUI::chapterInfo);
+    c.Field("planeColor", &ChapterMenuUI::planeColor);
+    c.Field("chaptersParent", &ChapterMenuUI::chaptersParent);
+    c.Field("targetColor", &ChapterMenuUI::targetColor);
+    c.Field("swipeThreshold", &ChapterMenuUI::swipeThreshold);
+    c.Field("isBusy", &ChapterMenuUI::isBusy);
+    c.Field("directionalLight", &ChapterMenuUI::directionalLight);
+    c.Field("levelMenuUI", &ChapterMenuUI::levelMenuUI);
+    c.Operation("OpenUI", &ChapterMenuUI::OpenUI);
+    c.Operation("SubmitEmailClick", &ChapterMenuUI::SubmitEmailClick);
+    c.Operation("CloseUI", &ChapterMenuUI::CloseUI);
+    c.Operation("NextChapterClick", &ChapterMenuUI::NextChapterClick);
+    c.Operation("PreviousChapterClick", &ChapterMenuUI::PreviousChapterClick);
+}
+
+void ChapterMenuUI::Awake() {
+    World& world = GetWorld();
+    cam = world.MainCamera();
+    currentChapterCount = std::max(1, world.prefs.GetInt(RevealKey));
+    const Color colour = ColourOf(currentChapterCount);
+    if (planeColor) planeColor->color = colour;
+    if (cam) cam->backgroundColor = colour;
+
+    BindPress(nextChapterButton, *this, &ChapterMenuUI::NextChapterClick);
+    BindPress(previousChapterButton, *this, &ChapterMenuUI::PreviousChapterClick);
+    BindPress(playAgainButton, *this, &ChapterMenuUI::CloseUI);
+}
+
+void ChapterMenuUI::Start() {
+    World& world = GetWorld();
+    chapterCount = ProgressChapter();
+    chaptersObject.clear();
+    for (const Resource* display : world.resources.LoadAll(DisplayFolder))
+        chaptersObject.emplace_back(world.Instantiate(*display, chaptersParent.Get()));
+
+    if (currentChapterCount < chapterCount) {
+        if (SceneObject* shown = Display(currentChapterCount)) shown->SetLocalPosition(Vec3::Zero());
+        if (MenuUI::Instance) MenuUI::Instance->UIVisibility(false);
+        StartRoutine(NewChapter());
+        world.prefs.SetInt(RevealKey, chapterCount);
+    } else {
+        for (const Ref<SceneObject>& display : chaptersObject)
+            if (display) display->SetLocalPosition(MenuMotion::HiddenPlace);
+        if (SceneObject* shown = Display(currentChapterCount)) shown->SetLocalPosition(Vec3::Zero());
+    }
+    chapterPreview = chapterCount;
+    CheckButtons();
+}
+
+void ChapterMenuUI::Update() {
+    if (isLevel) return;
+    DetectSwipe();
+    CheckInternetConnection();
+}
+
+SceneObject* ChapterMenuUI::Display(int chapter) const {
+    if (chapter < 0 || chapter >= static_cast<int>(chaptersObject.size())) return nullptr;
+    return chaptersObject[static_cast<std::size_t>(chapter)].Get();
+}
+
+// A chapter without a colour in the data keeps the backdrop as it is.
+Color ChapterMenuUI::ColourOf(int chapter) const {
+    if (chapter >= 0 && chapter < static_cast<int>(targetColor.size()))
+        return targetColor[static_cast<std::size_t>(chapter)];
+    return cam ? cam->backgroundColor : Color::Black();
+}
+
+Routine ChapterMenuUI::NewChapter() {
+    World& world = GetWorld();
+    co_await WaitSeconds{RevealPause};
+    co_await MenuMotion::Sink(world, Display(currentChapterCount), 1.5f);
+    co_await MenuMotion::ColourShift(world, planeColor, cam, ColourOf(chapterCount), 5);
+    co_await MenuMotion::Rise(world, Display(chapterCount));
+    if (MenuUI::Instance) MenuUI::Instance->UIVisibility(true);
+    SetInteractable(playAgainButton, true);
+}
+
+void ChapterMenuUI::CheckButtons() {
+    const int total = TotalChapters();
+    if (chapterPreview <= 1) {
+        chapterPreview = 1;
+        SetInteractable(previousChapterButton, false);
+    }
+    if (chapterPreview >= total) {
+        chapterPreview = total;
+        SetInteractable(nextChapterButton, false);
+    }
+    const auto info = static_cast<std::size_t>(chapterPreview - 1);
+    if (chapterInfoText && info < chapterInfo.size()) chapterInfoText->text = chapterInfo[info];
+
+    if (chapterPreview == ComingSoonChapter) {
+        SetFace("C. soon...", false, OtherFontSize);
+        Show(submitEmailPanel, true);
+        return;
+    }
+    const bool dim = chapterPreview == 4;
+    if (directionalLight) directionalLight->intensity = dim ? 0.1f : 1.0f;
+    GetWorld().renderSettings.ambientIntensity = dim ? 1.0f : 2.0f;
+    Show(submitEmailPanel, false);
+
+    const int progress = ProgressChapter();
+    if (chapterPreview == progress) SetFace("Play", true, PlayFontSize);
+    if (progress < chapterPreview) SetFace("Locked", false, OtherFontSize);
+    if (chapterPreview < progress) {
+        ShowButton(playButton, false);
+        ShowButton(playAgainButton, true);
+    }
+}
+
+void ChapterMenuUI::SetFace(const char* text, bool interactable, float fontSize) {
+    ShowButton(playButton, true);
+    ShowButton(playAgainButton, false);
+    if (playButton) {
+        playButton->interactable = interactable;
+        playButton->fontSize = fontSize;
+        playButton->label = text;
+    }
+    if (playButtonText) {
+        playButtonText->fontSize = fontSize;
+        playButtonText->text = text;
+    }
+}
+
+void ChapterMenuUI::ClickSound() { ClickFeedback(*this); }
+
+void ChapterMenuUI::NextChapterClick() {
+    SetInteractable(playAgainButton, false);
+    ClickSound();
+    chapterPreview += 1;
+    CheckButtons();
+    StartRoutine(NextChapter());
+    SetInteractable(previousChapterButton, true);
+}
+
+void ChapterMenuUI::PreviousChapterClick() {
+    SetInteractable(playAgainButton, false);
+    ClickSound();
+    chapterPreview -= 1;
+    CheckButtons();
+    StartRoutine(PreviousChapter());
+    SetInteractable(nextChapterButton, true);
+}
+
+Routine ChapterMenuUI::NextChapter() {
+    World& world = GetWorld();
+    co_await MenuMotion::Sink(world, Display(chapterPreview - 1), 5);
+    co_await MenuMotion::ColourShift(world, planeColor, cam, ColourOf(chapterPreview), 15);
+    co_await MenuMotion::Rise(world, Display(chapterPreview));
+    SetInteractable(playAgainButton, true);
+}
+
+Routine ChapterMenuUI::PreviousChapter() {
+    World& world = GetWorld();
+    co_await MenuMotion::Sink(world, Display(chapterPreview + 1), 5);
+    co_await MenuMotion::ColourShift(world, planeColor, cam, ColourOf(chapterPreview), 15);
+    co_await MenuMotion::Rise(world, Display(chapterPreview));
+    SetInteractable(playAgainButton, true);
+}
+
+// The finger's travel between going down and coming up: rightwards shows the previous chapter. The sign
+// of x decides, even for a mostly vertical swipe; mouse drags count the same way on desktop.
+void ChapterMenuUI::DetectSwipe() {
+    if (isBusy) return;
+    const Input& input = GetWorld().input;
+    if (input.GetMouseButtonDown(0)) fingerDownPosition = input.MousePosition();
+    if (!input.GetMouseButtonUp(0) || isBusy) return;
+    fingerUpPosition = input.MousePosition();
+    const Vec2 d{fingerUpPosition.x - fingerDownPosition.x, fingerUpPosition.y - fingerDownPosition.y};
+    if (d.x * d.x + d.y * d.y <= swipeThreshold * swipeThreshold) return;
+    if (d.x > 0) PreviousChapterClick();
+    else if (d.x < 0) NextChapterClick();
+}
+
+void ChapterMenuUI::CheckInternetConnection() {
+    if (emailSubmited) return;
+    if (GetWorld().online.NetworkReachable()) {
+        Show(noInternetObject, false);
+        if (submitEmailButton && emailInputField)
+            submitEmailButton->interactable = emailInputField->text.size() >= MinimumAddressLength;
+    } else {
+        Show(noInternetObject, true);
+        SetInteractable(submitEmailButton, false);
+    }
+}
+
+void ChapterMenuUI::CloseUI() { StartRoutine(CloseChapterRoutine()); }
+
+Routine ChapterMenuUI::CloseChapterRoutine() {
+    SetInteractable(playAgainButton, false);
+    Show(chapterUI, false);
+    co_await MenuMotion::Sink(GetWorld(), Display(chapterPreview), 5);
+    if (planeColor) planeColor->Owner().SetActive(false);
+    if (chaptersParent) chaptersParent->SetActive(false);
+    isLevel = true;
+    if (levelMenuUI) levelMenuUI->OpenUI(chapterPreview);
+}
+
+void ChapterMenuUI::OpenUI() {
+    isLevel = false;
+    if (chaptersParent) chaptersParent->SetActive(true);
+    if (planeColor) planeColor->Owner().SetActive(true);
+    StartRoutine(OpenChapterRoutine());
+}
+
+Routine ChapterMenuUI::OpenChapterRoutine() {
+    World& world = GetWorld();
+    co_await MenuMotion::ColourShift(world, planeColor, cam, ColourOf(chapterPreview), 15);
+    co_await MenuMotion::Rise(world, Display(chapterPreview));
+    Show(chapterUI, true);
+    SetInteractable(playAgainButton, true);
+}
+
+void ChapterMenuUI::SubmitEmailClick() {
+    if (submitEmailButton) {
+        submitEmailButton->label = "Success!";
+        submitEmailButton->interactable = false;
+    }
+    emailSubmited = true;
+    const std::string address = emailInputField ? emailInputField->text : std::string();
+    if (GoogleFormProgress::Instance)
+        GoogleFormProgress::Instance->SubmitForm(FormType::Email,
+                                                 PlayerLabel(GetWorld()) + " Chapter 4 Menu " + address);
+}
+
+}  // namespace stepstone

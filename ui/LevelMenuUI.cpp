@@ -1,0 +1,297 @@
+#include "ui/LevelMenuUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/ClickFeedback.h"
+#include "flow/DataManager.h"
+#include "flow/LevelManager.h"
+#include "mechanics/RotateAroundSelf.h"
+#include "platform/core/World.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "ui/BindPress.h"
+#include "ui/ChapterMenuUI.h"
+#include "ui/MenuMotion.h"
+#include "ui/MenuUI.h"
+
+namespace stepstone {
+namespace {
+
+void SetInteractable(const Ref<Button>& button, bool interactable) {
+    if (button) button->interactable = interactable;
+}
+void Show(SceneObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+bool IsPreviewPart(const std::string& name) {
+    return std::ranges::find(LevelMenuUI::PreviewParts, name) != std::end(LevelMenuUI::PreviewParts);
+}
+
+// A preview only looks like its level: everything that would move, play, collide or draw UI goes.
+void Strip(World& world, SceneObject& object) {
+    for (const auto& component : object.Components())
+        if (!dynamic_cast<MeshRenderer*>(component.get()) && !dynamic_cast<Sprite*>(component.get()))
+            world.Destroy(component.get());
+    for (SceneObject* child : object.Children()) Strip(world, *child);
+}
+
+}  // namespace
+
+void LevelCount::Reflect(ClassBuilder<LevelCount>& c) { c.Field("targetColor", &LevelCount::targetColor); }
+
+void LevelMenuUI::Reflect(ClassBuilder<LevelMenuUI>& c) {
+    c.Field("levelUI", &LevelMenuUI::levelUI);
+    c.Field("nextLevelButton", &LevelMenuUI::nextLevelButton);
+    c.Field("previousLevelButton", &LevelMenuUI::previousLevelButton);
+    c.Field("playButton", &LevelMenuUI::playButton);
+    c.Field("closeUIButton", &LevelMenuUI::closeUIButton);
+    c.Field("levelText", &LevelMenuUI::levelText);
+    c.Field("levelCount", &LevelMenuUI::levelCount);
+    c.Field("levelParent", &LevelMenuUI::levelParent);
+    c.Field("planeColor", &LevelMenuUI::planeColor);
+    c.Field("swipeThreshold", &LevelMenuUI::swipeThreshold);
+    c.Field("isBusy", &LevelMenuUI::isBusy);
+    c.Field("chapterMenuUI", &LevelMenuUI::chapterMenuUI);
+    c.Operation("OpenUI", &LevelMenuUI::OpenUI);
+    c.Operation("CloseUI", &LevelMenuUI::CloseUI);
+    c.Operation("PlayLevelAgain", &LevelMenuUI::PlayLevelAgain);
+    c.Operation("NextLevelClick", &LevelMenuUI::NextLevelClick);
+    c.Operation("PreviousLevelClick", &LevelMenuUI::PreviousLevelClick);
+}
+
+void LevelMenuUI::Awake() {
+    levelPreview = 1;
+    chapterPreview = 1;
+    cam = GetWorld().MainCamera();
+    if (planeColor) {
+        planeColor->color = ColourOf(1);
+        if (cam) cam->backgroundColor = planeColor->color;
+        planeColor->Owner().SetActive(false);
+    }
+    BindPress(nextLevelButton, *this, &LevelMenuUI::NextLevelClick);
+    BindPress(previousLevelButton, *this, &LevelMenuUI::PreviousLevelClick);
+    BindPress(closeUIButton, *this, &LevelMenuUI::CloseUI);
+}
+
+// Every chapter's previews are built at once, from the level templates that exist; a chapter still
+// being made shows a placeholder for each missing level and cannot replay it.
+void LevelMenuUI::Start() {
+    World& world = GetWorld();
+    for (std::size_t chapter = 1; chapter < levelCount.size(); ++chapter) {
+        LevelCount& record = levelCount[chapter];
+        record.levelPrefab.assign(Levels + 1, TemplateRef{});
+        record.levelObject.assign(Levels + 1, Ref<SceneObject>());
+        for (int level = 1; level <= Levels; ++level) {
+            const std::string path = LevelManager::LevelPath(static_cast<int>(chapter), level);
+            record.levelPrefab[level] = TemplateRef{path, world.resources.Load(path)};
+            SceneObject* holder = world.CreateObject("Preview " + path, levelParent.Get());
+            holder->SetActive(false);  // built asleep, so none of the level's behaviours ever wakes
+            BuildPreview(static_cast<int>(chapter), level, *holder);
+            holder->SetLocalPosition(MenuMotion::HiddenPlace);
+            holder->AddComponent<RotateAroundSelf>()->rotateSpeed = PreviewSpin;  // the preview turns, not the level
+            record.levelObject[level] = holder;
+        }
+    }
+    Show(levelParent.Get(), false);
+    BindPress(playButton, *this, &LevelMenuUI::PlayLevelAgain);
+}
+
+SceneObject* LevelMenuUI::BuildPreview(int chapter, int level, SceneObject& holder) {
+    World& world = GetWorld();
+    const TemplateRef& source = levelCount[static_cast<std::size_t>(chapter)].levelPrefab[level];
+    SceneObject* built = source ? world.Instantiate(*source.resource, &holder)
+                                : world.Instantiate(MissingPreview, &holder);
+    if (!built) return nullptr;
+    if (!source) return built;
+    for (SceneObject* part : built->Children())
+        if (IsPreviewPart(part->name)) Strip(world, *part);
+        else world.Destroy(part);
+    for (const auto& component : built->Components()) world.Destroy(component.get());
+    // The level's camera target comes to the middle of the preview.
+    const SceneObject* target = built->FindChild("CameraTarget");
+    const Vec3 centre = target ? target->localPosition : Vec3::Zero();
+    built->SetLocalScale(Vec3{PreviewScale, PreviewScale, PreviewScale});
+    built->SetLocalPosition(Vec3{-centre.x * PreviewScale, -centre.y * PreviewScale, -centre.z * PreviewScale});
+    return built;
+}
+
+bool LevelMenuUI::LevelExists(int level) const {
+    if (chapterPreview <= 0 || chapterPreview >= static_cast<int>(levelCount.size())) return false;
+    const LevelCount& record = levelCount[static_cast<std::size_t>(chapterPreview)];
+    return level > 0 && level < static_cast<int>(record.levelPrefab.size()) &&
+           bool(record.levelPrefab[static_cast<std::size_t>(level)]);
+}
+
+SceneObject* LevelMenuUI::Preview(int level) const {
+    if (chapterPreview <= 0 || chapterPreview >= static_cast<int>(levelCount.size())) return nullptr;
+    const LevelCount& record = levelCount[static_cast<std::size_t>(chapterPreview)];
+    if (level < 0 || level >= static_cast<int>(record.levelObject.size())) return nullptr;
+    return record.levelObject[static_cast<std::size_t>(level)].Get();
+}
+
+// A level without a colour in the data keeps the backdrop as it is.
+Color LevelMenuUI::ColourOf(int level) const {
+    if (chapterPreview > 0 && chapterPreview < static_cast<int>(levelCount.size())) {
+        const std::vector<Color>& colours = levelCount[static_cast<std::size_t>(chapterPreview)].targetColor;
+        if (level >= 0 && level < static_cast<int>(colours.size())) return colours[static_cast<std::size_t>(level)];
+    }
+    return cam ? cam->backgroundColor : Color::Black();
+}
+
+void LevelMenuUI::Update() {
+    if (isInLevelUI && !isBusy) DetectSwipe();
+}
+
+void LevelMenuUI::DetectSwipe() {
+    const Input& input = GetWorld().input;
+    if (input.GetMouseButtonDown(0)) fingerDownPosition = input.MousePosition();
+    if (!input.GetMouseButtonUp(0)) return;
+    fingerUpPosition = input.MousePosition();
+    const Vec2 d{fingerUpPosition.x - fingerDownPosition.x, fingerUpPosition.y - fingerDownPosition.y};
+    if (d.x * d.x + d.y * d.y <= swipeThreshold * swipeThreshold) return;
+    if (d.x > 0) PreviousLevelClick();
+    else if (d.x < 0) NextLevelClick();
+}
+
+void LevelMenuUI::ClickSound() { ClickFeedback(*this); }
+
+void LevelMenuUI::NextLevelClick() {
+    if (levelPreview >= Levels) {
+        levelPreview = Levels;
+        return;
+    }
+    ClickSound();
+    levelPreview += 1;
+    CheckButtons();
+    StartRoutine(NextLevel());
+    SetInteractable(previousLevelButton, true);
+    SetInteractable(closeUIButton, false);
+}
+
+void LevelMenuUI::PreviousLevelClick() {
+    if (levelPreview <= 1) {
+        levelPreview = 1;
+        return;
+    }
+    ClickSound();
+    levelPreview -= 1;
+    CheckButtons();
+    StartRoutine(PreviousLevel());
+    SetInteractable(nextLevelButton, true);
+    SetInteractable(closeUIButton, false);
+}
+
+void LevelMenuUI::CheckButtons() {
+    if (levelPreview <= 0) {
+        levelPreview = 1;
+        SetInteractable(previousLevelButton, false);
+    } else {
+        if (levelPreview > Levels) {
+            levelPreview = Levels;
+            SetInteractable(nextLevelButton, false);
+            return;
+        }
+        if (levelPreview == 1) SetInteractable(previousLevelButton, false);
+    }
+    if (levelPreview > Levels - 1) SetInteractable(nextLevelButton, false);
+}
+
+// The play button replays only a level that exists; its face says so.
+void LevelMenuUI::EnablePlay() {
+    const bool exists = LevelExists(levelPreview);
+    if (levelText) levelText->text = "Level " + std::to_string(levelPreview);
+    if (!playButton) return;
+    playButton->interactable = exists;
+    playButton->label = exists ? "Play" : "C. soon...";
+}
+
+Routine LevelMenuUI::NextLevel() { return MoveTo(true); }
+Routine LevelMenuUI::PreviousLevel() { return MoveTo(false); }
+
+Routine LevelMenuUI::MoveTo(bool forward) {
+    World& world = GetWorld();
+    const Ref<Button> arrow = forward ? nextLevelButton : previousLevelButton;
+    SetInteractable(arrow, false);
+    const Ref<SceneObject> leaving = Preview(forward ? levelPreview - 1 : levelPreview + 1);
+    co_await MenuMotion::Sink(world, leaving, MenuMotion::RiseRate);
+    Show(leaving.Get(), false);
+    Show(Preview(levelPreview), true);
+    SetInteractable(arrow, true);
+    CheckButtons();
+    co_await MenuMotion::ColourShift(world, planeColor, cam, ColourOf(levelPreview), 15);
+    co_await MenuMotion::Rise(world, Preview(levelPreview));
+    EnablePlay();
+    SetInteractable(closeUIButton, true);
+}
+
+void LevelMenuUI::OpenUI(int _chapterCount) {
+    isInLevelUI = true;
+    chapterPreview = _chapterCount;
+    if (planeColor) {
+        planeColor->color = ColourOf(levelPreview);
+        planeColor->Owner().SetActive(true);
+    }
+    Show(levelParent.Get(), true);
+    Show(Preview(levelPreview), true);
+    StartRoutine(OpenLevelsRoutine());
+}
+
+Routine LevelMenuUI::OpenLevelsRoutine() {
+    World& world = GetWorld();
+    SetInteractable(playButton, false);
+    co_await MenuMotion::ColourShift(world, planeColor, cam, ColourOf(levelPreview), 15);
+    co_await MenuMotion::Rise(world, Preview(levelPreview));
+    Show(levelUI.Get(), true);
+    EnablePlay();
+    SetInteractable(closeUIButton, true);
+}
+
+void LevelMenuUI::CloseUI() {
+    isInLevelUI = false;
+    Show(levelUI.Get(), false);
+    StartRoutine(CloseLevelRoutine());
+}
+
+Routine LevelMenuUI::CloseLevelRoutine() {
+    World& world = GetWorld();
+    SetInteractable(playButton, false);
+    const Ref<SceneObject> shown = Preview(levelPreview);
+    co_await MenuMotion::Sink(world, shown, MenuMotion::RiseRate);
+    Show(shown.Get(), false);
+    co_await MenuMotion::ColourShift(world, planeColor, cam, ColourOf(levelPreview), 15);
+    Show(levelParent.Get(), false);
+    if (planeColor) planeColor->Owner().SetActive(false);
+    if (chapterMenuUI) chapterMenuUI->OpenUI();
+}
+
+void LevelMenuUI::PlayLevelAgain() {
+    if (DataManager* data = DataManager::Instance.Get()) {
+        data->isPlayingAgain = true;
+        data->levelCountAgain = levelPreview;
+        data->chapterCountAgain = chapterPreview;
+    }
+    if (MenuUI::Instance) MenuUI::Instance->PlayClick();
+}
+
+void ProgressBar::Reflect(ClassBuilder<ProgressBar>& c) {
+    c.Field("progressBar", &ProgressBar::progressBar);
+    c.Field("progressText", &ProgressBar::progressText);
+    c.Field("journeyText", &ProgressBar::journeyText);
+    c.Field("JourneyNames", &ProgressBar::JourneyNames);
+}
+
+void ProgressBar::Start() {
+    const DataManager* data = DataManager::Instance.Get();
+    if (!data) return;
+    const int chapter = data->chapterCount;
+    const bool allDone = chapter > static_cast<int>(JourneyNames.size());
+    fillValue = allDone ? static_cast<float>(DataManager::LevelsPerChapter) : static_cast<float>(data->levelCount - 1);
+    if (progressBar) progressBar->fillAmount = fillValue / static_cast<float>(DataManager::LevelsPerChapter);
+    if (progressText) progressText->text = std::to_string(static_cast<int>(std::nearbyint(fillValue * 10))) + "%";
+    if (journeyText)
+        journeyText->text = allDone || chapter < 1 ? FinishedName : JourneyNames[static_cast<std::size_t>(chapter - 1)];
+}
+
+}  // namespace stepstone
