@@ -56,6 +56,11 @@ void Detonator::DisableExplosion() {
     if (explodeParticle) explodeParticle->Owner().SetActive(false);
 }
 
+// A level reloaded while the spark runs takes the detonator with it; its fuse must not hiss on.
+void Detonator::OnDestroy() {
+    if (isFizzing) Sound("dynamitestart", false);
+}
+
 void Detonator::Sound(const char* name, bool play) {
     if (!audioManager) return;
     if (play)
@@ -68,6 +73,7 @@ Routine Detonator::Fire() {
     isTriggered = true;
     if (thisAnim) thisAnim->SetTrigger("Trigger");
     Sound("dynamitestart", true);
+    isFizzing = true;
     SceneObject* spark = electricityParticle.Get();
     if (spark) spark->SetActive(true);
     co_await WaitSeconds{SparkDelay};
@@ -94,6 +100,7 @@ Routine Detonator::Fire() {
         if (next < poss.size()) co_await NextFrame{};
     }
     Sound("dynamitestart", false);
+    isFizzing = false;
     co_await WaitSeconds{FuseSeconds};
 
     RequestHaptic(*this, HapticKind::SoftImpact);

@@ -39,10 +39,13 @@ class Detonator final : public Behaviour {
     void DisableExplosion();
 
     void Start() override;
+    void OnDestroy() override;
     void OnTriggerEnter(SceneObject& other) override;
     void OnTriggerExit(SceneObject& other) override;
 
   private:
+    bool isFizzing = false;  // the fuse's looping sound is on
+
     Routine Fire();
     void Sound(const char* name, bool play);
 };

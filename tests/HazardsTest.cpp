@@ -489,6 +489,17 @@ TEST_F(DetonatorTest, WalkingOutHidesTheButtonEvenAfterFiring) {
     EXPECT_FALSE(charge->ActiveSelf()) << "a two-point wire runs its whole length first";
 }
 
+// A death on the way reloads the level while the spark runs: the fuse's loop stops with it.
+TEST_F(DetonatorTest, ADetonatorGoneWhileItsSparkRunsStopsTheFuseSound) {
+    Detonator* detonator = Build({{0, 0, 5}});
+    detonator->Detonate();
+    game.Seconds(0.5f);
+    EXPECT_EQ(audio->Count("dynamitestart.ogg", What::Stopped), 0);
+    game.world.Destroy(&detonator->Owner());
+    game.Frames(2);
+    EXPECT_EQ(audio->Count("dynamitestart.ogg", What::Stopped), 1);
+}
+
 TEST_F(DetonatorTest, AnEmptyWireIsReportedAndTheChargeStillBlows) {
     Detonator* detonator = Build({});
     ASSERT_FALSE(game.errors.empty());
