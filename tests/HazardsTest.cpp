@@ -204,7 +204,7 @@ TEST_F(HazardsTest, ACoverLoweredOnTheSpikesLandsAfterItsDropAndMakesThemSafe) {
 // --- hammers and swipers -------------------------------------------------------------------------------
 
 // The hammer's head resting on the character's block, deadly or not.
-TEST_F(HazardsTest, AHammerKillsOnlyInsideItsWindowAndKnocksTheBodyAway) {
+TEST_F(HazardsTest, AHammerKillsOnlyInsideItsWindow) {
     SceneObject* piece = Piece("Pieces/Hammer", {0, 0.5f, 0});
     SceneObject* pivot = piece->FindChild("Pivot");
     auto* hammer = pivot->GetComponent<Hammer>();
@@ -222,9 +222,13 @@ TEST_F(HazardsTest, AHammerKillsOnlyInsideItsWindowAndKnocksTheBodyAway) {
     hammer->thisCollider->SetEnabled(false);
     game.Frames(2);
 
-    hammer->EnableHit();
-    Walk({0, 0.5f, 0});
+    // Swinging for real: raised and harmless for 1.2 s, then it falls on the character.
+    pivot->GetComponent<Animator>()->SetEnabled(true);
+    game.Seconds(1.1f);
+    EXPECT_FALSE(Lost()) << "raised, the hammer leaves the block free";
+    for (int frame = 0; frame < 30 && !Lost(); ++frame) Walk({0, 0.5f, 0}, 1);
     ExpectLostTo(Hammer::LossCause);
+    EXPECT_TRUE(hammer->canHit);
     hammer->DisableHit();
     EXPECT_FALSE(hammer->canHit);
 }
@@ -241,7 +245,7 @@ TEST_F(HazardsTest, AHammerLandsSilentlyDuringTheBuildUpAndLoudlyInPlay) {
     EXPECT_TRUE(hammer->hitParticleEffect->IsPlaying());
 }
 
-TEST_F(HazardsTest, ASwiperKillsAtAnyMoment) {
+TEST_F(HazardsTest, ASwiperKillsAtAnyMomentAndThrowsTheBodyAway) {
     Piece("Pieces/Swiper", {1, 0.5f, 0});
     Loose();
     Walk({0.05f, 0.5f, 0}, 1);
@@ -250,6 +254,7 @@ TEST_F(HazardsTest, ASwiperKillsAtAnyMoment) {
         game.Frames(1);
     }
     ExpectLostTo(Swiper::LossCause);
+    EXPECT_GT(body->Velocity().Length(), 1) << "the blade throws the body away";
 }
 
 // --- cannons -------------------------------------------------------------------------------------------
