@@ -26,7 +26,7 @@ public:
     bool showLevelData = true;  // groups the fields in the scene data; no effect at run time
     int chapterCountAgain = 0;  // chapter of a replay chosen in the level menu
     int levelCountAgain = 0;
-    int totalLevels = 1;        // level completions, replays included
+    int totalLevels = 0;        // level completions, replays included: none before the first
     int levelCount = 1;         // next level to play in `chapterCount`, 1 to 10
     int chapterCount = 1;       // 1 to 4; 5 once every chapter is complete
     float timePlayed = 0;       // seconds of scaled time

@@ -83,6 +83,7 @@
 #include "ui/InfoUI.h"
 #include "ui/LevelMenuUI.h"
 #include "ui/GameplayUI.h"
+#include "ui/LevelTitle.h"
 #include "ui/MenuUI.h"
 #include "ui/OutroUI.h"
 #include "ui/PreviewColorChange.h"
@@ -155,6 +156,7 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<CameraFeatures>();
     types.Add<TutorialManager>();
     types.Add<GameplayUI>();
+    types.Add<LevelTitle>();
     types.Add<MenuUI>();
     types.Add<SettingsUI>();
     types.Add<FPSManager>();

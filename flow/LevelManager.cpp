@@ -1,5 +1,8 @@
 #include "flow/LevelManager.h"
 
+#include <algorithm>
+
+#include "flow/BlockShading.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelAnimations.h"
@@ -26,6 +29,18 @@ constexpr Color CastleDusk{0.55f, 0.42f, 0.34f, 1};
 // Day, night, day, night: the night chapters light the character's way with its head light.
 constexpr ChapterLighting Lighting[] = {
     {0.8f, 2, false}, {0.1f, 2, true}, {0.7f, 2, false}, {0.1f, 1, true, CastleDusk}};
+
+struct ChapterSky {
+    Color top, horizon;
+};
+
+// Per chapter, the sky from overhead down to the horizon; the far water fades into the horizon's colour,
+// so no edge of the world shows.
+constexpr ChapterSky Skies[] = {{{0.373f, 0.682f, 0.910f, 1}, {0.839f, 0.933f, 0.969f, 1}},
+                            {{0.039f, 0.071f, 0.188f, 1}, {0.149f, 0.212f, 0.369f, 1}},
+                            {{0.486f, 0.776f, 0.941f, 1}, {0.953f, 0.894f, 0.941f, 1}},
+                            {{0.075f, 0.055f, 0.141f, 1}, {0.227f, 0.176f, 0.306f, 1}}};
+constexpr float FogStart = 40, FogEnd = 95;   // beyond the farthest level view, short of the water's edge
 
 }  // namespace
 
@@ -59,6 +74,11 @@ void LevelManager::ApplyChapterLighting() {
     GetWorld().renderSettings.ambientIntensity = l.ambient;
     GetWorld().renderSettings.ambientColor = l.ambientColor;
     if (playerHeadLight) playerHeadLight->SetActive(l.headLight);
+    RenderSettings& look = GetWorld().renderSettings;
+    look.skyTop = Skies[chapterCount - 1].top;
+    look.skyHorizon = Skies[chapterCount - 1].horizon;
+    look.fogStart = FogStart;
+    look.fogEnd = FogEnd;
 }
 
 void LevelManager::GenerateLevel() {
@@ -71,13 +91,41 @@ void LevelManager::GenerateLevel() {
     }
     if (!FindObjects(path)) return;
     keysInLevel = keysParent->ChildCount();
+    ShadeBlockGrid(*groundContent);
 
-    if (CameraController* camera = CameraController::Instance.Get())
+    if (CameraController* camera = CameraController::Instance.Get()) {
+        camera->FrameLevel(PlayAreaBounds());
         camera->UpdateLevelTarget(cameraTarget.Get());
+    }
     if (PlayerController* player = PlayerController::Instance.Get()) player->SetPosition(playerTarget.Get());
     if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->UpdateKey(keysInLevel, collectedKeys);
     if (LevelAnimations* build = LevelAnimations::Instance.Get())
         build->AnimateGround(groundContent.Get(), environment.Get(), features.Get());
+}
+
+Bounds LevelManager::PlayAreaBounds() const {
+    Bounds all{Vec3::One() * 1e9f, Vec3::One() * -1e9f};
+    bool any = false;
+    auto add = [&](const Bounds& b) {
+        for (int k = 0; k < 3; ++k) {
+            all.min[k] = std::min(all.min[k], b.min[k]);
+            all.max[k] = std::max(all.max[k], b.max[k]);
+        }
+        any = true;
+    };
+    auto walk = [&](auto& self, const SceneObject& object) -> void {
+        for (const Collider* collider : object.GetComponents<Collider>()) add(collider->WorldBounds());
+        for (int i = 0; i < object.ChildCount(); ++i) self(self, *object.GetChild(i));
+    };
+    if (!currentLevel) return {};
+    // The door and the exit arrive from high above during the build-up, so they are not measured where
+    // they are now; they, the trees and the character stand on blocks, none of them taller than this.
+    constexpr float standingHeight = 1.7f;
+    for (const char* part : {"BaseGround", "Features"})
+        if (const SceneObject* found = currentLevel->FindChild(part)) walk(walk, *found);
+    if (!any) return cameraTarget ? Bounds{cameraTarget->Position(), cameraTarget->Position()} : Bounds{};
+    all.max.y += standingHeight;
+    return all;
 }
 
 // Looks up the parts every level template must have; a missing one is reported with the template's

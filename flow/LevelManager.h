@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Reflection.h"
+#include "platform/physics/Colliders.h"
 
 namespace stepstone {
 
@@ -41,6 +42,9 @@ public:
     static std::string LevelPath(int chapter, int level);
 
     void GenerateLevel();
+    // What the level view keeps on screen: the ground and the features where the level data places them,
+    // and room above for what stands on the blocks.
+    Bounds PlayAreaBounds() const;
     void CheckKeys();
 
     void Awake() override;

@@ -1,5 +1,8 @@
 #include "player/CameraController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/render/Render.h"
@@ -61,6 +64,37 @@ void CameraController::SetState(GameState state) {
     if (gameManager) gameManager->ChangeState(state);
 }
 
+void CameraController::FrameLevel(const Bounds& levelBounds) {
+    framed_ = levelBounds;
+    if (cam) framingFov_ = cam->fieldOfView;
+}
+
+// For each corner of the bounds, the distance at which it meets the edge of the kept screen area; the
+// camera must stand at least as far back as the farthest of them.
+float CameraController::LevelViewDistance() const {
+    if (!framed_ || !levelTarget || !cam) return LevelDistance;
+    const Quat q = Pose(currentY, currentX);
+    const Vec3 right = q * Vec3::Right(), up = q * Vec3::Up(), forward = q * Vec3::Forward();
+    const float tanV = std::tan(framingFov_ * 0.5f * kDegToRad), tanH = tanV * cam->Aspect();
+    const float side = tanH * (1 - 2 * FrameMarginSide);
+    const float top = tanV * (1 - 2 * FrameMarginTop), bottom = tanV * (1 - 2 * FrameMarginBottom);
+    const Vec3 centre = levelTarget->Position();
+    float needed = LevelDistance;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p{corner & 1 ? framed_->max.x : framed_->min.x, corner & 2 ? framed_->max.y : framed_->min.y,
+                     corner & 4 ? framed_->max.z : framed_->min.z};
+        const Vec3 r = p - centre;
+        const float x = Dot(r, right), y = Dot(r, up), depth = Dot(r, forward);
+        needed = std::max({needed, std::fabs(x) / side - depth, (y > 0 ? y / top : -y / bottom) - depth,
+                           cam->nearClip - depth});
+    }
+    return needed;
+}
+
+float CameraController::DistanceAround(const SceneObject* around) const {
+    return around == levelTarget.Get() ? LevelViewDistance() : PlayerDistance;
+}
+
 void CameraController::AimAtTarget(Quat& orientation, Vec3& place) const {
     orientation = Pose(currentY, currentX);
     place = target->Position() + orientation * Vec3{0, 0, -distance};
@@ -72,6 +106,7 @@ void CameraController::LateUpdate() {
     // Only a change of elevation counts as handling the camera; a sideways turn leaves play as it is.
     if (currentY != lastRotY) SetState(GameState::CameraRotation);
     HandleTouches();
+    if (target == levelTarget) distance = LevelViewDistance();  // follows turns and window changes
     AimAtTarget(rotation, position);
     Owner().SetRotation(rotation);
     Owner().SetPosition(position);
@@ -122,6 +157,7 @@ void CameraController::UpdateLevelTarget(SceneObject* _target) {
     levelTarget = _target;
     target = _target;
     if (!target) return;
+    distance = LevelViewDistance();
     AimAtTarget(targetRotation, targetPosition);
     Owner().SetRotation(targetRotation);
     Owner().SetPosition(targetPosition);
@@ -134,7 +170,7 @@ void CameraController::ChangePerspective() {
     if (!next) return;  // nothing to switch to: before the level is built, or without a character
     changingTarget = true;
     target = next;
-    distance = toPlayer ? PlayerDistance : LevelDistance;
+    distance = DistanceAround(next);
     AimAtTarget(targetRotation, targetPosition);
     StopRoutine(glide_);
     glide_ = StartRoutine(Glide());

@@ -3,8 +3,11 @@
 // tilts it (after a 70-pixel dead zone), two fingers pinch the field of view, and the HUD's camera button
 // glides it between the level's centre and the character.
 
+#include <optional>
+
 #include "flow/GameState.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/Colliders.h"
 
 namespace stepstone {
 
@@ -50,6 +53,15 @@ public:
     // The orientation that tilts the view down by `elevation` and turns it by `azimuth` (degrees).
     static Quat Pose(float elevation, float azimuth);
 
+    // The screen share kept clear of the HUD around the framed level: the buttons above, the prompts below.
+    static constexpr float FrameMarginSide = 0.04f, FrameMarginTop = 0.13f, FrameMarginBottom = 0.15f;
+
+    // The level's bounds to keep in view around the level target; the level view backs off from its
+    // distance of 20 far enough to show them whole for the window's shape, at the orbit's angles.
+    void FrameLevel(const Bounds& levelBounds);
+    // The distance around the level target for the current angles and screen: at least 20.
+    float LevelViewDistance() const;
+
     void UpdateLevelTarget(SceneObject* _target);
     void ChangePerspective();
     void UpdateValues();
@@ -67,7 +79,11 @@ private:
     void AimAtTarget(Quat& orientation, Vec3& place) const;
     Routine Glide();
 
+    float DistanceAround(const SceneObject* around) const;
+
     RoutineId glide_;
+    std::optional<Bounds> framed_;
+    float framingFov_ = 60;  // the field of view framed for, so a pinch still zooms
     bool pinching_ = false;  // two fingers were down since the camera was last let go
 };
 

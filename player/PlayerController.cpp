@@ -64,6 +64,8 @@ void PlayerController::Update() {
     BridgeWalk();
     WallWalk();
     RotatePlayer();
+    DropStaleErrorMarker();
+    KnockDownOnLoss();
     if (gameManager && gameManager->gameState == GameState::Playing) MovePlayer();
 }
 
@@ -160,9 +162,7 @@ void PlayerController::MovePlayer() {
     if (!input.GetMouseButtonUp(0) || input.IsPointerOverUI() || !agent || !agent->IsEnabled() || !mainCamera)
         return;
     RaycastHit hit;
-    if (!world.physics.Raycast(mainCamera->ScreenPointToRay(input.MousePosition()), hit, Physics::kNoLimit,
-                               groundLayer))
-        return;
+    if (!PickGround(mainCamera->ScreenPointToRay(input.MousePosition()), hit)) return;
     Vec3 point;
     NavMeshPath path;
     RemoveMarkers();
@@ -173,7 +173,41 @@ void PlayerController::MovePlayer() {
         tempParticle = ShowMarker(pathParticleEffect, hit.point);
     } else {
         errorTempParticle = ShowMarker(errorParticleEffect, hit.point);
+        errorMarkerMesh_ = world.navigation.Version();
     }
+}
+
+// A tap on a piece standing too high above the walkable area to be sampled (the top of a door, the
+// rim of a block seen past it) looks on behind it, so the block the player sees there takes the tap.
+bool PlayerController::PickGround(Ray ray, RaycastHit& hit) {
+    constexpr int piecesLookedPast = 2;
+    World& world = GetWorld();
+    if (!world.physics.Raycast(ray, hit, Physics::kNoLimit, groundLayer)) return false;
+    for (int looked = 0; looked < piecesLookedPast; ++looked) {
+        NavMeshHit nearest;
+        if (world.navigation.SamplePosition(hit.point, nearest, NearestPointRadius)) return true;
+        // Starting just inside the piece, the ray does not hit it again.
+        const Ray past{hit.point + ray.direction.Normalized() * 0.01f, ray.direction};
+        RaycastHit behind;
+        if (!world.physics.Raycast(past, behind, Physics::kNoLimit, groundLayer)) return true;
+        hit = behind;
+        ray = past;
+    }
+    return true;
+}
+
+// Whatever hazard ended the level, the model falls over and stays down.
+void PlayerController::KnockDownOnLoss() {
+    const bool lost = gameManager && gameManager->gameState == GameState::GameOver && !gameManager->lossCause.empty();
+    if (lost != knockedDown_ && thisAnim) thisAnim->SetBool("Hit", lost);
+    knockedDown_ = lost;
+}
+
+// "Cannot go there" no longer holds once the level has changed under the marker.
+void PlayerController::DropStaleErrorMarker() {
+    if (!errorTempParticle || GetWorld().navigation.Version() == errorMarkerMesh_) return;
+    GetWorld().Destroy(errorTempParticle.Get());
+    errorTempParticle.Reset();
 }
 
 bool PlayerController::CalculatePathToNearestValidPoint(Vec3 hitPoint, Vec3& validPoint) const {

@@ -83,6 +83,9 @@ private:
     void RotatePlayer();
     void MovePlayer();
     bool CalculatePathToNearestValidPoint(Vec3 hitPoint, Vec3& validPoint) const;
+    bool PickGround(Ray ray, RaycastHit& hit);
+    void DropStaleErrorMarker();
+    void KnockDownOnLoss();
     SceneObject* ShowMarker(const TemplateRef& marker, Vec3 at);
     void RemoveMarkers();
     float FreeSpeed() const;
@@ -92,6 +95,9 @@ private:
     void JumpingBool();
     void EnableAgentAfterChain();
     Routine HitRoutine();
+
+    uint64_t errorMarkerMesh_ = 0;
+    bool knockedDown_ = false;  // the walkable mesh's version when the error marker was shown
 };
 
 }  // namespace stepstone

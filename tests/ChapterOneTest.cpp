@@ -61,9 +61,10 @@ TEST(ChapterOneTest, EveryLevelShipsWithASolutionNamingIt) {
     }
 }
 
-// The first levels teach with prompts: by the time the solution reaches the exit, each level's chain has
-// moved from its first prompt to its last.
-TEST(ChapterOneTest, TutorialPromptsFollowTheSolution) {
+// The first levels teach with prompts: while the solution plays, each level's chain moves from its first
+// prompt to its last, and no prompt is left once its goal is met: the last ones point at the key, so by
+// the exit (key taken) none is showing.
+TEST(ChapterOneTest, TutorialPromptsFollowTheSolutionAndLeaveOnceTheirGoalIsMet) {
     struct Case {
         int level;
         const char* first;
@@ -79,16 +80,18 @@ TEST(ChapterOneTest, TutorialPromptsFollowTheSolution) {
         ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
         Replay replay(game.world, solution);
         HeadlessLoop loop(game.world);
-        bool sawFirst = false;
+        bool sawFirst = false, sawLast = false;
         while (replay.Status() == ReplayStatus::Running) {
             loop.RunFrame(replay.NextFrameInput());
             replay.AfterFrame();
             sawFirst = sawFirst || game.world.Find(c.first);
+            sawLast = sawLast || game.world.Find(c.last);
         }
         ASSERT_EQ(replay.Status(), ReplayStatus::Finished) << replay.Outcome();
         EXPECT_TRUE(sawFirst) << c.first << " shows while the level starts";
+        EXPECT_TRUE(sawLast) << c.last << " shows on the way";
         EXPECT_EQ(game.world.Find(c.first), nullptr) << c.first << " is gone by the exit";
-        EXPECT_NE(game.world.Find(c.last), nullptr) << c.last << " shows by the exit";
+        EXPECT_EQ(game.world.Find(c.last), nullptr) << c.last << " is gone once the key is taken";
     }
 }
 

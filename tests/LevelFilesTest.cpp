@@ -17,6 +17,7 @@
 #include "mechanics/Cannon.h"
 #include "mechanics/Chain.h"
 #include "mechanics/ChainTrigger.h"
+#include "mechanics/CloudMovement.h"
 #include "mechanics/DragableObject.h"
 #include "mechanics/Crossbow.h"
 #include "mechanics/Detonator.h"
@@ -38,6 +39,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
+#include "player/CameraController.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {
@@ -269,6 +271,10 @@ std::vector<ShippedLevel> ShippedLevels() {
     return found;
 }
 
+std::string LevelName(const ::testing::TestParamInfo<ShippedLevel>& shipped) {
+    return "Chapter_" + std::to_string(shipped.param.chapter) + "_Level_" + std::to_string(shipped.param.level);
+}
+
 class LevelFile : public ::testing::TestWithParam<ShippedLevel> {};
 
 TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
@@ -306,10 +312,99 @@ TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelFile, ::testing::ValuesIn(ShippedLevels()),
-                         [](const ::testing::TestParamInfo<ShippedLevel>& shipped) {
-                             return "Chapter_" + std::to_string(shipped.param.chapter) + "_Level_" +
-                                    std::to_string(shipped.param.level);
-                         });
+                         LevelName);
+
+// The start view of every level in the window shapes players use: the whole play area on screen, and no
+// cloud anywhere in its drift able to come between the camera and the play area.
+struct WindowShape {
+    int width, height;
+};
+constexpr WindowShape kWindowShapes[] = {{450, 800}, {800, 450}, {320, 900}, {1920, 1080}};
+
+// Whether the segment from `from` to `to` passes through the box (slab test).
+bool SegmentCrosses(Vec3 from, Vec3 to, const Bounds& box) {
+    float enter = 0, leave = 1;
+    for (int k = 0; k < 3; ++k) {
+        const float d = to[k] - from[k];
+        if (std::fabs(d) < 1e-6f) {
+            if (from[k] < box.min[k] || from[k] > box.max[k]) return false;
+            continue;
+        }
+        float a = (box.min[k] - from[k]) / d, b = (box.max[k] - from[k]) / d;
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+// Sight lines from the eye to a grid of points over the play area's box.
+bool BlocksTheView(Vec3 eye, const Bounds& area, const Bounds& obstacle) {
+    constexpr int steps = 6;
+    for (int i = 0; i <= steps; ++i)
+        for (int j = 0; j <= steps; ++j)
+            for (int k = 0; k <= steps; ++k) {
+                const Vec3 t{static_cast<float>(i) / steps, static_cast<float>(j) / steps,
+                             static_cast<float>(k) / steps};
+                const Vec3 p{area.min.x + (area.max.x - area.min.x) * t.x, area.min.y + (area.max.y - area.min.y) * t.y,
+                             area.min.z + (area.max.z - area.min.z) * t.z};
+                if (SegmentCrosses(eye, p, obstacle)) return true;
+            }
+    return false;
+}
+
+// The box a cloud can ever fill: its drift box grown by the cloud's own reach.
+Bounds CloudReach(const CloudMovement& cloud) {
+    Bounds reach = cloud.movementCollider ? cloud.movementCollider->WorldBounds()
+                                          : Bounds{cloud.Owner().Position(), cloud.Owner().Position()};
+    const float extent = 2 * CloudMovement::RegrownScale;  // a cloud's puffs span about two units at full size
+    reach.min -= Vec3::One() * extent;
+    reach.max += Vec3::One() * extent;
+    return reach;
+}
+
+class LevelView : public ::testing::TestWithParam<ShippedLevel> {};
+
+TEST_P(LevelView, ShowsTheWholePlayAreaWithNothingInFrontForEveryWindowShape) {
+    const auto [chapter, level] = GetParam();
+    const std::string path = LevelManager::LevelPath(chapter, level);
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->chapterCount = chapter;
+    DataManager::Instance->levelCount = level;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    for (int frames = 0; GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60; ++frames)
+        game.Frames(1);
+    ASSERT_EQ(GameManager::Instance->gameState, GameState::Playing) << path;
+    const Bounds area = LevelManager::Instance->PlayAreaBounds();
+    const Camera* camera = game.world.MainCamera();
+    ASSERT_NE(camera, nullptr);
+
+    for (const WindowShape shape : kWindowShapes) {
+        game.world.screen.width = shape.width;
+        game.world.screen.height = shape.height;
+        game.Frames(1);
+        const std::string where = path + " in " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 p{corner & 1 ? area.max.x : area.min.x, corner & 2 ? area.max.y : area.min.y,
+                         corner & 4 ? area.max.z : area.min.z};
+            const Vec3 s = camera->WorldToScreenPoint(p);
+            EXPECT_GT(s.z, 0) << where << ": a corner of the play area is behind the camera";
+            EXPECT_TRUE(s.x >= 0 && s.x <= static_cast<float>(shape.width) && s.y >= 0 &&
+                        s.y <= static_cast<float>(shape.height))
+                << where << ": the play area's corner (" << p.x << ", " << p.y << ", " << p.z
+                << ") is off screen at (" << s.x << ", " << s.y << ")";
+        }
+        for (const CloudMovement* cloud : game.world.FindObjectsOfType<CloudMovement>())
+            EXPECT_FALSE(BlocksTheView(camera->Owner().Position(), area, CloudReach(*cloud)))
+                << where << ": '" << cloud->Owner().name << "' can drift between the camera and the level";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelView, ::testing::ValuesIn(ShippedLevels()),
+                         LevelName);
 
 // The check itself: a level that breaks each rule is told about each of them, by object.
 TEST(LevelFilesTest, NamesEachBrokenRuleAndItsObject) {

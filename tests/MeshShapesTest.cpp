@@ -24,6 +24,7 @@ TEST(MeshShapesTest, BuiltInShapesHaveTheirSizeAndFaceOutward) {
         const char* name;
         Vec3 half;  // half extent on x, y, z
     } cases[] = {{"box", {0.5f, 0.5f, 0.5f}},
+                 {"bevelbox", {0.5f, 0.5f, 0.5f}},
                  {"sphere", {0.5f, 0.5f, 0.5f}},
                  {"cylinder", {0.5f, 1, 0.5f}},
                  {"capsule", {0.5f, 1, 0.5f}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,32 @@ TEST_F(PlayerTest, TapWalksToTheNearestReachablePointWithinReach) {
     EXPECT_NEAR(player->Position().y, 0, 0.1f);
 }
 
+// A tap on the top of a piece standing too high above the walkable area (a door, seen over the block
+// behind it) counts for the ground behind it instead of showing "cannot go there".
+TEST_F(PlayerTest, TapOnATallPieceCountsForTheGroundBehindIt) {
+    Block("Pillar", nullptr, {2, 1.5f, 2}, {1, 3, 1}, "Ground");
+    Frames(1);
+    Tap({2, 3, 2});
+    EXPECT_FALSE(controller->errorTempParticle);
+    ASSERT_TRUE(controller->tempParticle);
+    // At the pillar's foot: the mesh leaves its place out.
+    EXPECT_LT(Distance(Agent().Destination(), {2, 0, 2}), 0.75f);
+}
+
+// The "cannot go there" marker stays while the level stays as it is, and goes once the walkable area
+// is built again (a block moved, a door opened).
+TEST_F(PlayerTest, TheErrorMarkerGoesWhenTheLevelChangesUnderIt) {
+    Tap({6.25f, 0, 1});
+    ASSERT_TRUE(controller->errorTempParticle);
+    const Ref<SceneObject> marker = controller->errorTempParticle;
+    Frames(10);
+    EXPECT_TRUE(marker) << "nothing changed yet";
+    game.world.FindObjectOfType<NavMeshSurface>()->BuildNavMesh();
+    Frames(2);
+    EXPECT_FALSE(marker);
+    EXPECT_FALSE(controller->errorTempParticle);
+}
+
 TEST_F(PlayerTest, TapsWalkOnlyWhilePlayingAndNotOverTheHud) {
     struct Case {
         const char* name;
@@ -242,6 +269,54 @@ TEST_F(PlayerTest, FootstepsFollowTheWalkAndGiveWayToTheBridge) {
     Frames(120);  // arrived beyond it
     EXPECT_FALSE(Playing("bridge"));
     EXPECT_FALSE(Playing("footstep"));
+}
+
+// The figure follows the character: idle, a walk that starts on the footstep sound's first step, half
+// pace on the bridge, carrying, climbing, hanging, and a fall when the level is lost.
+TEST_F(PlayerTest, TheModelMovesAsTheCharacterDoes) {
+    Animator& model = *controller->thisAnim;
+    SceneObject* leg = model.Owner().FindChild("Body")->FindChild("LegL");
+    ASSERT_NE(leg, nullptr);
+    Frames(2);
+    EXPECT_EQ(model.CurrentStateName(), "Idle");
+
+    ASSERT_TRUE(controller->agent->SetDestination({4, 0, 0}));
+    int frames = 0;
+    while (!Playing("footstep") && frames++ < 30) Frames(1);
+    ASSERT_TRUE(Playing("footstep"));
+    Frames(1);
+    EXPECT_EQ(model.CurrentStateName(), "Walk");
+    EXPECT_LT(model.NormalizedTime(), 0.1f) << "the first step lands with the first footstep";
+    const float swing = leg->LocalEulerAngles().x;
+    Frames(6);
+    EXPECT_NE(leg->LocalEulerAngles().x, swing) << "the legs swing";
+
+    Block("Bridge", nullptr, {1.5f, 0, 0}, {1, 0.2f, 2}, "Bridge", true);
+    Frames(25);
+    EXPECT_EQ(model.CurrentStateName(), "Slow walk");
+    Frames(150);
+    EXPECT_EQ(model.CurrentStateName(), "Idle");
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* state;
+    };
+    SceneObject* crate = game.world.CreateObject("Crate");
+    const std::vector<Case> cases{
+        {"holding", [&] { controller->PlayerHoldObject(crate); }, "Carry"},
+        {"walking with it", [&] { controller->agent->SetDestination({0, 0, 3}); }, "Carry walk"},
+        {"putting it down", [&] { controller->PlayerDropObject(crate, {0, 0, 0}); }, "Walk"},
+        {"on a ladder", [&] { controller->UseLadder(true); }, "Climb"},
+        {"off it", [&] { controller->UseLadder(false); }, "Idle"},
+        {"on a chain", [&] { controller->PlayerGrabChain(); }, "Hang"},
+        {"hit", [&] { controller->HitByCannon(); }, "Knocked down"},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        Frames(3);
+        EXPECT_EQ(model.CurrentStateName(), c.state) << c.what;
+    }
 }
 
 TEST_F(PlayerTest, ChainLadderAndHitSwitchTheAgent) {

@@ -90,6 +90,20 @@ TEST_F(ProgressTest, LevelAdvancementTable) {
     }
 }
 
+// The count of finished levels starts at none, so the levels leaderboard shows as many as were played.
+TEST_F(ProgressTest, ANewPlayersLevelCountIsTheLevelsFinished) {
+    DataManager& data = Launch(game);
+    EXPECT_EQ(data.totalLevels, 0);
+    for (int finished = 1; finished <= 4; ++finished) {
+        data.SaveLevelData();
+        game.Seconds(2.05f);
+    }
+    EXPECT_EQ(data.totalLevels, 4);
+    const std::optional<Saver> file = File("LDPTEST.holt");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->_totalLevels, 4);
+}
+
 TEST_F(ProgressTest, ProgressSubjectNamesThePlayerByIdBeforeTheLevelAdvances) {
     world().prefs.SetInt("ID", 4242);
     DataManager& data = Launch(game);

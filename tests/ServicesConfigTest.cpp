@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -40,6 +41,30 @@ TEST(ServicesConfigTest, ShippedFilesAgree) {
         }
     }
     EXPECT_EQ(config.forms.size(), 16u);
+}
+
+// The play-time achievements say the time their rule asks for (600, 1800, 3600 and 9000 seconds).
+TEST(ServicesConfigTest, PlayTimeAchievementsSayTheTimeTheyAskFor) {
+    ServicesConfig config;
+    std::string error;
+    ASSERT_TRUE(ReadServicesConfig(kAssets / "services.json", config, &error)) << error;
+    GamesCatalog catalog;
+    ASSERT_TRUE(ReadGamesCatalog(kAssets / "games-service.json", catalog, &error)) << error;
+    const struct {
+        const char* name;
+        const char* description;
+    } cases[] = {{"achievement_5_minutes", "Play for 10 minutes."},
+                 {"achievement_30_minutes", "Play for 30 minutes."},
+                 {"achievement_1_hour", "Play for 1 hour."},
+                 {"achievement_5_hours", "Play for two and a half hours."}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(config.gamesServiceIds.contains(c.name)) << c.name;
+        const std::string id = config.gamesServiceIds.at(c.name);
+        const auto found = std::find_if(catalog.achievements.begin(), catalog.achievements.end(),
+                                        [&](const auto& a) { return a.id == id; });
+        ASSERT_NE(found, catalog.achievements.end()) << c.name;
+        EXPECT_EQ(found->description, c.description) << c.name;
+    }
 }
 
 TEST(ServicesConfigTest, ErrorsNameTheFileAndTheField) {

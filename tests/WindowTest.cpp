@@ -71,13 +71,15 @@ class WindowedGame {
   public:
     explicit WindowedGame(int chapter,
                           std::filesystem::path assets = std::filesystem::path(STEPSTONE_TEST_DATA) /
-                                                         "window")
-        : game(std::move(assets), FreshFolder("data" + std::to_string(chapter))), ui(game.world) {
+                                                         "window",
+                          int level = 1)
+        : game(std::move(assets), FreshFolder("data" + std::to_string(chapter) + "-" + std::to_string(level))),
+          ui(game.world) {
         // Chapter 0: the progress model comes from the boot scene instead.
         if (chapter > 0) {
             DataManager* data = game.world.CreateObject("DataManager")->AddComponent<DataManager>();
             data->chapterCount = chapter;
-            data->levelCount = 1;
+            data->levelCount = level;
         }
         ui.Install();
         window = GameWindow::Open(game.world, ui, std::pair(kWidth, kHeight), &whyNot);
@@ -142,9 +144,9 @@ TEST(WindowTest, ChapterLightingChangesThePicture) {
         WindowedGame chapter1(1);
         SKIP_WITHOUT_DISPLAY(chapter1);
         day = chapter1.PlayAndLook();
-        // Blocks of one shape go out in one instanced call, whatever their number.
+        // Blocks of one shape go out in one instanced call, whatever their number (and the sky in one).
         EXPECT_GE(day.stats.meshInstances, 20);
-        EXPECT_LE(day.stats.sceneDrawCalls, 10);
+        EXPECT_LE(day.stats.sceneDrawCalls, 11);
         std::printf("a level frame: %d draw calls (%d scene, %d UI) for %d meshes\n", day.stats.DrawCalls(),
                     day.stats.sceneDrawCalls, day.stats.uiDrawCalls, day.stats.meshInstances);
 
@@ -155,6 +157,23 @@ TEST(WindowTest, ChapterLightingChangesThePicture) {
         const Picture lowQuality = chapter1.Look();
         EXPECT_GT(lowQuality.ShareDifferentFrom(day), 0.005) << "lower quality draws a different picture";
         EXPECT_LT(lowQuality.stats.sceneDrawCalls, day.stats.sceneDrawCalls) << "no shadow pass";
+
+        // Multisampling smooths the edges: a few pixels change, and no draw call is added. A software
+        // rasteriser (as under xvfb-run) leaves it off, and the picture stays as it was.
+        RenderPipeline smooth;
+        smooth.antiAliasing = 4;
+        chapter1.game.world.renderSettings.pipeline = smooth;
+        const Picture smoothed = chapter1.Look();
+        chapter1.game.world.renderSettings.pipeline = {};
+        const Picture jagged = chapter1.Look();
+        EXPECT_EQ(jagged.stats.samples, 0);
+        if (smoothed.stats.samples > 1) {
+            EXPECT_GT(smoothed.ShareDifferentFrom(jagged), 0.0005);
+            EXPECT_LT(smoothed.ShareDifferentFrom(jagged), 0.2);
+        } else {
+            EXPECT_EQ(smoothed.ShareDifferentFrom(jagged), 0);
+        }
+        EXPECT_EQ(smoothed.stats.sceneDrawCalls, jagged.stats.sceneDrawCalls);
     }
     {
         WindowedGame chapter2(2);
@@ -164,6 +183,51 @@ TEST(WindowTest, ChapterLightingChangesThePicture) {
     ASSERT_EQ(day.rgba.size(), night.rgba.size());
     EXPECT_GT(night.ShareDifferentFrom(day), 0.1) << "the night chapter looks different";
     EXPECT_LT(night.MeanBrightness(), day.MeanBrightness() - 5) << "and darker";
+}
+
+// The start view of shipped levels, as a player first sees them in a portrait window: a picture with
+// something in it, and the whole play area inside it.
+TEST(WindowTest, ShippedLevelsStartWithTheWholeLevelInThePicture) {
+    for (const int level : {1, 5, 10}) {
+        SCOPED_TRACE(level);
+        WindowedGame game(1, GameAssets(), level);
+        SKIP_WITHOUT_DISPLAY(game);
+        const Picture picture = game.PlayAndLook();
+        EXPECT_FALSE(picture.Blank());
+        const Camera* camera = game.game.world.MainCamera();
+        ASSERT_TRUE(camera && LevelManager::Instance);
+        const Bounds area = LevelManager::Instance->PlayAreaBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 s = camera->WorldToScreenPoint({corner & 1 ? area.max.x : area.min.x,
+                                                       corner & 2 ? area.max.y : area.min.y,
+                                                       corner & 4 ? area.max.z : area.min.z});
+            EXPECT_TRUE(s.z > 0 && s.x >= 0 && s.x <= kWidth && s.y >= 0 && s.y <= kHeight)
+                << "corner " << corner << " at (" << s.x << ", " << s.y << ")";
+        }
+        // The level stands out from the water around it: the character, on its starting block, is drawn.
+        const Vec3 feet = camera->WorldToScreenPoint(PlayerController::Instance->Owner().Position() + Vec3{0, 0.5f, 0});
+        const Color a = picture.At(feet), b = picture.At({4, kHeight / 2, 0});
+        EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.1f)
+            << "the character's colour at (" << feet.x << ", " << feet.y << ")";
+    }
+}
+
+// Something right at the lens (a cloud drifting by, a piece flying in) is not drawn over the view; the
+// same piece farther off is.
+TEST(WindowTest, NothingCoversTheLensUpClose) {
+    WindowedGame game(1);
+    SKIP_WITHOUT_DISPLAY(game);
+    const Picture clear = game.PlayAndLook();
+    SceneObject& eye = game.game.world.MainCamera()->Owner();
+    SceneObject* box = game.game.world.CreateObject("Box");
+    auto* look = box->AddComponent<MeshRenderer>();
+    look->mesh = "box";
+    look->castShadows = false;  // as the clouds: only the box itself is in question
+    box->SetLocalScale({0.6f, 0.6f, 0.6f});
+    box->SetPosition(eye.Position() + eye.Forward() * 1);
+    EXPECT_LT(game.Look().ShareDifferentFrom(clear), 0.01) << "at the lens";
+    box->SetPosition(eye.Position() + eye.Forward() * 8);
+    EXPECT_GT(game.Look().ShareDifferentFrom(clear), 0.005) << "farther off";
 }
 
 TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {

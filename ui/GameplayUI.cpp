@@ -125,8 +125,12 @@ void GameplayUI::UIVisibility(bool _isVisible) {
     Show(gameplayPanel, _isVisible);
 }
 
+// The camera button names the view it leads to: close to the character, or the whole level again.
 void GameplayUI::CameraClick() {
-    CallOnFirstOfType(GetWorld(), "CameraController", "ChangePerspective");
+    if (!CallOnFirstOfType(GetWorld(), "CameraController", "ChangePerspective") || !cameraButton) return;
+    const bool closeUpNext = cameraButton->icon != "closeup";
+    cameraButton->icon = closeUpNext ? "closeup" : "overview";
+    cameraButton->label = closeUpNext ? "Close-up" : "Overview";
 }
 
 // --- pause --------------------------------------------------------------------------------------------

@@ -54,6 +54,13 @@ struct Screen {
 struct RenderSettings {
     float ambientIntensity = 1;
     Color ambientColor{0.4f, 0.4f, 0.45f, 1};
+    // The sky behind the screen's cameras, from the horizon up; the fog fades what lies between fogStart
+    // and fogEnd units from the eye into the horizon's colour (no fog while fogEnd <= fogStart). A day
+    // sky with haze far enough off to hide the edge of a scene's ground.
+    Color skyTop{0.37f, 0.68f, 0.91f, 1};
+    Color skyHorizon{0.84f, 0.93f, 0.97f, 1};
+    float fogStart = 40;
+    float fogEnd = 95;
     int qualityLevel = 4;  // the quality level game code last chose (1, 2 or 4 in this game)
     RenderPipeline pipeline;
 };

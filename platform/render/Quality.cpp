@@ -9,6 +9,7 @@ void RenderPipeline::Reflect(ClassBuilder<RenderPipeline>& c) {
     c.Field("shadows", &RenderPipeline::shadows);
     c.Field("shadowResolution", &RenderPipeline::shadowResolution);
     c.Field("particleScale", &RenderPipeline::particleScale);
+    c.Field("antiAliasing", &RenderPipeline::antiAliasing);
 }
 
 }  // namespace stepstone

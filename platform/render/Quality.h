@@ -12,6 +12,7 @@ struct RenderPipeline {
     bool shadows = true;          // shadows of the directional light
     int shadowResolution = 2048;  // side of the shadow map in texels
     float particleScale = 1;      // share of each particle effect's emission that is drawn
+    int antiAliasing = 0;         // samples per pixel of the 3D scene; 0 or 1 for none
 
     static void Reflect(ClassBuilder<RenderPipeline>& c);
 };

@@ -4,6 +4,7 @@
 // These are plain data plus the little behaviour game code relies on without a renderer (camera
 // projections and screen conversions, particle play state), so scenes run and test headless.
 
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
     Color emission = Color::Black();
+    // Shading baked by the level for a block of its grid: how much each edge of the top face is
+    // shadowed by a block standing beside it one step up (+x, -x, +z, -z; 0..1). Sides of a shaded block
+    // also darken toward their foot. Off unless `gridShaded`.
+    bool gridShaded = false;
+    std::array<float, 4> edgeShade{};
 };
 
 enum class LightType { Directional, Point, Spot };

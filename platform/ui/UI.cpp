@@ -46,6 +46,7 @@ ScreenRect ScreenRectOf(const SceneObject& object) {
 
 void Button::Reflect(ClassBuilder<Button>& c) {
     c.Field("label", &Button::label);
+    c.Field("icon", &Button::icon);
     c.Field("fontSize", &Button::fontSize);
     c.Field("color", &Button::color);
     c.Field("labelColor", &Button::labelColor);
@@ -171,6 +172,8 @@ void Image::Reflect(ClassBuilder<Image>& c) {
     c.Field("fillAmount", &Image::fillAmount);
     c.Field("cornerRadius", &Image::cornerRadius);
     c.Field("texture", &Image::texture);
+    c.Field("outline", &Image::outline);
+    c.Field("outlineColor", &Image::outlineColor);
 }
 
 void Panel::Reflect(ClassBuilder<Panel>& c) {

@@ -70,6 +70,8 @@ class Button final : public Component {
     static void Reflect(ClassBuilder<Button>& c);
 
     std::string label;
+    // A drawn picture left of the label: "pause", "settings", "closeup" or "overview"; empty for none.
+    std::string icon;
     float fontSize = 40;  // reference pixels
     Color color{0.18f, 0.42f, 0.72f, 1};
     Color labelColor = Color::White();
@@ -173,6 +175,8 @@ class Image final : public Component {
     Color color = Color::White();
     float fillAmount = 1;    // share of the rectangle drawn, from the left
     float cornerRadius = 0;  // reference pixels
+    float outline = 0;       // reference pixels of a frame drawn round the picture; 0 for none
+    Color outlineColor = Color::White();
     // The off-screen picture of a camera with this `renderTarget`; empty for a plain colour.
     std::string texture;
 };

@@ -1,5 +1,6 @@
 #include "platform/render/gles/MeshShapes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -33,6 +34,58 @@ MeshData Box() {
         for (auto [su, sv] : std::array<std::array<float, 2>, 4>{{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}})
             AddVertex(mesh, n * 0.5f + u * (0.5f * su) + v * (0.5f * sv), n);
         AddQuad(mesh, first, first + 1, first + 2, first + 3);
+    }
+    return mesh;
+}
+
+// A unit box whose edges are cut at 45 degrees, `bevel` deep: the faces shrink by the bevel, a slanted
+// strip joins each pair of faces and a small triangle closes each corner, so light catches the edges.
+MeshData BevelBox(float bevel) {
+    MeshData mesh;
+    const float h = 0.5f, in = 0.5f - bevel;
+    // Corner `s` (signs per axis) as seen from the face across `axis`.
+    auto at = [&](std::array<float, 3> s, int axis) {
+        Vec3 p{s[0] * in, s[1] * in, s[2] * in};
+        p[axis] = s[axis] * h;
+        return p;
+    };
+    auto polygon = [&](std::vector<Vec3> points, Vec3 normal) {
+        const uint32_t first = NextIndex(mesh);
+        // Wound counter-clockwise seen from outside, whichever order the points came in.
+        if (Dot(Cross(points[1] - points[0], points[2] - points[0]), normal) < 0)
+            std::reverse(points.begin() + 1, points.end());
+        for (Vec3 p : points) AddVertex(mesh, p, normal);
+        for (uint32_t i = 1; i + 1 < points.size(); ++i)
+            mesh.indices.insert(mesh.indices.end(), {first, first + i, first + i + 1});
+    };
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            std::vector<Vec3> face;
+            for (auto [su, sv] : std::array<std::array<float, 2>, 4>{{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}}) {
+                std::array<float, 3> s{};
+                s[axis] = side, s[u] = su, s[v] = sv;
+                face.push_back(at(s, axis));
+            }
+            Vec3 n;
+            n[axis] = side;
+            polygon(face, n);
+        }
+    for (int a = 0; a < 3; ++a)
+        for (int c = a + 1; c < 3; ++c) {
+            const int d = 3 - a - c;
+            for (float sa : {-1.0f, 1.0f})
+                for (float sc : {-1.0f, 1.0f}) {
+                    std::array<float, 3> low{}, high{};
+                    low[a] = high[a] = sa, low[c] = high[c] = sc, low[d] = -1, high[d] = 1;
+                    Vec3 n;
+                    n[a] = sa, n[c] = sc;
+                    polygon({at(low, a), at(high, a), at(high, c), at(low, c)}, n.Normalized());
+                }
+        }
+    for (int corner = 0; corner < 8; ++corner) {
+        const std::array<float, 3> s{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f};
+        polygon({at(s, 0), at(s, 1), at(s, 2)}, Vec3{s[0], s[1], s[2]}.Normalized());
     }
     return mesh;
 }
@@ -138,6 +191,7 @@ bool ReadCorner(std::string_view corner, int positions, int normals, int& p, int
 
 std::optional<MeshData> BuiltInShape(std::string_view name) {
     if (name == "box") return Box();
+    if (name == "bevelbox") return BevelBox(0.06f);
     if (name == "sphere") return Sphere();
     if (name == "cylinder") return Cylinder();
     if (name == "capsule") return Capsule();

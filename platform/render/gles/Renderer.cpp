@@ -25,8 +25,9 @@ namespace {
 
 constexpr int kMaxPointLights = 4;
 constexpr std::size_t kMaxParticlesPerEffect = 4096;
-constexpr int kInstanceFloats = 24;  // model matrix, colour, emission
+constexpr int kInstanceFloats = 28;  // model matrix, colour, emission, grid shading
 constexpr int kFlatFloats = 9;       // position, colour, uv
+constexpr float NearFadeStart = 1.5f, NearFadeEnd = 4;  // units from the eye
 
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
     GLuint shader = glCreateShader(kind);
@@ -86,6 +87,7 @@ Mat4 Orthographic(float halfWidth, float halfHeight, float nearPlane, float farP
 struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei indexCount = 0;
+    Vec3 low, high;  // local bounds
 };
 
 struct Instance {
@@ -157,18 +159,24 @@ void EnsureTarget(Target& t, int width, int height, bool texture) {
 
 struct Renderer::State {
     World& world;
-    GLuint lit = 0, depth = 0, flat = 0, ui = 0;
+    GLuint lit = 0, litFading = 0, depth = 0, flat = 0, ui = 0, sky = 0;
     GLuint instanceBuffer = 0, flatBuffer = 0, flatVao = 0, uiVao = 0, uiVertices = 0, uiIndices = 0;
+    GLuint skyVao = 0;  // no attributes: the sky's corners come from the vertex index
     GLuint white = 0, fontTexture = 0;
     GLuint shadowFramebuffer = 0, shadowMap = 0;
     int shadowSize = 0;
     Target scaled;
+    Target multisampled;
+    int multisampledSamples = 0;
     std::map<std::string, Target, std::less<>> renderTargets;
     std::map<std::string, GpuMesh, std::less<>> meshes;  // an empty mesh marks a name that failed to load
     std::map<std::string, GLuint, std::less<>> spriteTextures;
     std::unordered_map<const ParticleEffect*, ParticleState> particles;
     Random random{0x2545F491u};  // its own source, so drawing never shifts the game's draws
     FrameStats* stats = nullptr;
+    // A rasteriser that runs on the processor pays for every sample in full, so it draws without
+    // multisampling whatever the quality asks.
+    bool softwareRasteriser = false;
 
     // Frame data.
     std::vector<Batch> batches;
@@ -191,6 +199,8 @@ struct Renderer::State {
     void SimulateParticles(float dt, float share);
     void ShadowPass(const RenderPipeline& pipeline);
     void DrawCamera(const Camera& camera, int width, int height);
+    void DrawSky(const Mat4& viewProjection);
+    void EnsureMultisampled(int width, int height, int samples);
     void DrawFlat(const Camera& camera, const Mat4& viewProjection);
     void DrawUI(ImDrawData* data, int width, int height);
 };
@@ -224,11 +234,18 @@ const GpuMesh* Renderer::State::Mesh(const std::string& name, const SceneObject&
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(uint32_t)),
                  data->indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 2; a <= 7; ++a) {
+    for (GLuint a = 2; a <= 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
     mesh.indexCount = static_cast<GLsizei>(data->indices.size());
+    mesh.low = Vec3::One() * 1e9f;
+    mesh.high = Vec3::One() * -1e9f;
+    for (std::size_t v = 0; v < data->VertexCount(); ++v)
+        for (int k = 0; k < 3; ++k) {
+            mesh.low[k] = std::min(mesh.low[k], data->vertices[v * 6 + static_cast<std::size_t>(k)]);
+            mesh.high[k] = std::max(mesh.high[k], data->vertices[v * 6 + static_cast<std::size_t>(k)]);
+        }
     glBindVertexArray(0);
     return &mesh;
 }
@@ -272,8 +289,12 @@ void Renderer::State::CollectMeshes() {
         const Mat4 model = renderer->Owner().LocalToWorld();
         std::copy(model.m, model.m + 16, instance.data);
         const Color c = renderer->color, e = renderer->emission;
-        const float rest[8] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, renderer->receiveShadows ? 1.0f : 0.0f};
-        std::copy(rest, rest + 8, instance.data + 16);
+        // Grid shading goes out one up, so zero means none.
+        const float lift = renderer->gridShaded ? 1.0f : 0.0f;
+        const auto& shade = renderer->edgeShade;
+        const float rest[12] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, renderer->receiveShadows ? 1.0f : 0.0f,
+                                shade[0] + lift, shade[1] + lift, shade[2] + lift, shade[3] + lift};
+        std::copy(rest, rest + 12, instance.data + 16);
         Batch& batch = batchFor(mesh);
         batch.instances.push_back(instance);
         if (renderer->castShadows) batch.casters.push_back(instance);
@@ -298,7 +319,7 @@ void Renderer::State::UploadInstances() {
 void Renderer::State::BindInstances(std::size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t base = first * sizeof(Instance);
-    for (GLuint a = 0; a < 6; ++a)
+    for (GLuint a = 0; a < 7; ++a)
         glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               Offset(base + a * 4 * sizeof(float)));
 }
@@ -414,20 +435,15 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Mat4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
     const Vec3 eye = camera.Owner().Position();
+    const RenderSettings& look = world.renderSettings;
+    // Off-screen cameras (the dragged block's picture) keep their plain background and no fog.
+    const bool toScreen = camera.renderTarget.empty();
+    if (toScreen) DrawSky(viewProjection);
 
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(lit);
-    glUniformMatrix4fv(glGetUniformLocation(lit, "uViewProjection"), 1, GL_FALSE, viewProjection.m);
-    glUniformMatrix4fv(glGetUniformLocation(lit, "uLightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
-    glUniform3f(glGetUniformLocation(lit, "uLightDirection"), lightDirection.x, lightDirection.y,
-                lightDirection.z);
-    glUniform3f(glGetUniformLocation(lit, "uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-    const RenderSettings& look = world.renderSettings;
-    glUniform3f(glGetUniformLocation(lit, "uAmbient"), look.ambientColor.r * look.ambientIntensity,
-                look.ambientColor.g * look.ambientIntensity, look.ambientColor.b * look.ambientIntensity);
     // The point lights nearest the camera; in this game that is the character's head light.
     std::vector<const Light*> points;
     for (Light* light : world.FindObjectsOfType<Light>())
@@ -445,18 +461,49 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
         const float c[3] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity};
         std::copy(c, c + 3, colours + i * 3);
     }
-    glUniform1i(glGetUniformLocation(lit, "uPointCount"), count);
-    glUniform4fv(glGetUniformLocation(lit, "uPointPosition"), kMaxPointLights, positions);
-    glUniform3fv(glGetUniformLocation(lit, "uPointColor"), kMaxPointLights, colours);
-    glUniform1f(glGetUniformLocation(lit, "uShadows"), shadowsOn ? 1.0f : 0.0f);
-    glUniform1f(glGetUniformLocation(lit, "uShadowTexel"),
-                shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
-    glUniform1i(glGetUniformLocation(lit, "uShadowMap"), 1);
-    glActiveTexture(GL_TEXTURE0);
+    auto prepare = [&](GLuint program) {
+        glUseProgram(program);
+        glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, viewProjection.m);
+        glUniformMatrix4fv(glGetUniformLocation(program, "uLightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+        glUniform3f(glGetUniformLocation(program, "uLightDirection"), lightDirection.x, lightDirection.y,
+                    lightDirection.z);
+        glUniform3f(glGetUniformLocation(program, "uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(glGetUniformLocation(program, "uEye"), eye.x, eye.y, eye.z);
+        glUniform3f(glGetUniformLocation(program, "uFogColor"), look.skyHorizon.r, look.skyHorizon.g, look.skyHorizon.b);
+        glUniform2f(glGetUniformLocation(program, "uFog"), look.fogStart, toScreen ? look.fogEnd : 0);
+        // Whatever comes within a few units of the lens (a cloud, a piece flying in) thins away.
+        glUniform2f(glGetUniformLocation(program, "uNearFade"), toScreen ? NearFadeStart : 0, toScreen ? NearFadeEnd : 0);
+        glUniform3f(glGetUniformLocation(program, "uAmbient"), look.ambientColor.r * look.ambientIntensity,
+                    look.ambientColor.g * look.ambientIntensity, look.ambientColor.b * look.ambientIntensity);
+        glUniform1i(glGetUniformLocation(program, "uPointCount"), count);
+        glUniform4fv(glGetUniformLocation(program, "uPointPosition"), kMaxPointLights, positions);
+        glUniform3fv(glGetUniformLocation(program, "uPointColor"), kMaxPointLights, colours);
+        glUniform1f(glGetUniformLocation(program, "uShadows"), shadowsOn ? 1.0f : 0.0f);
+        glUniform1f(glGetUniformLocation(program, "uShadowTexel"),
+                    shadowSize ? 1.0f / static_cast<float>(shadowSize) : 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glUniform1i(glGetUniformLocation(program, "uShadowMap"), 1);
+        glActiveTexture(GL_TEXTURE0);
+    };
+    // A mesh near the lens is drawn with the fading variant; the rest keep the cheaper plain one.
+    // (The nearest point of each instance's bounds, found in the mesh's own space.)
+    auto nearLens = [&](const Batch& b) {
+        if (!toScreen) return false;
+        return std::any_of(b.instances.begin(), b.instances.end(), [&](const Instance& i) {
+            Mat4 model;
+            std::copy(i.data, i.data + 16, model.m);
+            const Vec3 local = model.Inverse().MultiplyPoint3x4(eye);
+            Vec3 nearest;
+            for (int k = 0; k < 3; ++k) nearest[k] = std::clamp(local[k], b.mesh->low[k], b.mesh->high[k]);
+            return Distance(model.MultiplyPoint3x4(nearest), eye) < NearFadeEnd;
+        });
+    };
+    GLuint current = 0;
     for (const Batch& b : batches) {
         if (b.instances.empty()) continue;
+        const GLuint wanted = nearLens(b) ? litFading : lit;
+        if (wanted != current) prepare(current = wanted);
         glBindVertexArray(b.mesh->vao);
         BindInstances(b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -464,6 +511,53 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
         CountDraw();
     }
     DrawFlat(camera, viewProjection);
+}
+
+// The horizon's colour fills the screen; the gradient is drawn only when a view ray can climb above the
+// horizon: looking down at a level, as the game mostly does, the water covers everything and the
+// full-screen pass would be wasted.
+void Renderer::State::DrawSky(const Mat4& viewProjection) {
+    const RenderSettings& look = world.renderSettings;
+    glClearColor(look.skyHorizon.r, look.skyHorizon.g, look.skyHorizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Mat4 inverse = viewProjection.Inverse();
+    auto rayUp = [&](float x, float y) {
+        const Vec3 from = inverse.MultiplyPoint({x, y, -1}), to = inverse.MultiplyPoint({x, y, 1});
+        return (to - from).Normalized().y;
+    };
+    if (std::max({rayUp(-1, 1), rayUp(1, 1), rayUp(-1, -1), rayUp(1, -1)}) < -0.02f) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky);
+    glUniformMatrix4fv(glGetUniformLocation(sky, "uInverseViewProjection"), 1, GL_FALSE,
+                       inverse.m);  // read per corner, not per pixel
+    glUniform3f(glGetUniformLocation(sky, "uSkyTop"), look.skyTop.r, look.skyTop.g, look.skyTop.b);
+    glUniform3f(glGetUniformLocation(sky, "uSkyHorizon"), look.skyHorizon.r, look.skyHorizon.g, look.skyHorizon.b);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw();
+}
+
+// A multisampled colour and depth buffer the screen's cameras draw into, resolved once per frame.
+void Renderer::State::EnsureMultisampled(int width, int height, int samples) {
+    Target& t = multisampled;
+    if (t.framebuffer && t.width == width && t.height == height && multisampledSamples == samples) return;
+    DeleteTarget(t);
+    t.width = width;
+    t.height = height;
+    multisampledSamples = samples;
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glGenRenderbuffers(1, &t.colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.colorBuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorBuffer);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) DeleteTarget(t);
 }
 
 void Renderer::State::DrawFlat(const Camera& camera, const Mat4& viewProjection) {
@@ -605,6 +699,7 @@ Renderer::~Renderer() {
     }
     for (auto& [name, target] : s.renderTargets) DeleteTarget(target);
     DeleteTarget(s.scaled);
+    DeleteTarget(s.multisampled);
     for (auto& [name, texture] : s.spriteTextures)
         if (texture != s.white) glDeleteTextures(1, &texture);
     const GLuint textures[] = {s.white, s.fontTexture, s.shadowMap};
@@ -612,9 +707,9 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(1, &s.shadowFramebuffer);
     const GLuint buffers[] = {s.instanceBuffer, s.flatBuffer, s.uiVertices, s.uiIndices};
     glDeleteBuffers(4, buffers);
-    const GLuint arrays[] = {s.flatVao, s.uiVao};
-    glDeleteVertexArrays(2, arrays);
-    for (GLuint p : {s.lit, s.depth, s.flat, s.ui}) glDeleteProgram(p);
+    const GLuint arrays[] = {s.flatVao, s.uiVao, s.skyVao};
+    glDeleteVertexArrays(3, arrays);
+    for (GLuint p : {s.lit, s.litFading, s.depth, s.flat, s.ui, s.sky}) glDeleteProgram(p);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
@@ -625,11 +720,22 @@ std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
         return nullptr;
     }
     auto s = std::make_unique<State>(world);
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        const std::string renderer = name;
+        s->softwareRasteriser = renderer.find("llvmpipe") != std::string::npos ||
+                                renderer.find("softpipe") != std::string::npos ||
+                                renderer.find("SwiftShader") != std::string::npos;
+    }
     s->lit = Link(shaders::kLitVertex, shaders::kLitFragment, error);
-    s->depth = s->lit ? Link(shaders::kDepthVertex, shaders::kDepthFragment, error) : 0;
+    std::string fading = shaders::kLitFragment;
+    fading.insert(fading.find('\n') + 1, "#define NEAR_FADE 1\n");
+    s->litFading = s->lit ? Link(shaders::kLitVertex, fading.c_str(), error) : 0;
+    s->depth = s->litFading ? Link(shaders::kDepthVertex, shaders::kDepthFragment, error) : 0;
     s->flat = s->depth ? Link(shaders::kFlatVertex, shaders::kFlatFragment, error) : 0;
     s->ui = s->flat ? Link(shaders::kUIVertex, shaders::kUIFragment, error) : 0;
-    if (!s->ui) return nullptr;
+    s->sky = s->ui ? Link(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+    if (!s->sky) return nullptr;
+    glGenVertexArrays(1, &s->skyVao);
     glGenBuffers(1, &s->instanceBuffer);
 
     glGenVertexArrays(1, &s->flatVao);
@@ -713,7 +819,14 @@ void Renderer::Render(int width, int height, ImDrawData* ui) {
     const int sceneHeight =
         scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))) : height;
     if (scaled) EnsureTarget(s.scaled, sceneWidth, sceneHeight, false);
-    const GLuint screen = scaled ? s.scaled.framebuffer : 0;
+    const GLuint resolved = scaled ? s.scaled.framebuffer : 0;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = s.softwareRasteriser ? 0 : std::min(pipeline.antiAliasing, static_cast<int>(maxSamples));
+    if (samples > 1) s.EnsureMultisampled(sceneWidth, sceneHeight, samples);
+    const bool multisampled = samples > 1 && s.multisampled.framebuffer;
+    stats_.samples = multisampled ? samples : 0;
+    const GLuint screen = multisampled ? s.multisampled.framebuffer : resolved;
 
     glBindFramebuffer(GL_FRAMEBUFFER, screen);
     glViewport(0, 0, sceneWidth, sceneHeight);
@@ -729,6 +842,12 @@ void Renderer::Render(int width, int height, ImDrawData* ui) {
         EnsureTarget(target, std::max(64, sceneWidth / 2), std::max(64, sceneHeight / 2), true);
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         s.DrawCamera(*camera, target.width, target.height);
+    }
+    if (multisampled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.multisampled.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaled.framebuffer);

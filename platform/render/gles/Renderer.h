@@ -25,6 +25,7 @@ struct FrameStats {
     int uiDrawCalls = 0;
     int meshInstances = 0;
     int particles = 0;
+    int samples = 0;  // multisampling of the 3D scene this frame; 0 for none
     int DrawCalls() const { return sceneDrawCalls + uiDrawCalls; }
 };
 

@@ -13,6 +13,7 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmission;
+layout(location = 8) in vec4 aShade;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
@@ -20,7 +21,13 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec4 vEmission;
 out vec4 vShadow;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec4 vShade;
 void main() {
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
+    vShade = aShade;
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -40,6 +47,9 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec4 vEmission;
 in vec4 vShadow;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+in vec4 vShade;
 uniform vec3 uLightDirection;   // the way the directional light travels
 uniform vec3 uLightColor;       // colour times intensity
 uniform vec3 uAmbient;          // colour times intensity
@@ -49,6 +59,10 @@ uniform vec3 uPointColor[4];
 uniform float uShadows;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;       // start and end distance; no fog when end <= start
+uniform vec2 uNearFade;  // closer than x to the eye nothing is drawn, from y on all of it
 out vec4 fragColor;
 
 float Lit() {
@@ -62,17 +76,70 @@ float Lit() {
     return sum * 0.25;
 }
 
+// A fixed pattern of thresholds per pixel, so a partly faded surface thins out evenly without sorting.
+// Only the variant built with NEAR_FADE discards: a shader that may discard tests depth late, which costs
+// every covered pixel, so the renderer uses it just for meshes close to the lens.
+float Dither() {
+    vec2 p = floor(mod(gl_FragCoord.xy, 4.0));
+    return (mod(p.x * 2.0 + p.y * 3.0, 4.0) * 4.0 + mod(p.x + p.y * 2.0, 4.0) + 0.5) / 16.0;
+}
+
+// Baked grid shading: the top darkens along edges where a block rises beside it, the sides toward their
+// foot, where they meet the ground.
+float Crease() {
+    if (vShade.x < 0.5) return 1.0;
+    vec4 edges = vShade - 1.0;
+    if (vLocalNormal.y > 0.5) {
+        vec4 along = vec4(vLocal.x, -vLocal.x, vLocal.z, -vLocal.z);
+        vec4 dark = edges * smoothstep(vec4(0.15), vec4(0.5), along);
+        return 1.0 - 0.45 * max(max(dark.x, dark.y), max(dark.z, dark.w));
+    }
+    if (vLocalNormal.y < -0.5) return 0.7;
+    return mix(0.72, 1.0, smoothstep(-0.5, 0.35, vLocal.y));
+}
+
 void main() {
+    float distance = length(vWorld - uEye);
+#ifdef NEAR_FADE
+    if (distance < uNearFade.y && (distance - uNearFade.x) / (uNearFade.y - uNearFade.x) < Dither()) discard;
+#endif
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0) * Lit();
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 toLight = uPointPosition[i].xyz - vWorld;
-        float distance = length(toLight);
-        float fade = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
-        light += uPointColor[i] * max(dot(n, toLight / max(distance, 1e-4)), 0.0) * fade * fade;
+        float reach = length(toLight);
+        float fade = clamp(1.0 - reach / uPointPosition[i].w, 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, toLight / max(reach, 1e-4)), 0.0) * fade * fade;
     }
-    fragColor = vec4(vColor.rgb * light + vEmission.rgb, vColor.a);
+    vec3 colour = vColor.rgb * light * Crease() + vEmission.rgb;
+    if (uFog.y > uFog.x) colour = mix(colour, uFogColor, smoothstep(uFog.x, uFog.y, distance));
+    fragColor = vec4(colour, vColor.a);
+}
+)";
+
+// The sky: one triangle over the whole screen, coloured by how far each pixel's view ray climbs above
+// the horizon.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 near = uInverseViewProjection * vec4(corner, -1.0, 1.0);
+    vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vRay;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.6, normalize(vRay).y)), 1.0);
 }
 )";
 

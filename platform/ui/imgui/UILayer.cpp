@@ -5,6 +5,7 @@
 #include <imgui/imgui_stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -184,6 +185,45 @@ void UILayer::RunFrame() {
     for (const auto& change : frame.changes) change();
 }
 
+namespace {
+
+// The HUD's pictures, drawn in a square of `side` pixels from its top left corner `at`. An unknown name
+// draws nothing.
+void DrawIcon(ImDrawList& draw, std::string_view icon, ImVec2 at, float side, ImU32 colour) {
+    const float thick = std::max(1.5f, side * 0.12f);
+    const ImVec2 centre(at.x + side / 2, at.y + side / 2);
+    if (icon == "pause") {
+        const float bar = side * 0.28f;
+        draw.AddRectFilled(ImVec2(at.x + side * 0.14f, at.y), ImVec2(at.x + side * 0.14f + bar, at.y + side), colour,
+                           bar * 0.3f);
+        draw.AddRectFilled(ImVec2(at.x + side * 0.86f - bar, at.y), ImVec2(at.x + side * 0.86f, at.y + side), colour,
+                           bar * 0.3f);
+    } else if (icon == "settings") {
+        constexpr int teeth = 8;
+        for (int t = 0; t < teeth; ++t) {
+            const float a = static_cast<float>(t) * 2 * kPi / teeth;
+            const ImVec2 dir(std::cos(a), std::sin(a));
+            draw.AddLine(ImVec2(centre.x + dir.x * side * 0.3f, centre.y + dir.y * side * 0.3f),
+                         ImVec2(centre.x + dir.x * side * 0.5f, centre.y + dir.y * side * 0.5f), colour, thick * 1.4f);
+        }
+        draw.AddCircle(centre, side * 0.3f, colour, 0, thick * 1.3f);
+    } else if (icon == "closeup") {  // a magnifier: the view goes close to the character
+        const float r = side * 0.3f;
+        const ImVec2 lens(at.x + side * 0.4f, at.y + side * 0.4f);
+        draw.AddCircle(lens, r, colour, 0, thick);
+        draw.AddLine(ImVec2(lens.x + r * 0.7f, lens.y + r * 0.7f), ImVec2(at.x + side, at.y + side), colour,
+                     thick * 1.5f);
+    } else if (icon == "overview") {  // four blocks: the view takes in the whole level
+        const float cell = side * 0.42f, gap = side - 2 * cell;
+        for (int i = 0; i < 4; ++i) {
+            const ImVec2 from(at.x + static_cast<float>(i % 2) * (cell + gap), at.y + static_cast<float>(i / 2) * (cell + gap));
+            draw.AddRectFilled(from, ImVec2(from.x + cell, from.y + cell), colour, cell * 0.2f);
+        }
+    }
+}
+
+}  // namespace
+
 void UILayer::DrawTree(SceneObject& object, Frame& frame) {
     if (!object.ActiveInHierarchy() || object.IsDestroyPending()) return;
     const Panel* panel = object.GetComponent<Panel>();
@@ -253,6 +293,10 @@ void UILayer::DrawControls(SceneObject& object, Frame& frame) {
         else
             draw->AddRectFilled(min, end, ToImColor(image->color),
                                 std::min(image->cornerRadius * scale, std::min(size.x, size.y) / 2));
+        if (image->outline > 0 && size.x > 1 && size.y > 1)
+            draw->AddRect(min, max, ToImColor(image->outlineColor),
+                          std::min(image->cornerRadius * scale, std::min(size.x, size.y) / 2), 0,
+                          image->outline * scale);
     }
 
     if (Button* button = object.GetComponent<Button>(); button && button->IsEnabled()) {
@@ -271,8 +315,15 @@ void UILayer::DrawControls(SceneObject& object, Frame& frame) {
         } else if (held) {
             draw->AddRectFilled(min, max, IM_COL32(0, 0, 0, 50), rounding);
         }
+        ImVec2 labelFrom = min;
+        if (!button->icon.empty()) {
+            const float side = std::min(size.y * 0.5f, size.x * 0.3f);
+            const ImVec2 at(min.x + side * 0.45f, (min.y + max.y - side) / 2);
+            DrawIcon(*draw, button->icon, at, side, ToImColor(button->labelColor, dim));
+            labelFrom.x = at.x + side;
+        }
         if (!button->label.empty())
-            centredText(button->label, button->fontSize, min, max, ToImColor(button->labelColor, dim),
+            centredText(button->label, button->fontSize, labelFrom, max, ToImColor(button->labelColor, dim),
                         TextAlignment::Center);
         if (clicked)
             frame.changes.push_back([target = Ref<Button>(button)] {

@@ -1,0 +1,41 @@
+#include "flow/BlockShading.h"
+
+#include <cmath>
+#include <set>
+#include <tuple>
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/Render.h"
+
+namespace stepstone {
+namespace {
+
+using Cell = std::tuple<int, int, int>;
+
+Cell CellOf(const SceneObject& block) {
+    const Vec3 p = block.Position();
+    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)),
+            static_cast<int>(std::lround(p.z))};
+}
+
+void Bake(SceneObject& object, const std::array<float, 4>& shade) {
+    for (MeshRenderer* renderer : object.GetComponents<MeshRenderer>()) {
+        renderer->gridShaded = true;
+        renderer->edgeShade = shade;
+    }
+    for (SceneObject* child : object.Children()) Bake(*child, shade);
+}
+
+}  // namespace
+
+void ShadeBlockGrid(SceneObject& ground) {
+    std::set<Cell> filled;
+    for (const SceneObject* block : ground.Children()) filled.insert(CellOf(*block));
+    for (SceneObject* block : ground.Children()) {
+        const auto [x, y, z] = CellOf(*block);
+        auto rises = [&](int dx, int dz) { return filled.contains({x + dx, y + 1, z + dz}) ? 1.0f : 0.0f; };
+        Bake(*block, {rises(1, 0), rises(-1, 0), rises(0, 1), rises(0, -1)});
+    }
+}
+
+}  // namespace stepstone

@@ -1,0 +1,99 @@
+// Where the player is and when they made it: the title card over the build-up, the level line in the
+// pause panel and the success banner at the exit; and the dragged block's picture, which keeps to the
+// screen and clear of the prompts.
+
+#include <gtest/gtest.h>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "platform/ui/UI.h"
+#include "tests/GameFixture.h"
+#include "ui/LevelTitle.h"
+
+namespace stepstone::test {
+namespace {
+
+TEST(HudTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->chapterCount = 1;
+    DataManager::Instance->levelCount = 4;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    game.Frames(2);
+    const LevelTitle* title = game.world.FindObjectOfType<LevelTitle>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->titleCard && title->levelText && title->chapterText && title->pauseLevelText &&
+                title->successBanner);
+    EXPECT_EQ(GameManager::Instance->gameState, GameState::Intro);
+    EXPECT_TRUE(title->titleCard->ActiveInHierarchy());
+    EXPECT_EQ(title->levelText->text, "Chapter 1 \u00B7 Level 4");
+    EXPECT_EQ(title->chapterText->text, "The Beginning");
+    EXPECT_EQ(title->pauseLevelText->text, "Chapter 1 \u00B7 Level 4");
+    EXPECT_FALSE(title->successBanner->ActiveInHierarchy());
+
+    for (int frames = 0; GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60; ++frames)
+        game.Frames(1);
+    ASSERT_EQ(GameManager::Instance->gameState, GameState::Playing);
+    game.Seconds(LevelTitle::ShortestShow);
+    EXPECT_FALSE(title->titleCard->ActiveInHierarchy()) << "the card leaves once the level is in play";
+
+    GameManager::Instance->FinishLevel();
+    game.Frames(1);
+    EXPECT_TRUE(title->successBanner->ActiveInHierarchy());
+    EXPECT_NE(game.world.Find("FinishBurst"), nullptr);
+}
+
+TEST(HudTest, ChapterNamesOutsideTheListAreEmpty) {
+    LevelTitle title;
+    title.chapterNames = {"The Beginning", "Night Mystery"};
+    EXPECT_EQ(title.ChapterName(2), "Night Mystery");
+    EXPECT_EQ(title.ChapterName(0), "");
+    EXPECT_EQ(title.ChapterName(3), "");
+}
+
+// The screens laid over play or the menu hide what is behind them completely.
+TEST(HudTest, FullScreenPanelsAreOpaque) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    for (const char* screen : {"UI/SettingsPortrait", "UI/SettingsLandscape", "UI/GamesServiceScreen"}) {
+        SceneObject* made = game.world.Instantiate(screen);
+        ASSERT_NE(made, nullptr) << screen;
+        const Panel* panel = made->GetComponent<Panel>();
+        ASSERT_NE(panel, nullptr) << screen;
+        EXPECT_EQ(panel->color.a, 1) << screen;
+    }
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Level 3 opens with its drag prompt showing; the picture, at its full size, stays inside every window
+// shape and off the prompt.
+TEST(HudTest, TheBlockPictureKeepsInsideTheScreenAndOffThePrompts) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->levelCount = 3;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    SceneObject* picture = game.world.FindWithTag("TextureImage");  // before a block puts it away
+    game.Frames(2);
+    SceneObject* prompt = game.world.Find("Prompt Drag");
+    ASSERT_TRUE(picture && prompt);
+    picture->GetComponent<UIRect>()->size = {240, 240};  // as its animation shows it
+    const struct {
+        int width, height;
+    } shapes[] = {{450, 800}, {800, 450}, {320, 900}, {1920, 1080}};
+    for (const auto shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        game.world.screen.width = shape.width;
+        game.world.screen.height = shape.height;
+        const ScreenRect r = ScreenRectOf(*picture);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= static_cast<float>(shape.width) &&
+                    r.y + r.height <= static_cast<float>(shape.height));
+        EXPECT_FALSE(Overlap(r, ScreenRectOf(*prompt)));
+    }
+}
+
+}  // namespace
+}  // namespace stepstone::test

@@ -1,0 +1,68 @@
+#include "ui/LevelTitle.h"
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "platform/core/World.h"
+#include "platform/ui/UI.h"
+#include "player/PlayerController.h"
+
+namespace stepstone {
+
+void LevelTitle::Reflect(ClassBuilder<LevelTitle>& c) {
+    c.Field("chapterNames", &LevelTitle::chapterNames);
+    c.Field("titleCard", &LevelTitle::titleCard);
+    c.Field("levelText", &LevelTitle::levelText);
+    c.Field("chapterText", &LevelTitle::chapterText);
+    c.Field("pauseLevelText", &LevelTitle::pauseLevelText);
+    c.Field("successBanner", &LevelTitle::successBanner);
+    c.Field("successBurst", &LevelTitle::successBurst);
+}
+
+std::string LevelTitle::LevelLine(int chapter, int level) {
+    return "Chapter " + std::to_string(chapter) + " \u00B7 Level " + std::to_string(level);
+}
+
+std::string LevelTitle::ChapterName(int chapter) const {
+    if (chapter < 1 || chapter > static_cast<int>(chapterNames.size())) return {};
+    return chapterNames[static_cast<std::size_t>(chapter - 1)];
+}
+
+void LevelTitle::Start() {
+    if (successBanner) successBanner->SetActive(false);
+    if (const DataManager* data = DataManager::Instance.Get()) finishedBefore_ = data->totalLevels;
+}
+
+// The level manager has chosen the level by the first frame; the card waits for the level to come into
+// play, and for at least a moment of reading.
+void LevelTitle::Update() {
+    const LevelManager* level = LevelManager::Instance.Get();
+    if (!titled_ && level) {
+        titled_ = true;
+        const std::string line = LevelLine(level->chapterCount, level->levelCount);
+        if (levelText) levelText->text = line;
+        if (chapterText) chapterText->text = ChapterName(level->chapterCount);
+        if (pauseLevelText) pauseLevelText->text = line;
+        if (titleCard) titleCard->SetActive(true);
+    }
+    const GameManager* game = GameManager::Instance.Get();
+    if (!game) return;
+    shown_ += GetWorld().time.unscaledDeltaTime;
+    if (titleCard && titleCard->ActiveSelf() && game->gameState != GameState::Intro && shown_ >= ShortestShow)
+        titleCard->SetActive(false);
+    // Reaching the exit counts the level at once, before the fade to the next scene begins.
+    const DataManager* data = DataManager::Instance.Get();
+    if (!celebrated_ && data && data->totalLevels > finishedBefore_) Celebrate();
+}
+
+void LevelTitle::Celebrate() {
+    celebrated_ = true;
+    if (titleCard) titleCard->SetActive(false);
+    if (successBanner) successBanner->SetActive(true);
+    const PlayerController* player = PlayerController::Instance.Get();
+    if (!successBurst || !player) return;
+    if (SceneObject* burst = GetWorld().Instantiate(*successBurst.resource))
+        burst->SetPosition(player->Owner().Position() + Vec3{0, 1, 0});
+}
+
+}  // namespace stepstone
