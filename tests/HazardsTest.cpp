@@ -23,6 +23,7 @@
 #include "mechanics/Swiper.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/headless/RecordingAudio.h"
+#include "platform/online/sqlite/LocalGamesService.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/Colliders.h"
@@ -30,6 +31,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "player/PlayerController.h"
+#include "services/PlayAchievements.h"
 #include "tests/GameFixture.h"
 #include "ui/GameplayUI.h"
 
@@ -296,7 +298,16 @@ TEST_F(HazardsTest, ABallIntoAWallComesBackAfterTwoSecondsWithItsSoundAndEffect)
     EXPECT_EQ(Played("bullet"), 2) << "the same ball fires again";
 }
 
-TEST_F(HazardsTest, ABallThatHitsTheCharacterLosesTheLevel) {
+TEST_F(HazardsTest, ABallThatHitsTheCharacterLosesTheLevelAndEarnsTheCannonAchievement) {
+    World& w = game.world;
+    auto service = std::make_unique<LocalGamesService>(FreshFolder("games") / "games.sqlite",
+                                                       GamesCatalog{{{"ach_cannon", "Cannon", "", 1}}, {}}, "Ada");
+    LocalGamesService& games = *service;
+    w.online.games = std::move(service);
+    w.online.config.gamesServiceIds = {{"achievement_cannon", "ach_cannon"}};
+    w.CreateObject("PlayServices")->AddComponent<PlayAchievements>();
+    games.Authenticate(nullptr);
+    games.Pump();
     SceneObject* piece = Piece("Pieces/Cannon", {0, 0.5f, 0});
     piece->GetComponent<Cannon>()->warmUp.isPlaying = true;
     Loose();
@@ -305,6 +316,9 @@ TEST_F(HazardsTest, ABallThatHitsTheCharacterLosesTheLevel) {
     game.Seconds(0.5f);
     ExpectLostTo(CannonBullet::LossCause);
     EXPECT_FALSE(player->headLight->ActiveSelf());
+    games.Pump();
+    ASSERT_EQ(games.Achievements().size(), 1u);
+    EXPECT_TRUE(games.Achievements().front().unlocked);
 }
 
 // Cannons rest through the build-up, then each starts after its own draw from 0.5 to 5 s.
