@@ -32,8 +32,11 @@ void ShadeBlockGrid(SceneObject& ground) {
     std::set<Cell> filled;
     for (const SceneObject* block : ground.Children()) filled.insert(CellOf(*block));
     for (SceneObject* block : ground.Children()) {
-        const auto [x, y, z] = CellOf(*block);
-        auto rises = [&](int dx, int dz) { return filled.contains({x + dx, y + 1, z + dz}) ? 1.0f : 0.0f; };
+        const Cell cell = CellOf(*block);
+        auto rises = [&](int dx, int dz) {
+            const auto [x, y, z] = cell;
+            return filled.contains({x + dx, y + 1, z + dz}) ? 1.0f : 0.0f;
+        };
         Bake(*block, {rises(1, 0), rises(-1, 0), rises(0, 1), rises(0, -1)});
     }
 }

@@ -41,6 +41,16 @@
 #include "mechanics/Stairs.h"
 #include "mechanics/StairsChapter4.h"
 #include "mechanics/StoneGrab.h"
+#include "mechanics/Spikes.h"
+#include "mechanics/SpikesTrigger.h"
+#include "mechanics/Hammer.h"
+#include "mechanics/Swiper.h"
+#include "mechanics/Cannon.h"
+#include "mechanics/CannonBullet.h"
+#include "mechanics/Crossbow.h"
+#include "mechanics/CrossbowArrow.h"
+#include "mechanics/Bomb.h"
+#include "mechanics/Detonator.h"
 #include "mechanics/Teleport.h"
 #include "mechanics/UIWheel.h"
 #include "mechanics/WaterMovement.h"
@@ -128,6 +138,16 @@ void RegisterGameTypes(TypeRegistry& types) {
     types.Add<Stairs>();
     types.Add<StairsChapter4>();
     types.Add<Teleport>();
+    types.Add<Spikes>();
+    types.Add<SpikesTrigger>();
+    types.Add<Hammer>();
+    types.Add<Swiper>();
+    types.Add<Cannon>();
+    types.Add<CannonBullet>();
+    types.Add<Crossbow>();
+    types.Add<CrossbowArrow>();
+    types.Add<Bomb>();
+    types.Add<Detonator>();
     types.Add<PlayerController>();
     types.Add<PlayerCheckGround>();
     types.Add<PlayerHealth>();

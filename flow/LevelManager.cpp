@@ -20,10 +20,15 @@ struct ChapterLighting {
     float sun;
     float ambient;
     bool headLight;
+    Color ambientColor = RenderSettings{}.ambientColor;
 };
 
+// The castle's dusk: the stones take the warm glow of its torches.
+constexpr Color CastleDusk{0.55f, 0.42f, 0.34f, 1};
+
 // Day, night, day, night: the night chapters light the character's way with its head light.
-constexpr ChapterLighting Lighting[] = {{0.8f, 2, false}, {0.1f, 2, true}, {0.7f, 2, false}, {0.1f, 1, true}};
+constexpr ChapterLighting Lighting[] = {
+    {0.8f, 2, false}, {0.1f, 2, true}, {0.7f, 2, false}, {0.1f, 1, true, CastleDusk}};
 
 struct ChapterSky {
     Color top, horizon;
@@ -67,6 +72,7 @@ void LevelManager::ApplyChapterLighting() {
     const ChapterLighting& l = Lighting[chapterCount - 1];
     if (directionalLight) directionalLight->intensity = l.sun;
     GetWorld().renderSettings.ambientIntensity = l.ambient;
+    GetWorld().renderSettings.ambientColor = l.ambientColor;
     if (playerHeadLight) playerHeadLight->SetActive(l.headLight);
     RenderSettings& look = GetWorld().renderSettings;
     look.skyTop = Skies[chapterCount - 1].top;

@@ -22,13 +22,17 @@ void PlayerHealth::UpdateHealth(float currentValue, float maxValue) {
 }
 
 void PlayerHealth::LateUpdate() {
-    if (!canvas || !canvas->ActiveInHierarchy()) return;
-    UIRect* rect = canvas->GetComponent<UIRect>();
-    const Camera* cam = GetWorld().MainCamera();
+    if (canvas) PinBar(*canvas, Owner().Position());
+}
+
+void PlayerHealth::PinBar(SceneObject& bar, Vec3 worldPoint) {
+    if (!bar.ActiveInHierarchy()) return;
+    UIRect* rect = bar.GetComponent<UIRect>();
+    const Camera* cam = bar.GetWorld().MainCamera();
     if (!rect || !cam) return;
-    const Vec3 screen = cam->WorldToScreenPoint(Owner().Position());
+    const Vec3 screen = cam->WorldToScreenPoint(worldPoint);
     if (screen.z <= 0) return;  // behind the camera
-    const float scale = UIScale(GetWorld().screen);
+    const float scale = UIScale(bar.GetWorld().screen);
     rect->anchorMin = rect->anchorMax = {0, 0};
     rect->position = {screen.x / scale, screen.y / scale};
 }

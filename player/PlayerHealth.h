@@ -22,6 +22,8 @@ class PlayerHealth final : public Behaviour, public IHealth {
     void Awake() override;
     // Keeps the shown bar on the screen spot of this object, above the character's head.
     void LateUpdate() override;
+    // Puts a shown bar (an object with a UIRect) on the screen spot of a point of the world.
+    static void PinBar(SceneObject& bar, Vec3 worldPoint);
 };
 
 }  // namespace stepstone

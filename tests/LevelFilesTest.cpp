@@ -14,11 +14,15 @@
 #include "flow/LevelManager.h"
 #include "flow/Solution.h"
 #include "mechanics/Bridge.h"
+#include "mechanics/Cannon.h"
 #include "mechanics/Chain.h"
 #include "mechanics/ChainTrigger.h"
 #include "mechanics/CloudMovement.h"
 #include "mechanics/DragableObject.h"
+#include "mechanics/Crossbow.h"
+#include "mechanics/Detonator.h"
 #include "mechanics/Fan.h"
+#include "mechanics/Hammer.h"
 #include "mechanics/Finish.h"
 #include "mechanics/GroundMoveFeature.h"
 #include "mechanics/Key.h"
@@ -29,8 +33,10 @@
 #include "mechanics/ObjectChecker.h"
 #include "mechanics/ObjectGrabber.h"
 #include "mechanics/ScaleWeight.h"
+#include "mechanics/SpikesTrigger.h"
 #include "mechanics/Stairs.h"
 #include "mechanics/Teleport.h"
+#include "platform/animation/Animator.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
 #include "player/CameraController.h"
@@ -214,6 +220,44 @@ std::vector<std::string> NightPieceProblems(const SceneObject& level, const Worl
     return problems;
 }
 
+// The castle's traps and shooters: every lever works a spike field, every hammer and shooter has the
+// animator that swings or fires it, every cannon its ball, every crossbow its arrow, and every detonator
+// a wire of at least one point ending at a charge.
+std::vector<std::string> CastlePieceProblems(const SceneObject& level) {
+    std::vector<std::string> problems;
+    auto problem = [&](const Component& c, const std::string& what) {
+        problems.push_back("object '" + c.Owner().PathFrom(&level) + "': " + what);
+    };
+    auto unset = [&](const Component& c, const char* field) {
+        problem(c, std::string(c.GetTypeName()) + "." + field + ": not set");
+    };
+    auto animated = [&](const Component& c, const char* what) {
+        if (!c.Owner().GetComponent<Animator>()) problem(c, std::string(what) + " needs an Animator on its object");
+    };
+    for (const SpikesTrigger* lever : AllIn<SpikesTrigger>(level)) {
+        bool any = false;
+        for (const Ref<Spikes>& field : lever->spikes) any = any || bool(field);
+        if (!any) problem(*lever, "SpikesTrigger.spikes: no spike field, the lever only tilts");
+        if (!lever->switchObject) unset(*lever, "switchObject");
+    }
+    for (const Hammer* hammer : AllIn<Hammer>(level)) animated(*hammer, "a hammer");
+    for (const Cannon* cannon : AllIn<Cannon>(level)) {
+        if (!cannon->bullet) unset(*cannon, "bullet");
+        animated(*cannon, "a cannon");
+    }
+    for (const Crossbow* bow : AllIn<Crossbow>(level)) {
+        if (!bow->bulletPrefab) unset(*bow, "bulletPrefab");
+        if (!bow->shootPoint) unset(*bow, "shootPoint");
+        animated(*bow, "a crossbow");
+    }
+    for (const Detonator* detonator : AllIn<Detonator>(level)) {
+        if (!detonator->lr || detonator->lr->positions.empty()) problem(*detonator, "Detonator.lr: a wire needs a point");
+        if (!detonator->dynamite) unset(*detonator, "dynamite");
+        if (!detonator->electricityParticle) unset(*detonator, "electricityParticle");
+    }
+    return problems;
+}
+
 struct ShippedLevel {
     int chapter = 0;
     int level = 0;
@@ -250,6 +294,8 @@ TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
     for (const std::string& problem : CarriedPieceProblems(*LevelManager::Instance->currentLevel))
         ADD_FAILURE() << path << ": " << problem;
     for (const std::string& problem : NightPieceProblems(*LevelManager::Instance->currentLevel, game.world))
+        ADD_FAILURE() << path << ": " << problem;
+    for (const std::string& problem : CastlePieceProblems(*LevelManager::Instance->currentLevel))
         ADD_FAILURE() << path << ": " << problem;
 
     const std::size_t errorsBefore = game.errors.size();
@@ -437,6 +483,39 @@ TEST(LevelFilesTest, NamesEachBrokenNightPieceAndItsObject) {
         for (const std::string& error : game.errors) logged = logged || error.find(field) != std::string::npos;
         EXPECT_TRUE(logged) << field << " is logged at run time";
     }
+}
+
+// The castle pieces' rules, each broken once; the level still builds and runs, and the shooters and the
+// detonator say at run time what they miss.
+TEST(LevelFilesTest, NamesEachBrokenCastlePieceAndItsObject) {
+    GameWorld game(FlowAssets(), FreshFolder("data"));
+    SceneObject* level = game.world.Instantiate("Levels/UnfinishedCastle");
+    ASSERT_NE(level, nullptr) << (game.errors.empty() ? "" : game.errors.front());
+    const std::vector<std::string> expected = {
+        "object 'UnfinishedCastle/Features/Lever': SpikesTrigger.spikes: no spike field, the lever only tilts",
+        "object 'UnfinishedCastle/Features/Lever': SpikesTrigger.switchObject: not set",
+        "object 'UnfinishedCastle/Features/Hammer': a hammer needs an Animator on its object",
+        "object 'UnfinishedCastle/Features/Cannon': Cannon.bullet: not set",
+        "object 'UnfinishedCastle/Features/Crossbow': Crossbow.bulletPrefab: not set",
+        "object 'UnfinishedCastle/Features/Crossbow': Crossbow.shootPoint: not set",
+        "object 'UnfinishedCastle/Features/Detonator': Detonator.lr: a wire needs a point",
+        "object 'UnfinishedCastle/Features/Detonator': Detonator.dynamite: not set",
+        "object 'UnfinishedCastle/Features/Detonator': Detonator.electricityParticle: not set",
+    };
+    EXPECT_EQ(CastlePieceProblems(*level), expected);
+    game.Frames(2);
+    for (const char* field : {"'Hammer.thisAnim'", "'Cannon.bullet'", "'Crossbow.bulletPrefab'", "'Detonator.lr'",
+                              "'Detonator.dynamite'"}) {
+        bool logged = false;
+        for (const std::string& error : game.errors) logged = logged || error.find(field) != std::string::npos;
+        EXPECT_TRUE(logged) << field << " is logged at run time";
+    }
+    // Pressed anyway, nothing breaks: the lever tilts nothing, the detonator blows without a wire.
+    level->FindChild("Features/Lever")->GetComponent<SpikesTrigger>()->TriggerSpike();
+    level->FindChild("Features/Detonator")->GetComponent<Detonator>()->Detonate();
+    level->FindChild("Features/Cannon")->GetComponent<Cannon>()->Shoot();
+    level->FindChild("Features/Crossbow")->GetComponent<Crossbow>()->Shoot();
+    game.Seconds(4);
 }
 
 }  // namespace

@@ -72,6 +72,14 @@ TEST_F(LevelTest, ChapterLighting) {
         EXPECT_FLOAT_EQ(lm.directionalLight->intensity, c.sun) << "chapter " << c.chapter;
         EXPECT_FLOAT_EQ(world().renderSettings.ambientIntensity, c.ambient) << "chapter " << c.chapter;
         EXPECT_EQ(lm.playerHeadLight->ActiveSelf(), c.headLight) << "chapter " << c.chapter;
+        const Color ambient = world().renderSettings.ambientColor;
+        const Color usual = RenderSettings{}.ambientColor;
+        if (c.chapter == 4) {
+            EXPECT_GT(ambient.r, ambient.b) << "the castle's dusk is warm";
+        } else if (c.chapter < 5) {
+            EXPECT_FLOAT_EQ(ambient.r, usual.r) << "chapter " << c.chapter;
+            EXPECT_FLOAT_EQ(ambient.b, usual.b) << "chapter " << c.chapter;
+        }
     }
 }
 

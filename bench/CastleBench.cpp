@@ -1,0 +1,64 @@
+// A frame of the game's last level in play with every castle hazard working at once: its lever's spikes
+// and its hammer, plus a cannon, a crossbow and a swiper firing and sweeping beside the path and a beam
+// resting on a bomb, so balls, arrows, contacts and the beam's count all run in the measured frames.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchWorld.h"
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "mechanics/Cannon.h"
+#include "mechanics/Crossbow.h"
+#include "platform/core/Game.h"
+
+namespace stepstone {
+namespace {
+
+constexpr int kChapter = 4;
+constexpr int kLevel = 10;
+
+bool InPlay(BenchWorld& world) {
+    RegisterGameTypes(world.types);
+    if (!world.LoadSceneNow("InitScene")) return false;
+    world.Step(1.0f / 60);
+    DataManager::Instance->chapterCount = kChapter;
+    DataManager::Instance->levelCount = kLevel;
+    if (!world.LoadSceneNow("PlayScene")) return false;
+    for (int frames = 0; frames < 60 * 60; ++frames) {
+        world.Step(1.0f / 60);
+        if (GameManager::Instance && GameManager::Instance->gameState == GameState::Playing) return true;
+    }
+    return false;
+}
+
+void Place(BenchWorld& world, SceneObject& level, const char* piece, Vec3 at, float yaw) {
+    if (SceneObject* o = world.Instantiate(piece, &level)) {
+        o->SetPosition(at);
+        o->SetEulerAngles({0, yaw, 0});
+    }
+}
+
+void BM_CastleLevelFrame(benchmark::State& state) {
+    BenchWorld world("castle-frame");
+    if (!InPlay(world)) return state.SkipWithError("chapter 4 level 10 did not come into play");
+    SceneObject& level = *LevelManager::Instance->currentLevel;
+    // Beside the path, firing across the moat at the towers' side, never at the character.
+    Place(world, level, "Pieces/Cannon", {3, 0.5f, 2}, 90);
+    Place(world, level, "Pieces/Crossbow", {3, 0.5f, 4}, 90);
+    Place(world, level, "Pieces/Swiper", {-3, 0.5f, 6}, 0);
+    Place(world, level, "Pieces/Bomb", {-3, 0.5f, 10}, 0);
+    Place(world, level, "Pieces/LaserEmitter", {-3, 0.5f, 8}, 0);
+    // Past every shooter's random start: all of them fire from here on.
+    for (int frames = 0; frames < 60 * 8; ++frames) world.Step(1.0f / 60);
+    int firing = 0;
+    for (const Cannon* cannon : world.FindObjectsOfType<Cannon>()) firing += cannon->warmUp.isPlaying;
+    for (const Crossbow* bow : world.FindObjectsOfType<Crossbow>()) firing += bow->warmUp.isPlaying;
+    if (firing != 2) return state.SkipWithError("the shooters did not start");
+    for (auto _ : state) world.Step(1.0f / 60);
+    state.counters["objects"] = static_cast<double>(world.ObjectCount());
+}
+BENCHMARK(BM_CastleLevelFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace stepstone

@@ -1,0 +1,112 @@
+// Chapter 4 as shipped: every level's solution reaches its exit the same way every time, and every
+// level's failing attempt does not: where it walks into a hazard at the wrong moment the hazard kills
+// through the death path and the replay names it; elsewhere the exit stays out of reach.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "flow/SaveSystem.h"
+#include "platform/ui/UI.h"
+#include "tests/LevelReplay.h"
+
+namespace stepstone::test {
+namespace {
+
+constexpr int kChapter = 4;
+
+std::string LevelName(const ::testing::TestParamInfo<int>& level) {
+    return "Level_" + std::to_string(level.param);
+}
+
+class ChapterFourSolution : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterFourSolution, ReachesTheExitTheSameWayEveryTime) {
+    const std::filesystem::path file = ShippedLevelFile(kChapter, GetParam(), ".solution");
+    const ReplayRun first = Replayed(file, "first");
+    EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
+    EXPECT_TRUE(first.errors.empty()) << first.errors.front();
+    const ReplayRun second = Replayed(file, "second");
+    EXPECT_EQ(second.status, first.status);
+    EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
+    EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourSolution, ::testing::Range(1, 11), LevelName);
+
+// What kills each attempt; a level missing here keeps its exit out of reach instead.
+const std::map<int, std::string> kKilledBy = {
+    {1, "spikes"}, {2, "a hammer"}, {3, "a swiper"}, {4, "a cannon ball"}, {5, "an arrow"},
+    {6, "a bomb"}, {7, "a bomb"}, {10, "spikes"},
+};
+
+class ChapterFourAttempt : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterFourAttempt, FailsAndSaysWhy) {
+    const int level = GetParam();
+    const ReplayRun attempt = Replayed(ShippedLevelFile(kChapter, level, ".attempt"), "attempt");
+    EXPECT_EQ(attempt.status, ReplayStatus::Failed) << attempt.outcome;
+    EXPECT_TRUE(attempt.errors.empty()) << attempt.errors.front();
+    const auto killer = kKilledBy.find(level);
+    if (killer != kKilledBy.end()) {
+        EXPECT_NE(attempt.outcome.find("the level was lost to " + killer->second + " before its exit was reached"),
+                  std::string::npos)
+            << attempt.outcome;
+        EXPECT_NE(attempt.outcome.find("; the level began again"), std::string::npos) << attempt.outcome;
+    } else {
+        EXPECT_NE(attempt.outcome.find("the solution ended, but the level was not finished"), std::string::npos)
+            << attempt.outcome;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(1, 11), LevelName);
+
+// A player on the game's last level plays it from the menu to its exit: the closing sequence walks the
+// character out, the progress moves on to chapter 5 and is on disk, and the game's closing scene follows.
+TEST(ChapterFourTest, TheLastLevelsExitLeadsToTheClosingSceneWithChapterFiveStored) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    HeadlessLoop loop(game.world);
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    auto scene = [&] { return game.world.ActiveSceneName(); };
+    auto press = [&](const char* path) {
+        SceneObject* object = game.world.Find(path);
+        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
+    };
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
+    DataManager::Instance->chapterCount = kChapter;
+    DataManager::Instance->levelCount = DataManager::LevelsPerChapter;
+    loop.RunFrames(90);
+    press("MenuUI/InfoPortrait/Box/CloseButton");  // a first visit opens the game's info
+    loop.RunFrames(30);
+    ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    loop.RunFrames(1);
+    ASSERT_EQ(LevelManager::Instance->chapterCount, kChapter);
+    ASSERT_EQ(LevelManager::Instance->levelCount, DataManager::LevelsPerChapter);
+
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(ShippedLevelFile(kChapter, 10, ".solution"), &error)) << error;
+    Replay replay(game.world, solution, ReplayStart::InLevel);
+    ASSERT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
+    EXPECT_EQ(DataManager::Instance->chapterCount, 5);
+    EXPECT_EQ(DataManager::Instance->levelCount, 1);
+
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "OutroScene2"; }, 60 * 10))
+        << "the last chapter's end leads to the closing scene, not " << scene();
+    DataManager::Instance->chapterCount = 0;
+    DataManager::Instance->levelCount = 0;
+    ASSERT_TRUE(SaveSystem::Instance);
+    SaveSystem::Instance->LoadLevelData();
+    EXPECT_EQ(DataManager::Instance->chapterCount, 5) << "the progress is on disk";
+    EXPECT_EQ(DataManager::Instance->levelCount, 1);
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+}  // namespace
+}  // namespace stepstone::test
