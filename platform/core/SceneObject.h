@@ -70,6 +70,9 @@ public:
     std::string PathFrom(const SceneObject* top = nullptr) const;
     bool IsChildOf(const SceneObject* ancestor) const;
     int SiblingIndex() const;
+    // Left by a pass over part of the hierarchy to find the objects it marked this time in constant
+    // time (the UI pass marks the paths to its controls every frame); it means nothing to anyone else.
+    mutable std::uint64_t passMark = 0;
 
     // --- world placement ---------------------------------------------------------------------
     Vec3 Position() const { return WorldPlacement().position; }

@@ -231,15 +231,16 @@ void DrawIcon(ImDrawList& draw, std::string_view icon, ImVec2 at, float side, Im
 // A subtree without controls draws nothing and takes no taps, however large it is (a level's blocks), so
 // the walk keeps to the objects carrying controls and their ancestors, in the same hierarchy order.
 void UILayer::MarkControlPaths() {
-    onControlPath_.clear();
+    // One count for every layer, so two layers on one world never take each other's marks for their own.
+    static std::uint64_t lastMark = 0;
+    mark_ = ++lastMark;
     for (const Component* control : world_.UIControls())
-        for (const SceneObject* o = &control->Owner(); o; o = o->Parent()) onControlPath_.push_back(o);
-    std::sort(onControlPath_.begin(), onControlPath_.end());
-    onControlPath_.erase(std::unique(onControlPath_.begin(), onControlPath_.end()), onControlPath_.end());
+        for (const SceneObject* o = &control->Owner(); o && o->passMark != mark_; o = o->Parent())
+            o->passMark = mark_;
 }
 
 bool UILayer::OnControlPath(const SceneObject* object) const {
-    return std::binary_search(onControlPath_.begin(), onControlPath_.end(), object);
+    return object->passMark == mark_;
 }
 
 void UILayer::DrawTree(SceneObject& object, Frame& frame, const ScreenRect& parentRect) {

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct ImDrawData;
 struct ImGuiContext;
@@ -60,7 +59,7 @@ class UILayer {
     std::string fontFile_;
     std::string pendingText_;
     bool installed_ = false;
-    std::vector<const SceneObject*> onControlPath_;  // this frame's controls and their ancestors, sorted
+    std::uint64_t mark_ = 0;  // this frame's mark on its controls' objects and their ancestors
 };
 
 }  // namespace stepstone
