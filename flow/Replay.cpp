@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "flow/DataManager.h"
@@ -32,7 +33,11 @@ GameState CurrentState() {
 // Every finished level is counted, replays included, the moment the exit is reached. A count that already
 // stands at its largest stays there, and then the exit itself tells.
 bool LevelFinished(const World& world, int levelsAtStart) {
-    if (DataManager::Instance && DataManager::Instance->totalLevels > levelsAtStart) return true;
+    if (const DataManager* data = DataManager::Instance.Get()) {
+        if (data->totalLevels > levelsAtStart) return true;
+        // Only a saturated count needs the exit asked; searching for it every frame is not free.
+        if (data->totalLevels < std::numeric_limits<int>::max()) return false;
+    }
     const Finish* exit = world.FindObjectOfType<Finish>();
     return exit && exit->isFinished;
 }
