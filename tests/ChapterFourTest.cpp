@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -20,21 +19,10 @@ namespace {
 
 constexpr int kChapter = 4;
 
-std::string LevelName(const ::testing::TestParamInfo<int>& level) {
-    return "Level_" + std::to_string(level.param);
-}
-
 class ChapterFourSolution : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterFourSolution, ReachesTheExitTheSameWayEveryTime) {
-    const std::filesystem::path file = ShippedLevelFile(kChapter, GetParam(), ".solution");
-    const ReplayRun first = Replayed(file, "first");
-    EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
-    EXPECT_TRUE(first.errors.empty()) << first.errors.front();
-    const ReplayRun second = Replayed(file, "second");
-    EXPECT_EQ(second.status, first.status);
-    EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
-    EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
+    ExpectSolutionFinishesTheSameWayTwice(kChapter, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourSolution, ::testing::Range(1, 11), LevelName);
@@ -48,20 +36,11 @@ const std::map<int, std::string> kKilledBy = {
 class ChapterFourAttempt : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterFourAttempt, FailsAndSaysWhy) {
-    const int level = GetParam();
-    const ReplayRun attempt = Replayed(ShippedLevelFile(kChapter, level, ".attempt"), "attempt");
-    EXPECT_EQ(attempt.status, ReplayStatus::Failed) << attempt.outcome;
-    EXPECT_TRUE(attempt.errors.empty()) << attempt.errors.front();
-    const auto killer = kKilledBy.find(level);
-    if (killer != kKilledBy.end()) {
-        EXPECT_NE(attempt.outcome.find("the level was lost to " + killer->second + " before its exit was reached"),
-                  std::string::npos)
-            << attempt.outcome;
-        EXPECT_NE(attempt.outcome.find("; the level began again"), std::string::npos) << attempt.outcome;
-    } else {
-        EXPECT_NE(attempt.outcome.find("the solution ended, but the level was not finished"), std::string::npos)
-            << attempt.outcome;
-    }
+    const ReplayRun attempt = ExpectAttemptFails(kChapter, GetParam());
+    if (const auto killer = kKilledBy.find(GetParam()); killer != kKilledBy.end())
+        ExpectLostTo(attempt, killer->second);
+    else
+        ExpectUnfinished(attempt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(1, 11), LevelName);

@@ -36,19 +36,10 @@ fs::path SolutionFile(int level) {
 class ChapterOneSolution : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterOneSolution, ReachesTheExitTheSameWayEveryTime) {
-    const ReplayRun first = Replayed(SolutionFile(GetParam()), "first");
-    EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
-    EXPECT_TRUE(first.errors.empty()) << first.errors.front();
-    const ReplayRun second = Replayed(SolutionFile(GetParam()), "second");
-    EXPECT_EQ(second.status, first.status);
-    EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
-    EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
+    ExpectSolutionFinishesTheSameWayTwice(kChapter, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneSolution, ::testing::Range(1, 11),
-                         [](const ::testing::TestParamInfo<int>& level) {
-                             return "Level_" + std::to_string(level.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneSolution, ::testing::Range(1, 11), LevelName);
 
 TEST(ChapterOneTest, EveryLevelShipsWithASolutionNamingIt) {
     for (int level = 1; level <= DataManager::LevelsPerChapter; ++level) {

@@ -20,20 +20,10 @@ namespace {
 
 constexpr int kChapter = 3;
 
-std::string LevelName(const ::testing::TestParamInfo<int>& level) {
-    return "Level_" + std::to_string(level.param);
-}
-
 class ChapterThreeSolution : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterThreeSolution, ReachesTheExitTheSameWayEveryTime) {
-    const ReplayRun first = Replayed(ShippedLevelFile(kChapter, GetParam(), ".solution"), "first");
-    EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
-    EXPECT_TRUE(first.errors.empty()) << first.errors.front();
-    const ReplayRun second = Replayed(ShippedLevelFile(kChapter, GetParam(), ".solution"), "second");
-    EXPECT_EQ(second.status, first.status);
-    EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
-    EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
+    ExpectSolutionFinishesTheSameWayTwice(kChapter, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeSolution, ::testing::Range(1, 11), LevelName);
@@ -48,9 +38,7 @@ TEST_P(ChapterThreeAttempt, TheObviousShortcutDoesNotFinish) {
     ASSERT_TRUE(attempt.Load(ShippedLevelFile(kChapter, GetParam(), ".attempt"), &error)) << error;
     EXPECT_EQ(attempt.chapter, kChapter);
     EXPECT_EQ(attempt.level, GetParam());
-    const ReplayRun run = Replayed(ShippedLevelFile(kChapter, GetParam(), ".attempt"), "attempt");
-    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
-    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ExpectAttemptFails(kChapter, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeAttempt, ::testing::Range(1, 11), LevelName);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "flow/DataManager.h"
@@ -16,25 +15,12 @@
 namespace stepstone::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kChapter = 2;
-
-std::string LevelName(const ::testing::TestParamInfo<int>& level) {
-    return "Level_" + std::to_string(level.param);
-}
 
 class ChapterTwoSolution : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterTwoSolution, ReachesTheExitTheSameWayEveryTime) {
-    const fs::path file = ShippedLevelFile(kChapter, GetParam(), ".solution");
-    const ReplayRun first = Replayed(file, "first");
-    EXPECT_EQ(first.status, ReplayStatus::Finished) << first.outcome;
-    EXPECT_TRUE(first.errors.empty()) << first.errors.front();
-    const ReplayRun second = Replayed(file, "second");
-    EXPECT_EQ(second.status, first.status);
-    EXPECT_EQ(second.frames, first.frames) << "the same input gives the same frames";
-    EXPECT_TRUE(VecNear(second.characterAt, first.characterAt, 0));
+    ExpectSolutionFinishesTheSameWayTwice(kChapter, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterTwoSolution, ::testing::Range(1, 11), LevelName);
@@ -45,19 +31,11 @@ class ChapterTwoAttempt : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterTwoAttempt, FailsAndSaysWhy) {
     const int level = GetParam();
-    const ReplayRun attempt = Replayed(ShippedLevelFile(kChapter, level, ".attempt"), "attempt");
-    EXPECT_EQ(attempt.status, ReplayStatus::Failed) << attempt.outcome;
-    EXPECT_TRUE(attempt.errors.empty()) << attempt.errors.front();
-    const bool burnt = level == 1 || level == 2 || level == 9 || level == 10;
-    if (burnt) {
-        EXPECT_NE(attempt.outcome.find("the level was lost to a laser beam before its exit was reached"),
-                  std::string::npos)
-            << attempt.outcome;
-        EXPECT_NE(attempt.outcome.find("; the level began again"), std::string::npos) << attempt.outcome;
-    } else {
-        EXPECT_NE(attempt.outcome.find("the solution ended, but the level was not finished"), std::string::npos)
-            << attempt.outcome;
-    }
+    const ReplayRun attempt = ExpectAttemptFails(kChapter, level);
+    if (level == 1 || level == 2 || level == 9 || level == 10)
+        ExpectLostTo(attempt, "a laser beam");
+    else
+        ExpectUnfinished(attempt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterTwoAttempt, ::testing::Range(1, 11), LevelName);
