@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include "flow/DataManager.h"
+#include "flow/GameManager.h"
+#include "platform/core/Game.h"
 #include "platform/core/World.h"
 
 namespace stepstone {
@@ -22,5 +25,20 @@ public:
         logSink = nullptr;
     }
 };
+
+// A shipped level built through the boot and the play scene and risen into play; false if it never was.
+inline bool LevelInPlay(BenchWorld& world, int chapter, int level) {
+    RegisterGameTypes(world.types);
+    if (!world.LoadSceneNow("InitScene")) return false;
+    world.Step(1.0f / 60);
+    DataManager::Instance->chapterCount = chapter;
+    DataManager::Instance->levelCount = level;
+    if (!world.LoadSceneNow("PlayScene")) return false;
+    for (int frames = 0; frames < 60 * 60; ++frames) {
+        world.Step(1.0f / 60);
+        if (GameManager::Instance && GameManager::Instance->gameState == GameState::Playing) return true;
+    }
+    return false;
+}
 
 }  // namespace stepstone

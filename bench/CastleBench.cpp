@@ -5,32 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchWorld.h"
-#include "flow/DataManager.h"
-#include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "mechanics/Cannon.h"
 #include "mechanics/Crossbow.h"
-#include "platform/core/Game.h"
 
 namespace stepstone {
 namespace {
 
 constexpr int kChapter = 4;
 constexpr int kLevel = 10;
-
-bool InPlay(BenchWorld& world) {
-    RegisterGameTypes(world.types);
-    if (!world.LoadSceneNow("InitScene")) return false;
-    world.Step(1.0f / 60);
-    DataManager::Instance->chapterCount = kChapter;
-    DataManager::Instance->levelCount = kLevel;
-    if (!world.LoadSceneNow("PlayScene")) return false;
-    for (int frames = 0; frames < 60 * 60; ++frames) {
-        world.Step(1.0f / 60);
-        if (GameManager::Instance && GameManager::Instance->gameState == GameState::Playing) return true;
-    }
-    return false;
-}
 
 void Place(BenchWorld& world, SceneObject& level, const char* piece, Vec3 at, float yaw) {
     if (SceneObject* o = world.Instantiate(piece, &level)) {
@@ -41,7 +24,7 @@ void Place(BenchWorld& world, SceneObject& level, const char* piece, Vec3 at, fl
 
 void BM_CastleLevelFrame(benchmark::State& state) {
     BenchWorld world("castle-frame");
-    if (!InPlay(world)) return state.SkipWithError("chapter 4 level 10 did not come into play");
+    if (!LevelInPlay(world, kChapter, kLevel)) return state.SkipWithError("chapter 4 level 10 did not come into play");
     SceneObject& level = *LevelManager::Instance->currentLevel;
     // Beside the path, firing across the moat at the towers' side, never at the character.
     Place(world, level, "Pieces/Cannon", {3, 0.5f, 2}, 90);

@@ -4,10 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchWorld.h"
-#include "flow/DataManager.h"
-#include "flow/GameManager.h"
 #include "mechanics/LaserManager.h"
-#include "platform/core/Game.h"
 
 namespace stepstone {
 namespace {
@@ -15,24 +12,9 @@ namespace {
 constexpr int kChapter = 2;
 constexpr int kLevel = 10;  // two emitters, a mirror, a fan, a chain and a block
 
-// The level built through the play scene and risen into play.
-bool InPlay(BenchWorld& world) {
-    RegisterGameTypes(world.types);
-    if (!world.LoadSceneNow("InitScene")) return false;
-    world.Step(1.0f / 60);
-    DataManager::Instance->chapterCount = kChapter;
-    DataManager::Instance->levelCount = kLevel;
-    if (!world.LoadSceneNow("PlayScene")) return false;
-    for (int frames = 0; frames < 60 * 60; ++frames) {
-        world.Step(1.0f / 60);
-        if (GameManager::Instance && GameManager::Instance->gameState == GameState::Playing) return true;
-    }
-    return false;
-}
-
 void BM_NightLevelFrame(benchmark::State& state) {
     BenchWorld world("night-frame");
-    if (!InPlay(world)) return state.SkipWithError("chapter 2 level 10 did not come into play");
+    if (!LevelInPlay(world, kChapter, kLevel)) return state.SkipWithError("chapter 2 level 10 did not come into play");
     const auto beams = world.FindObjectsOfType<LaserManager>();
     world.Step(1.0f / 60);  // the beams switch on in their first frame of play
     for (auto _ : state) world.Step(1.0f / 60);
