@@ -32,36 +32,20 @@
 #include "platform/ui/UI.h"
 #include "player/PlayerController.h"
 #include "services/PlayAchievements.h"
-#include "tests/GameFixture.h"
+#include "tests/MechanismFixture.h"
 #include "ui/GameplayUI.h"
 
 namespace stepstone::test {
 namespace {
 
 using What = RecordingAudio::What;
-const Vec3 kAway{30, 0.5f, 30};
 
-class HazardsTest : public ::testing::Test {
+class HazardsTest : public MechanismTest {
   protected:
-    HazardsTest() : game(GameAssets(), FreshFolder("data")) {
-        World& w = game.world;
-        auto recording = std::make_unique<RecordingAudio>();
-        audio = recording.get();
-        w.audio = std::move(recording);
-        gameManager = w.CreateObject("GameManager")->AddComponent<GameManager>();
-        w.CreateObject("AudioManager")->AddComponent<AudioManager>()->sounds = {SoundGroup(
-            "Hazards", {"coverbox", "spikes", "hammer", "cannon", "bullet", "crossbow", "arrow0", "arrow1", "arrow2",
-                        "arrow3", "arrow4", "arrowhitflesh", "arrowhitwood", "dynamitestart", "door", "laser"})};
-        w.Instantiate("UI/GameplayHUD");
-        character = w.Instantiate("Player/Player");
-        character->SetPosition(kAway);
-        body = character->GetComponent<Rigidbody>();
-        body->useGravity = false;
-        body->isKinematic = true;
-        player = character->GetComponent<PlayerController>();
-        game.Frames(1);
-        gameManager->gameState = GameState::Playing;
-    }
+    HazardsTest()
+        : MechanismTest("Hazards", {"coverbox", "spikes", "hammer", "cannon", "bullet", "crossbow", "arrow0",
+                                    "arrow1", "arrow2", "arrow3", "arrow4", "arrowhitflesh", "arrowhitwood",
+                                    "dynamitestart", "door", "laser"}) {}
 
     SceneObject* Piece(const char* path, Vec3 at, float yaw = 0) {
         SceneObject* o = game.world.Instantiate(path);
@@ -71,44 +55,21 @@ class HazardsTest : public ::testing::Test {
         return o;
     }
     SceneObject* Wall(Vec3 at) {
-        SceneObject* o = game.world.CreateObject("Wall");
-        o->SetPosition(at);
+        SceneObject* o = Point("Wall", at);
         o->AddComponent<BoxCollider>();
         return o;
-    }
-    SceneObject* TriggerBox(const char* name, Vec3 at) {
-        SceneObject* o = game.world.CreateObject(name);
-        o->SetPosition(at);
-        auto* box = o->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {0.8f, 1, 0.8f};
-        box->center = {0, 0.5f, 0};
-        return o;
-    }
-    void Walk(Vec3 to, int frames = 3) {
-        character->SetPosition(to);
-        game.Frames(frames);
     }
     // A body the hazards can push: contacts with solid pieces need a dynamic side.
     void Loose() {
         body->isKinematic = false;
         body->SetVelocity({});
     }
-    Button& HudButton(Ref<Button> GameplayUI::*button) { return *(GameplayUI::Instance.Get()->*button); }
-    int Played(const std::string& clip) const { return audio->Count(clip + ".ogg", What::Played); }
     bool Lost() const { return gameManager->gameState == GameState::GameOver; }
     void ExpectLostTo(const std::string& cause) {
         EXPECT_EQ(gameManager->gameState, GameState::GameOver);
         EXPECT_EQ(gameManager->lossCause, cause);
         EXPECT_FALSE(player->agent->IsEnabled()) << "the character stops walking";
     }
-
-    GameWorld game;
-    RecordingAudio* audio = nullptr;
-    GameManager* gameManager = nullptr;
-    SceneObject* character = nullptr;
-    Rigidbody* body = nullptr;
-    PlayerController* player = nullptr;
 };
 
 // --- spikes and their lever ----------------------------------------------------------------------------

@@ -27,68 +27,26 @@
 #include "platform/ui/UI.h"
 #include "player/PlayerController.h"
 #include "services/PlayAchievements.h"
-#include "tests/GameFixture.h"
+#include "tests/MechanismFixture.h"
 #include "ui/GameplayUI.h"
 
 namespace stepstone::test {
 namespace {
 
 using What = RecordingAudio::What;
-const Vec3 kAway{30, 0.5f, 30};
 
-class TraversalTest : public ::testing::Test {
+class TraversalTest : public MechanismTest {
   protected:
-    TraversalTest() : game(GameAssets(), FreshFolder("data")) {
-        World& w = game.world;
-        auto recording = std::make_unique<RecordingAudio>();
-        audio = recording.get();
-        w.audio = std::move(recording);
-        gameManager = w.CreateObject("GameManager")->AddComponent<GameManager>();
-        w.CreateObject("AudioManager")->AddComponent<AudioManager>()->sounds = {SoundGroup(
-            "Traversal", {"ladder1", "ladder2", "ladder3", "teleportmove", "teleportstart", "fan", "jump1", "jump2",
-                          "chain", "stair1", "stair2", "stair3", "stair4", "stair5"})};
-        w.Instantiate("UI/GameplayHUD");
-        character = w.Instantiate("Player/Player");
-        character->SetPosition(kAway);
-        body = character->GetComponent<Rigidbody>();
-        body->isKinematic = true;
-        body->useGravity = false;
-        player = character->GetComponent<PlayerController>();
-        game.Frames(1);
-        gameManager->gameState = GameState::Playing;
-    }
+    TraversalTest()
+        : MechanismTest("Traversal", {"ladder1", "ladder2", "ladder3", "teleportmove", "teleportstart", "fan",
+                                      "jump1", "jump2", "chain", "stair1", "stair2", "stair3", "stair4", "stair5"}) {}
 
-    SceneObject* Point(const char* name, Vec3 at, SceneObject* parent = nullptr) {
-        SceneObject* o = game.world.CreateObject(name, parent);
-        o->SetPosition(at);
-        return o;
-    }
-    SceneObject* TriggerBox(const char* name, Vec3 at, SceneObject* parent = nullptr) {
-        SceneObject* o = Point(name, at, parent);
-        auto* box = o->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {0.8f, 1, 0.8f};
-        box->center = {0, 0.5f, 0};
-        return o;
-    }
-    void Walk(Vec3 to, int frames = 3) {
-        character->SetPosition(to);
-        game.Frames(frames);
-    }
-    Button& HudButton(Ref<Button> GameplayUI::*button) { return *(GameplayUI::Instance.Get()->*button); }
     int Played(std::initializer_list<const char*> clips) const {
         int n = 0;
-        for (const char* clip : clips) n += audio->Count(std::string(clip) + ".ogg", What::Played);
+        for (const char* clip : clips) n += MechanismTest::Played(clip);
         return n;
     }
     int Footsteps() const { return Played({"ladder1", "ladder2", "ladder3"}); }
-
-    GameWorld game;
-    RecordingAudio* audio = nullptr;
-    GameManager* gameManager = nullptr;
-    SceneObject* character = nullptr;
-    Rigidbody* body = nullptr;
-    PlayerController* player = nullptr;
 };
 
 // A climb of 3 units at 0.75 units a second, a footstep every 0.6 s from the first moment.
