@@ -275,17 +275,23 @@ std::string LevelName(const ::testing::TestParamInfo<ShippedLevel>& shipped) {
     return "Chapter_" + std::to_string(shipped.param.chapter) + "_Level_" + std::to_string(shipped.param.level);
 }
 
+// The play scene building the level the boot's progress model points at, as Play from the menu does.
+::testing::AssertionResult OpenLevelScene(GameWorld& game, int chapter, int level) {
+    if (!game.world.LoadSceneNow("InitScene")) return ::testing::AssertionFailure() << "the boot did not load";
+    game.Frames(1);
+    DataManager::Instance->chapterCount = chapter;
+    DataManager::Instance->levelCount = level;
+    if (!game.world.LoadSceneNow("PlayScene")) return ::testing::AssertionFailure() << "the play scene did not load";
+    return ::testing::AssertionSuccess();
+}
+
 class LevelFile : public ::testing::TestWithParam<ShippedLevel> {};
 
 TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
     const auto [chapter, level] = GetParam();
     const std::string path = LevelManager::LevelPath(chapter, level);
     GameWorld game(GameAssets(), FreshFolder("data"));
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    game.Frames(1);
-    DataManager::Instance->chapterCount = chapter;
-    DataManager::Instance->levelCount = level;
-    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    ASSERT_TRUE(OpenLevelScene(game, chapter, level));
     game.Frames(1);
     for (const std::string& error : game.errors) ADD_FAILURE() << error;
     ASSERT_TRUE(LevelManager::Instance && LevelManager::Instance->currentLevel) << path << " was not built";
@@ -370,11 +376,7 @@ TEST_P(LevelView, ShowsTheWholePlayAreaWithNothingInFrontForEveryWindowShape) {
     const auto [chapter, level] = GetParam();
     const std::string path = LevelManager::LevelPath(chapter, level);
     GameWorld game(GameAssets(), FreshFolder("data"));
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    game.Frames(1);
-    DataManager::Instance->chapterCount = chapter;
-    DataManager::Instance->levelCount = level;
-    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    ASSERT_TRUE(OpenLevelScene(game, chapter, level));
     for (int frames = 0; GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60; ++frames)
         game.Frames(1);
     ASSERT_EQ(GameManager::Instance->gameState, GameState::Playing) << path;
