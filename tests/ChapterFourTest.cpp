@@ -52,10 +52,7 @@ TEST(ChapterFourTest, TheLastLevelsExitLeadsToTheClosingSceneWithChapterFiveStor
     HeadlessLoop loop(game.world);
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     auto scene = [&] { return game.world.ActiveSceneName(); };
-    auto press = [&](const char* path) {
-        SceneObject* object = game.world.Find(path);
-        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
-    };
+    auto press = [&](const char* path) { return PressButton(game.world, path); };
     ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
     DataManager::Instance->chapterCount = kChapter;
     DataManager::Instance->levelCount = DataManager::LevelsPerChapter;

@@ -174,10 +174,7 @@ TEST(ChapterOneTest, ANewPlayerGoesFromTheBootThroughLevelOneIntoLevelTwo) {
         ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30))
             << "the intro leads to the menu";
 
-        auto press = [&](const char* path) {
-            SceneObject* object = game.world.Find(path);
-            return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
-        };
+        auto press = [&](const char* path) { return PressButton(game.world, path); };
         loop.RunFrames(90);  // the menu's own fade
         ASSERT_TRUE(press("MenuUI/InfoPortrait/Box/CloseButton")) << "a first visit opens the game's info";
         loop.RunFrames(30);

@@ -72,10 +72,7 @@ TEST(ChapterThreeTest, FinishingChapterTwoLeadsIntoChapterThreeLevelOne) {
     HeadlessLoop loop(game.world);
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     auto scene = [&] { return game.world.ActiveSceneName(); };
-    auto press = [&](const char* path) {
-        SceneObject* object = game.world.Find(path);
-        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
-    };
+    auto press = [&](const char* path) { return PressButton(game.world, path); };
     // From the menu, the play button (behind the info shown on a first visit) starts the current level.
     auto play = [&] {
         // A newly reached chapter is revealed by the carousel first; the menu panel comes back after it.

@@ -59,10 +59,7 @@ TEST(ChapterTwoTest, FinishingChapterOneLeadsThroughTheMenuIntoChapterTwo) {
     HeadlessLoop loop(game.world);
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     auto scene = [&] { return game.world.ActiveSceneName(); };
-    auto press = [&](const char* path) {
-        SceneObject* object = game.world.Find(path);
-        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
-    };
+    auto press = [&](const char* path) { return PressButton(game.world, path); };
     ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
     DataManager::Instance->chapterCount = 1;
     DataManager::Instance->levelCount = DataManager::LevelsPerChapter;

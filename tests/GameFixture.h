@@ -12,6 +12,7 @@
 #include "flow/LevelManager.h"
 #include "platform/core/Game.h"
 #include "platform/core/World.h"
+#include "platform/ui/UI.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {
@@ -36,6 +37,14 @@ inline Sounds SoundGroup(std::string group, std::initializer_list<const char*> n
         sounds.sound.push_back(sound);
     }
     return sounds;
+}
+
+// Presses the button on the object at `path`, as a finger on it would; false when it is not there, not
+// shown or not usable.
+inline bool PressButton(const World& world, const std::string& path) {
+    SceneObject* object = world.Find(path);
+    Button* button = object ? object->GetComponent<Button>() : nullptr;
+    return button && button->Press();
 }
 
 // A captured world that knows the game's own classes.

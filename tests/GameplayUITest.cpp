@@ -50,11 +50,7 @@ struct HudWorld {
     GameplayUI& Hud() { return *GameplayUI::Instance; }
     bool Shown(const std::string& path) { return world().Find(path) != nullptr; }
     // A tap on a button found by its path; false when it is hidden or cannot be pressed.
-    bool Press(const std::string& path) {
-        SceneObject* object = world().Find(path);
-        Button* button = object ? object->GetComponent<Button>() : nullptr;
-        return button && button->Press();
-    }
+    bool Press(const std::string& path) { return PressButton(world(), path); }
     // Play as it is once the build-up has ended.
     void StartPlay() {
         Hud().DisableSpeedUpButton();

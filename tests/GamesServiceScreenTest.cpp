@@ -46,11 +46,7 @@ class GamesServiceScreenTest : public ::testing::Test {
     }
 
     World& world() { return game.world; }
-    bool Press(const std::string& path) {
-        SceneObject* object = world().Find(path);
-        Button* button = object ? object->GetComponent<Button>() : nullptr;
-        return button && button->Press();
-    }
+    bool Press(const std::string& path) { return PressButton(world(), path); }
     std::string Label(const std::string& path) {
         SceneObject* object = world().Find(std::string(kScreen) + path);
         return object ? object->GetComponent<Text>()->text : "(hidden)";

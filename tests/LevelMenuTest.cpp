@@ -187,10 +187,7 @@ TEST(LevelMenuRunTest, AReplayFromTheGridEndsInTheMenuWithTheProgressUnchanged) 
     data.levelCount = 5;
     ASSERT_TRUE(loop.RunUntil([&] { return world.ActiveSceneName() == "MenuScene"; }, 60 * 5));
     loop.RunFrames(90);
-    auto press = [&](const char* path) {
-        SceneObject* object = world.Find(path);
-        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
-    };
+    auto press = [&](const char* path) { return PressButton(world, path); };
     ASSERT_TRUE(press("MenuUI/MenuPanel/ChapterUI/PreviousChapter"));
     loop.RunFrames(120);
     ASSERT_TRUE(press("MenuUI/MenuPanel/ChapterUI/PlayAgainButton"));

@@ -53,11 +53,7 @@ class MenuSceneTest : public ::testing::Test {
 
     World& world() { return game->world; }
     bool Shown(const std::string& path) { return world().Find(path) != nullptr; }
-    bool Press(const std::string& path) {
-        SceneObject* object = world().Find(path);
-        Button* button = object ? object->GetComponent<Button>() : nullptr;
-        return button && button->Press();
-    }
+    bool Press(const std::string& path) { return PressButton(world(), path); }
     // An object by its path from the top of the scene, shown or not.
     SceneObject* Object(const std::string& path) {
         const std::size_t slash = path.find('/');

@@ -45,11 +45,7 @@ class MenuUITest : public ::testing::Test {
 
     World& world() { return game->world; }
     bool Shown(const std::string& path) { return world().Find(path) != nullptr; }
-    bool Press(const std::string& path) {
-        SceneObject* object = world().Find(path);
-        Button* button = object ? object->GetComponent<Button>() : nullptr;
-        return button && button->Press();
-    }
+    bool Press(const std::string& path) { return PressButton(world(), path); }
     template <class T>
     T& Control(const std::string& path) {
         SceneObject* object = world().Find(path);

@@ -386,10 +386,7 @@ TEST(WindowTest, CarouselFacesTheLevelGridAndTheIntroEachLookTheirOwn) {
     DataManager::Instance->totalChapters = 5;
     world.prefs.SetInt("PRIVACY", 1);
     world.prefs.SetInt("CurrentChapter", 2);
-    const auto press = [&](const char* path) {
-        SceneObject* object = world.Find(path);
-        return object && object->GetComponent<Button>() && object->GetComponent<Button>()->Press();
-    };
+    const auto press = [&](const char* path) { return PressButton(world, path); };
     const std::filesystem::path pictures = FreshFolder("pictures");
     std::vector<std::pair<std::string, Picture>> shots;
     const auto shoot = [&](const std::string& name) {
