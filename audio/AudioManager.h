@@ -17,7 +17,7 @@ namespace stepstone {
 
 class AudioManager final : public Behaviour {
     STEPSTONE_COMPONENT(AudioManager)
-public:
+  public:
     static inline Ref<AudioManager> Instance;
     static void Reflect(ClassBuilder<AudioManager>& c);
 
@@ -45,7 +45,7 @@ public:
     void Start() override;
     void OnDisable() override;
 
-private:
+  private:
     void CreatePlayers();
     void StartSound(SoundSO& entry);
     void StopSound(SoundSO& entry);

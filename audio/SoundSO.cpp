@@ -34,8 +34,9 @@ bool FieldTraits<SoundSO>::Read(const Json& j, SoundSO& value, ReadContext& ctx)
         return result;
     };
     auto within = [&](const char* field, float v, float lo, float hi) {
-        return (v >= lo && v <= hi) || fail(field, "must lie between " + std::to_string(static_cast<int>(lo)) +
-                                                       " and " + std::to_string(static_cast<int>(hi)));
+        return (v >= lo && v <= hi) ||
+               fail(field, "must lie between " + std::to_string(static_cast<int>(lo)) + " and " +
+                               std::to_string(static_cast<int>(hi)));
     };
     if (value.clipName.empty()) return fail("clipName", "required");
     if (value.clip.empty()) return fail("clip", "required");

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
+#include "bench/BenchWorld.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioPlayer.h"
-#include "platform/render/Render.h"
-#include "bench/BenchWorld.h"
 #include "platform/audio/headless/RecordingAudio.h"
+#include "platform/render/Render.h"
 
 namespace stepstone {
 namespace {

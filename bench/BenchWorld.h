@@ -19,7 +19,7 @@ inline std::filesystem::path BenchFolder(const char* name) {
 }
 
 class BenchWorld : public World {
-public:
+  public:
     explicit BenchWorld(const char* dataFolderName)
         : World(WorldConfig{STEPSTONE_ASSET_DIR, BenchFolder(dataFolderName)}) {
         logSink = nullptr;

@@ -24,7 +24,8 @@ void Place(BenchWorld& world, SceneObject& level, const char* piece, Vec3 at, fl
 
 void BM_CastleLevelFrame(benchmark::State& state) {
     BenchWorld world("castle-frame");
-    if (!LevelInPlay(world, kChapter, kLevel)) return state.SkipWithError("chapter 4 level 10 did not come into play");
+    if (!LevelInPlay(world, kChapter, kLevel))
+        return state.SkipWithError("chapter 4 level 10 did not come into play");
     SceneObject& level = *LevelManager::Instance->currentLevel;
     // Beside the path, firing across the moat at the towers' side, never at the character.
     Place(world, level, "Pieces/Cannon", {3, 0.5f, 2}, 90);

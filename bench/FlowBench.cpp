@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
+#include "bench/BenchWorld.h"
 #include "flow/DataManager.h"
 #include "flow/SaveSystem.h"
 #include "platform/core/Game.h"
-#include "bench/BenchWorld.h"
 
 namespace stepstone {
 namespace {

@@ -11,7 +11,7 @@ namespace {
 
 class Spinner final : public Behaviour {
     STEPSTONE_COMPONENT(Spinner)
-public:
+  public:
     static void Reflect(ClassBuilder<Spinner>&) {}
     void Update() override {
         Owner().SetLocalPosition(Owner().localPosition + Vec3{0, GetWorld().time.deltaTime * 0.01f, 0});

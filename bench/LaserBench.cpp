@@ -14,7 +14,8 @@ constexpr int kLevel = 10;  // two emitters, a mirror, a fan, a chain and a bloc
 
 void BM_NightLevelFrame(benchmark::State& state) {
     BenchWorld world("night-frame");
-    if (!LevelInPlay(world, kChapter, kLevel)) return state.SkipWithError("chapter 2 level 10 did not come into play");
+    if (!LevelInPlay(world, kChapter, kLevel))
+        return state.SkipWithError("chapter 2 level 10 did not come into play");
     const auto beams = world.FindObjectsOfType<LaserManager>();
     world.Step(1.0f / 60);  // the beams switch on in their first frame of play
     for (auto _ : state) world.Step(1.0f / 60);

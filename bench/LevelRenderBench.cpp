@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchWorld.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "platform/app/sdl/GameWindow.h"
 #include "platform/core/Game.h"
-#include "bench/BenchWorld.h"
 #include "platform/render/gles/Renderer.h"
 #include "platform/ui/imgui/UILayer.h"
-#include "platform/app/sdl/GameWindow.h"
 
 namespace stepstone {
 namespace {

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "audio/AudioManager.h"
+#include "bench/BenchWorld.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "mechanics/MoveAbleGround.h"
-#include "platform/physics/Colliders.h"
 #include "platform/core/Game.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
-#include "bench/BenchWorld.h"
 #include "player/PlayerController.h"
 
 namespace stepstone {
@@ -29,8 +29,7 @@ constexpr int kSide = 20;
 constexpr int kMovable = 30;
 
 struct Level {
-    explicit Level(bool gameTypes = false)
-        : world("navigation") {
+    explicit Level(bool gameTypes = false) : world("navigation") {
         if (gameTypes) RegisterGameTypes(world.types);
         SceneObject* root = world.CreateObject("Level");
         surface = root->AddComponent<NavMeshSurface>();
@@ -126,10 +125,14 @@ void WalkingFrames(benchmark::State& state, bool blockBehaviours) {
     state.counters["height"] = player->Position().y;
 }
 
-void BM_FrameWithWalkingCharacter(benchmark::State& state) { WalkingFrames(state, false); }
+void BM_FrameWithWalkingCharacter(benchmark::State& state) {
+    WalkingFrames(state, false);
+}
 BENCHMARK(BM_FrameWithWalkingCharacter)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameWithWalkingCharacterAndBlockTests(benchmark::State& state) { WalkingFrames(state, true); }
+void BM_FrameWithWalkingCharacterAndBlockTests(benchmark::State& state) {
+    WalkingFrames(state, true);
+}
 BENCHMARK(BM_FrameWithWalkingCharacterAndBlockTests)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

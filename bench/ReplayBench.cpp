@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,8 +105,12 @@ long PeakKilobytes(pid_t pid) {
 // it reports, or -1 (with `why`) when it did not start or did not finish. With `peakKilobytes`, its
 // peak memory is sampled while it runs.
 long ReplayInProcessOfItsOwn(ShippedLevel level, long* peakKilobytes, std::string& why) {
-    std::vector<std::string> args{STEPSTONE_EXECUTABLE, "--headless", "--quiet", "--data-dir",
-                                  BenchFolder("replay-process").string(), "--replay",
+    std::vector<std::string> args{STEPSTONE_EXECUTABLE,
+                                  "--headless",
+                                  "--quiet",
+                                  "--data-dir",
+                                  BenchFolder("replay-process").string(),
+                                  "--replay",
                                   SolutionFile(level).string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

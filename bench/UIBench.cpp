@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/core/Game.h"
 #include "bench/BenchWorld.h"
+#include "platform/core/Game.h"
 #include "platform/ui/imgui/UILayer.h"
 
 namespace stepstone {

@@ -36,7 +36,9 @@ void DataManager::Reflect(ClassBuilder<DataManager>& c) {
     c.Operation("SaveSettingsData", &DataManager::SaveSettingsData);
 }
 
-void DataManager::Awake() { Claim(Instance, InstanceRule::ClaimOrYieldSurvive); }
+void DataManager::Awake() {
+    Claim(Instance, InstanceRule::ClaimOrYieldSurvive);
+}
 
 void DataManager::Start() {
     continuesLevels = 0;
@@ -57,8 +59,12 @@ void DataManager::Start() {
     UnlockChaptersPlayServices();
     if (OnLevelChangedManager* watcher = OnLevelChangedManager::Instance.Get()) {
         Ref<DataManager> self(this);
-        watcher->AddCallback([self] { if (self) self->UnlockChaptersPlayServices(); });
-        watcher->AddCallback([self] { if (self) self->UpdatePlayServices(); });
+        watcher->AddCallback([self] {
+            if (self) self->UnlockChaptersPlayServices();
+        });
+        watcher->AddCallback([self] {
+            if (self) self->UpdatePlayServices();
+        });
     }
 }
 
@@ -136,11 +142,20 @@ void DataManager::SendProgress() {
 void DataManager::UnlockChaptersPlayServices() {
     if (!playAchievements) return;
     switch (chapterCount) {
-        case 2: playAchievements->UnlockChapter1(); break;
-        case 3: playAchievements->UnlockChapter2(); break;
-        case 4: playAchievements->UnlockChapter3(); break;
-        case 5: playAchievements->UnlockChapter4(); break;
-        default: break;
+        case 2:
+            playAchievements->UnlockChapter1();
+            break;
+        case 3:
+            playAchievements->UnlockChapter2();
+            break;
+        case 4:
+            playAchievements->UnlockChapter3();
+            break;
+        case 5:
+            playAchievements->UnlockChapter4();
+            break;
+        default:
+            break;
     }
 }
 
@@ -161,11 +176,20 @@ void DataManager::UpdatePlayServices() {
 void DataManager::IncrementChapters() {
     if (!playAchievements) return;
     switch (chapterCount) {
-        case 1: playAchievements->IncrementChapter1(); break;
-        case 2: playAchievements->IncrementChapter2(); break;
-        case 3: playAchievements->IncrementChapter3(); break;
-        case 4: playAchievements->IncrementChapter4(); break;
-        default: break;
+        case 1:
+            playAchievements->IncrementChapter1();
+            break;
+        case 2:
+            playAchievements->IncrementChapter2();
+            break;
+        case 3:
+            playAchievements->IncrementChapter3();
+            break;
+        case 4:
+            playAchievements->IncrementChapter4();
+            break;
+        default:
+            break;
     }
 }
 

@@ -16,7 +16,7 @@ class SaveSystem;
 
 class DataManager final : public Behaviour {
     STEPSTONE_COMPONENT(DataManager)
-public:
+  public:
     static inline Ref<DataManager> Instance;
     static void Reflect(ClassBuilder<DataManager>& c);
 
@@ -26,11 +26,11 @@ public:
     bool showLevelData = true;  // groups the fields in the scene data; no effect at run time
     int chapterCountAgain = 0;  // chapter of a replay chosen in the level menu
     int levelCountAgain = 0;
-    int totalLevels = 0;        // level completions, replays included: none before the first
-    int levelCount = 1;         // next level to play in `chapterCount`, 1 to 10
-    int chapterCount = 1;       // 1 to 4; 5 once every chapter is complete
-    float timePlayed = 0;       // seconds of scaled time
-    int totalChapters = 2;      // chapters the chapter menu lets the player browse
+    int totalLevels = 0;    // level completions, replays included: none before the first
+    int levelCount = 1;     // next level to play in `chapterCount`, 1 to 10
+    int chapterCount = 1;   // 1 to 4; 5 once every chapter is complete
+    float timePlayed = 0;   // seconds of scaled time
+    int totalChapters = 2;  // chapters the chapter menu lets the player browse
 
     bool showSettingsData = true;
     bool musicVolume = true;
@@ -40,17 +40,17 @@ public:
     int orientation = 0;                   // 0 portrait, anything else landscape
     bool vibration = true;
 
-    std::string subject;        // the last progress-report subject
-    bool isSignedIn = false;    // set by the games-service sign-in
+    std::string subject;      // the last progress-report subject
+    bool isSignedIn = false;  // set by the games-service sign-in
     bool isPlayingAgain = false;
-    float timer = 0;            // time since the play time was last saved
+    float timer = 0;  // time since the play time was last saved
 
     Ref<SaveSystem> saveSystem;
     Ref<GameManager> gameManager;
     Ref<GoogleFormProgress> googleFormProgress;
     Ref<PlayLeaderboard> playLeaderboard;
     Ref<PlayAchievements> playAchievements;
-    int continuesLevels = 0;    // levels completed (not replays) in this run
+    int continuesLevels = 0;  // levels completed (not replays) in this run
 
     void SaveLevelData();
     void SaveSettingsData();

@@ -66,7 +66,9 @@ Routine GameManager::ChangeScene(std::string _sceneName) {
     GetWorld().LoadScene(_sceneName);
 }
 
-void GameManager::StopTempVolume() { SetTransitionLayerActive(false); }
+void GameManager::StopTempVolume() {
+    SetTransitionLayerActive(false);
+}
 
 void GameManager::SetTransitionLayerActive(bool active) {
     if (tempVolume) tempVolume->Owner().SetActive(active);

@@ -12,7 +12,7 @@ class Animator;
 
 class GameManager final : public Behaviour {
     STEPSTONE_COMPONENT(GameManager)
-public:
+  public:
     static inline Ref<GameManager> Instance;
     static void Reflect(ClassBuilder<GameManager>& c);
 
@@ -31,7 +31,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     Routine ChangeScene(std::string _sceneName);
     void StopTempVolume();
     void SetTransitionLayerActive(bool active);

@@ -11,8 +11,8 @@ enum class GameState : int32_t {
     Playing = 2,
     Paused = 3,
     Finished = 4,
-    GameOver = 5,        // the scene is about to change, or the character was hit
-    ObjectMove = 6,      // a movable block is being dragged
+    GameOver = 5,    // the scene is about to change, or the character was hit
+    ObjectMove = 6,  // a movable block is being dragged
 };
 
 }  // namespace stepstone

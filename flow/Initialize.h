@@ -10,7 +10,7 @@ namespace stepstone {
 
 class Initialize final : public Behaviour {
     STEPSTONE_COMPONENT(Initialize)
-public:
+  public:
     static void Reflect(ClassBuilder<Initialize>& c);
 
     static constexpr int IdRange = 10'000'000;  // ids are drawn from 0 to 9,999,999

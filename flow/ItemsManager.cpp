@@ -8,7 +8,9 @@ void ItemsManager::Reflect(ClassBuilder<ItemsManager>& c) {
     c.Field("totalItemsFound", &ItemsManager::totalItemsFound);
 }
 
-void ItemsManager::Awake() { Claim(Instance, InstanceRule::ClaimOrYield); }
+void ItemsManager::Awake() {
+    Claim(Instance, InstanceRule::ClaimOrYield);
+}
 
 void ItemsManager::Start() {
     if (SaveSystem::Instance) SaveSystem::Instance->LoadItemsData();

@@ -7,7 +7,7 @@ namespace stepstone {
 
 class ItemsManager final : public Behaviour {
     STEPSTONE_COMPONENT(ItemsManager)
-public:
+  public:
     static inline Ref<ItemsManager> Instance;
     static void Reflect(ClassBuilder<ItemsManager>& c);
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "flow/GameManager.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
-#include "platform/core/World.h"
 #include "player/CameraIntro.h"
 #include "player/PlayerController.h"
 #include "ui/GameplayUI.h"
@@ -27,7 +27,9 @@ void LevelAnimations::Reflect(ClassBuilder<LevelAnimations>& c) {
     c.Field("waitTime", &LevelAnimations::waitTime);
 }
 
-void LevelAnimations::Awake() { Claim(Instance, InstanceRule::ClaimOrYield); }
+void LevelAnimations::Awake() {
+    Claim(Instance, InstanceRule::ClaimOrYield);
+}
 
 void LevelAnimations::Start() {
     player = GetWorld().FindWithTag("Player");
@@ -102,9 +104,12 @@ Routine LevelAnimations::SmoothMove(Ref<SceneObject> _obj, Vec3 _target, float _
 
     const SceneObject* group = _obj->Parent();
     if (!group || _obj->SiblingIndex() < group->ChildCount() - 1) co_return;
-    if (_objName == "Ground") AnimateFeatures();
-    else if (_objName == "Features") AnimateEnvironment();
-    else if (_objName == "Environment") StartGame();
+    if (_objName == "Ground")
+        AnimateFeatures();
+    else if (_objName == "Features")
+        AnimateEnvironment();
+    else if (_objName == "Environment")
+        StartGame();
 }
 
 void LevelAnimations::StartGame() {

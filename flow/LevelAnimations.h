@@ -12,14 +12,14 @@ namespace stepstone {
 
 class LevelAnimations final : public Behaviour {
     STEPSTONE_COMPONENT(LevelAnimations)
-public:
+  public:
     static inline Ref<LevelAnimations> Instance;
     static void Reflect(ClassBuilder<LevelAnimations>& c);
 
-    bool goUp = false;               // pieces rise from below instead of falling from above
-    std::vector<Vec3> groundPos;     // home positions: ground, then features, then environment
-    float animDuration = 0.3f;       // flight time of one piece
-    float waitTime = 0.3f;           // piece i of a group starts i * waitTime after the group
+    bool goUp = false;            // pieces rise from below instead of falling from above
+    std::vector<Vec3> groundPos;  // home positions: ground, then features, then environment
+    float animDuration = 0.3f;    // flight time of one piece
+    float waitTime = 0.3f;        // piece i of a group starts i * waitTime after the group
     Ref<SceneObject> groundContent;
     Ref<SceneObject> featuresContent;
     Ref<SceneObject> environmentContent;
@@ -32,7 +32,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     Routine SmoothMove(Ref<SceneObject> _obj, Vec3 _target, float _time, float _waitTime,
                        std::string _objName);
     void StartGame();

@@ -7,8 +7,8 @@
 #include "flow/GameManager.h"
 #include "flow/LevelAnimations.h"
 #include "mechanics/Door.h"
-#include "platform/render/Render.h"
 #include "platform/core/World.h"
+#include "platform/render/Render.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "ui/GameplayUI.h"
@@ -37,10 +37,10 @@ struct ChapterSky {
 // Per chapter, the sky from overhead down to the horizon; the far water fades into the horizon's colour,
 // so no edge of the world shows.
 constexpr ChapterSky Skies[] = {{{0.373f, 0.682f, 0.910f, 1}, {0.839f, 0.933f, 0.969f, 1}},
-                            {{0.039f, 0.071f, 0.188f, 1}, {0.149f, 0.212f, 0.369f, 1}},
-                            {{0.486f, 0.776f, 0.941f, 1}, {0.953f, 0.894f, 0.941f, 1}},
-                            {{0.075f, 0.055f, 0.141f, 1}, {0.227f, 0.176f, 0.306f, 1}}};
-constexpr float FogStart = 40, FogEnd = 95;   // beyond the farthest level view, short of the water's edge
+                                {{0.039f, 0.071f, 0.188f, 1}, {0.149f, 0.212f, 0.369f, 1}},
+                                {{0.486f, 0.776f, 0.941f, 1}, {0.953f, 0.894f, 0.941f, 1}},
+                                {{0.075f, 0.055f, 0.141f, 1}, {0.227f, 0.176f, 0.306f, 1}}};
+constexpr float FogStart = 40, FogEnd = 95;  // beyond the farthest level view, short of the water's edge
 
 }  // namespace
 
@@ -54,7 +54,9 @@ std::string LevelManager::LevelPath(int chapter, int level) {
     return "Levels/Chapter_" + std::to_string(chapter) + "/Level_" + std::to_string(level);
 }
 
-void LevelManager::Awake() { Claim(Instance, InstanceRule::ClaimOrYield); }
+void LevelManager::Awake() {
+    Claim(Instance, InstanceRule::ClaimOrYield);
+}
 
 void LevelManager::Start() {
     if (const DataManager* data = DataManager::Instance.Get()) {
@@ -158,14 +160,14 @@ bool LevelManager::FindObjects(const std::string& path) {
         door = doorObject->GetComponent<Door>();
         if (!door) note("a Door on 'Door'");
     }
-    if (groundContent && groundContent->ChildCount() == 0)
-        note("a ground block under 'BaseGround'");
+    if (groundContent && groundContent->ChildCount() == 0) note("a ground block under 'BaseGround'");
 
     SceneObject* plane = world.FindWithTag("PlaneGround");
     planeGround = plane ? plane->GetComponent<MeshRenderer>() : nullptr;
     if (!planeGround)
         note("an object tagged 'PlaneGround' with a MeshRenderer");
-    else if (Camera* camera = world.MainCamera()) camera->backgroundColor = planeGround->color;
+    else if (Camera* camera = world.MainCamera())
+        camera->backgroundColor = planeGround->color;
 
     if (missing.empty()) return true;
     world.LogError("level '" + path + "': object '" + level.name + "': missing " + missing);

@@ -15,7 +15,7 @@ class MeshRenderer;
 
 class LevelManager final : public Behaviour {
     STEPSTONE_COMPONENT(LevelManager)
-public:
+  public:
     static inline Ref<LevelManager> Instance;
     static void Reflect(ClassBuilder<LevelManager>& c);
 
@@ -50,7 +50,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     void ApplyChapterLighting();
     bool FindObjects(const std::string& path);
 };

@@ -10,7 +10,9 @@ void OnLevelChangedManager::Reflect(ClassBuilder<OnLevelChangedManager>& c) {
     c.Field("updateTimer", &OnLevelChangedManager::updateTimer);
 }
 
-void OnLevelChangedManager::Awake() { Claim(Instance, InstanceRule::ClaimOrYieldSurvive); }
+void OnLevelChangedManager::Awake() {
+    Claim(Instance, InstanceRule::ClaimOrYieldSurvive);
+}
 
 int OnLevelChangedManager::AddCallback(OnSceneChanged callback) {
     OnSceneChangedCallback.push_back({nextId_, std::move(callback)});

@@ -11,7 +11,7 @@ namespace stepstone {
 
 class OnLevelChangedManager final : public Behaviour {
     STEPSTONE_COMPONENT(OnLevelChangedManager)
-public:
+  public:
     // A registered callback; the owner keeps the id to remove it again.
     using OnSceneChanged = std::function<void()>;
     struct Callback {
@@ -34,7 +34,7 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     int nextId_ = 1;
 };
 

@@ -9,10 +9,10 @@
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "mechanics/Finish.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
-#include "platform/core/World.h"
 #include "player/PlayerController.h"
 
 namespace stepstone {
@@ -273,7 +273,8 @@ void Replay::Control(const SolutionStep& step) {
 void Replay::Lost() {
     lost_ = true;
     const std::string cause = GameManager::Instance ? GameManager::Instance->lossCause : "";
-    loss_ = Report("the level was lost" + (cause.empty() ? "" : " to " + cause) + " before its exit was reached");
+    loss_ =
+        Report("the level was lost" + (cause.empty() ? "" : " to " + cause) + " before its exit was reached");
 }
 
 void Replay::WatchReload() {
@@ -283,7 +284,8 @@ void Replay::WatchReload() {
         failure_ = loss_ + "; the level began again";
     } else if (lostSeconds_ > ReloadSeconds) {
         status_ = ReplayStatus::Failed;
-        failure_ = loss_ + "; the level did not begin again within " + std::to_string(int(ReloadSeconds)) + " s";
+        failure_ =
+            loss_ + "; the level did not begin again within " + std::to_string(int(ReloadSeconds)) + " s";
     }
 }
 

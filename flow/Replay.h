@@ -22,12 +22,12 @@ enum class ReplayStart { Boot, InLevel };
 
 class Replay final : public LevelReplay {
   public:
-    static constexpr float BootSeconds = 10;  // longest wait for the boot to hand over
-    static constexpr float WaitSeconds = 60;  // longest wait of one `wait` step
-    static constexpr float ExitSeconds = 20;  // how long the last gesture may take to reach the exit
-    static constexpr int HoldFrames = 15;     // a drag's press is held this long before it moves
-    static constexpr int SettleFrames = 40;   // ... and rests this long on its target before letting go
-    static constexpr float ReloadSeconds = 8; // longest wait, after a loss, for the level to begin again
+    static constexpr float BootSeconds = 10;   // longest wait for the boot to hand over
+    static constexpr float WaitSeconds = 60;   // longest wait of one `wait` step
+    static constexpr float ExitSeconds = 20;   // how long the last gesture may take to reach the exit
+    static constexpr int HoldFrames = 15;      // a drag's press is held this long before it moves
+    static constexpr int SettleFrames = 40;    // ... and rests this long on its target before letting go
+    static constexpr float ReloadSeconds = 8;  // longest wait, after a loss, for the level to begin again
 
     Replay(World& world, Solution solution, ReplayStart start = ReplayStart::Boot);
 
@@ -67,8 +67,8 @@ class Replay final : public LevelReplay {
     std::size_t step_ = 0;
     int stepFrame_ = 0;
     Vec2 pressAt_, releaseAt_;
-    Ref<LevelManager> level_;    // the level being played; empty once its scene is gone
-    bool lost_ = false;       // the level was lost; the replay watches the death path to its reload
+    Ref<LevelManager> level_;  // the level being played; empty once its scene is gone
+    bool lost_ = false;        // the level was lost; the replay watches the death path to its reload
     float lostSeconds_ = 0;
     std::string loss_;
 };

@@ -6,6 +6,8 @@ void RewardManager::Reflect(ClassBuilder<RewardManager>& c) {
     c.Field("totalCoins", &RewardManager::totalCoins);
 }
 
-void RewardManager::Awake() { Claim(Instance, InstanceRule::ClaimOrYield); }
+void RewardManager::Awake() {
+    Claim(Instance, InstanceRule::ClaimOrYield);
+}
 
 }  // namespace stepstone

@@ -7,7 +7,7 @@ namespace stepstone {
 
 class RewardManager final : public Behaviour {
     STEPSTONE_COMPONENT(RewardManager)
-public:
+  public:
     static inline Ref<RewardManager> Instance;
     static void Reflect(ClassBuilder<RewardManager>& c);
 

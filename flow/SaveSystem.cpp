@@ -54,12 +54,13 @@ std::optional<Saver> SaveSystem::Read(const std::string& path) {
     std::optional<std::string> bytes = ReadFile(path, MaxSaveFileBytes, &failure);
     if (failure == ReadFailure::Missing) return std::nullopt;
     if (!bytes) {
-        GetWorld().LogError(path + ": not a save file (" + std::string(Describe(failure)) + "); keeping the defaults");
+        GetWorld().LogError(path + ": not a save file (" + std::string(Describe(failure)) +
+                            "); keeping the defaults");
         return std::nullopt;
     }
     std::string error;
-    std::optional<Saver> saver = DeserializeSaver(
-        {reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, &error);
+    std::optional<Saver> saver =
+        DeserializeSaver({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, &error);
     if (!saver) GetWorld().LogError(path + ": not a save file (" + error + "); keeping the defaults");
     return saver;
 }

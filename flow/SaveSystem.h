@@ -11,7 +11,7 @@ namespace stepstone {
 
 class SaveSystem final : public Behaviour {
     STEPSTONE_COMPONENT(SaveSystem)
-public:
+  public:
     static inline Ref<SaveSystem> Instance;
     static void Reflect(ClassBuilder<SaveSystem>& c);
 
@@ -35,7 +35,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     void SetPaths(const char* rewardFileName);
     bool Write(const std::string& path, const Saver& saver);
     std::optional<Saver> Read(const std::string& path);

@@ -36,7 +36,9 @@ const MemberSpec Members[] = {
 
 }  // namespace
 
-const char* SaverLibraryName() { return STEPSTONE_SAVE_LIBRARY; }
+const char* SaverLibraryName() {
+    return STEPSTONE_SAVE_LIBRARY;
+}
 
 std::vector<uint8_t> SerializeSaver(const Saver& saver) {
     NrbfRecord record{"Saver", SaverLibraryName(), {}};

@@ -12,7 +12,7 @@ class Collider;
 
 class Bridge final : public Behaviour {
     STEPSTONE_COMPONENT(Bridge)
-public:
+  public:
     static void Reflect(ClassBuilder<Bridge>& c);
 
     std::vector<Ref<Collider>> childCollider;

@@ -19,7 +19,8 @@ void Chain::Awake() {
     currentParentPos = Owner().Position();
     if (!chainTarget) LevelDataError(*this, "chainTarget", "not set: the chain has no hook");
     if (!endTarget) LevelDataError(*this, "endTarget", "not set: the chain has no end to travel to");
-    if (!playerTarget) LevelDataError(*this, "playerTarget", "not set: the chain has nowhere to hold the character");
+    if (!playerTarget)
+        LevelDataError(*this, "playerTarget", "not set: the chain has nowhere to hold the character");
     if (!chainTarget) return;
     startingPos = chainTarget->Position();
     // Hidden while the build-up has the chain away from its place.
@@ -29,7 +30,8 @@ void Chain::Awake() {
 void Chain::Start() {
     bool grab = false, release = false;
     for (const SceneObject* child : Owner().Children())
-        if (const ChainTrigger* trigger = child->GetComponent<ChainTrigger>()) (trigger->isStart ? grab : release) = true;
+        if (const ChainTrigger* trigger = child->GetComponent<ChainTrigger>())
+            (trigger->isStart ? grab : release) = true;
     if (!grab) LevelDataError(*this, "children", "no child grab trigger (isStart): nobody takes hold");
     if (!release) LevelDataError(*this, "children", "no child release trigger: the character never lets go");
 }
@@ -46,7 +48,8 @@ void Chain::Update() {
 }
 
 void Chain::Carry(float dt) {
-    if (endTarget) chainTarget->SetPosition(Lerp(chainTarget->Position(), endTarget->Position(), Clamp01(dt)));
+    if (endTarget)
+        chainTarget->SetPosition(Lerp(chainTarget->Position(), endTarget->Position(), Clamp01(dt)));
     if (!playerObject || !playerTarget) return;
     SceneObject& body = *playerObject;
     body.SetPosition(playerTarget->Position());

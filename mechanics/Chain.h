@@ -8,7 +8,7 @@ namespace stepstone {
 
 class Chain final : public Behaviour {
     STEPSTONE_COMPONENT(Chain)
-public:
+  public:
     static void Reflect(ClassBuilder<Chain>& c);
 
     static constexpr float InPlaceDistance = 0.1f;
@@ -30,7 +30,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void Carry(float dt);
 };
 

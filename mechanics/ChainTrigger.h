@@ -11,7 +11,7 @@ class Collider;
 
 class ChainTrigger final : public Behaviour {
     STEPSTONE_COMPONENT(ChainTrigger)
-public:
+  public:
     static void Reflect(ClassBuilder<ChainTrigger>& c);
 
     Ref<Chain> parentChain;

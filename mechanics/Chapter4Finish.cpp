@@ -1,11 +1,11 @@
 #include "mechanics/Chapter4Finish.h"
 
 #include "flow/GameManager.h"
-#include "platform/physics/Colliders.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/render/Render.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Render.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 

@@ -1,7 +1,7 @@
 #include "mechanics/CloudMovement.h"
 
-#include "platform/physics/Colliders.h"
 #include "platform/core/World.h"
+#include "platform/physics/Colliders.h"
 
 namespace stepstone {
 

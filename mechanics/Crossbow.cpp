@@ -28,7 +28,8 @@ void Crossbow::Awake() {
 void Crossbow::Start() {
     gameManager = GameManager::Instance;
     audioManager = AudioManager::Instance;
-    if (!bulletPrefab) LevelDataError(*this, "bulletPrefab", "no arrow template: the crossbow shoots nothing");
+    if (!bulletPrefab)
+        LevelDataError(*this, "bulletPrefab", "no arrow template: the crossbow shoots nothing");
     if (!shootPoint) LevelDataError(*this, "shootPoint", "not set: arrows leave from the crossbow itself");
     if (!thisAnim) LevelDataError(*this, "thisAnim", "no Animator: the crossbow never fires");
 }
@@ -41,7 +42,8 @@ void Crossbow::Shoot() {
     if (bulletObject) bulletObject->SetActive(false);
     if (bulletPrefab) {
         const Vec3 at = (shootPoint ? *shootPoint.Get() : Owner()).Position();
-        if (SceneObject* arrow = GetWorld().Instantiate(*bulletPrefab.resource, at, Quat::Identity(), &Owner()))
+        if (SceneObject* arrow =
+                GetWorld().Instantiate(*bulletPrefab.resource, at, Quat::Identity(), &Owner()))
             bullet = arrow->GetComponent<CrossbowArrow>();
     }
     if (audioManager) audioManager->Play("crossbow");

@@ -2,8 +2,8 @@
 
 #include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
-#include "platform/navigation/NavMeshSurface.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshSurface.h"
 
 namespace stepstone {
 namespace {

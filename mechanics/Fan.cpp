@@ -18,7 +18,8 @@ void Fan::Awake() {
 }
 
 void Fan::Start() {
-    if (!landingPoint) LevelDataError(*this, "landingPoint", "no child 'LandingPoint': the fan throws nobody");
+    if (!landingPoint)
+        LevelDataError(*this, "landingPoint", "no child 'LandingPoint': the fan throws nobody");
 }
 
 void Fan::OnTriggerEnter(SceneObject& other) {

@@ -7,7 +7,7 @@ namespace stepstone {
 
 class Fan final : public Behaviour {
     STEPSTONE_COMPONENT(Fan)
-public:
+  public:
     static void Reflect(ClassBuilder<Fan>& c);
 
     static constexpr float CoolDownSeconds = 1;

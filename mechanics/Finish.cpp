@@ -2,8 +2,8 @@
 
 #include "audio/AudioManager.h"
 #include "flow/GameManager.h"
-#include "platform/physics/Colliders.h"
 #include "platform/core/World.h"
+#include "platform/physics/Colliders.h"
 
 namespace stepstone {
 

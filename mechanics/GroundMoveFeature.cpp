@@ -3,8 +3,8 @@
 #include "audio/AudioManager.h"
 #include "flow/LevelManager.h"
 #include "platform/animation/Animator.h"
-#include "platform/navigation/NavMeshSurface.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshSurface.h"
 
 namespace stepstone {
 

@@ -23,7 +23,8 @@ void Hammer::Awake() {
 }
 
 void Hammer::Start() {
-    if (!Owner().GetComponent<Animator>()) LevelDataError(*this, "thisAnim", "no Animator: the hammer never swings");
+    if (!Owner().GetComponent<Animator>())
+        LevelDataError(*this, "thisAnim", "no Animator: the hammer never swings");
 }
 
 void Hammer::EnableHit() {

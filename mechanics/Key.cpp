@@ -2,8 +2,8 @@
 
 #include "audio/AudioManager.h"
 #include "flow/LevelManager.h"
-#include "platform/physics/Colliders.h"
 #include "platform/core/World.h"
+#include "platform/physics/Colliders.h"
 #include "services/PlayAchievements.h"
 
 namespace stepstone {

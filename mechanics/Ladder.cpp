@@ -28,7 +28,8 @@ void Ladder::Start() {
     col = Owner().GetComponent<Collider>();
     if (!targets) LevelDataError(*this, "targets", "not set: the climb has nowhere to end");
     if (!StartPoint())
-        LevelDataError(*this, isUp ? "upStartPosition" : "downStartPosition", "not set: the climb has nowhere to start");
+        LevelDataError(*this, isUp ? "upStartPosition" : "downStartPosition",
+                       "not set: the climb has nowhere to start");
 }
 
 SceneObject* Ladder::StartPoint() const {

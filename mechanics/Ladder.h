@@ -12,10 +12,10 @@ class PlayerController;
 
 class Ladder final : public Behaviour {
     STEPSTONE_COMPONENT(Ladder)
-public:
+  public:
     static void Reflect(ClassBuilder<Ladder>& c);
 
-    static constexpr float ClimbSpeed = 0.75f;   // units per second
+    static constexpr float ClimbSpeed = 0.75f;  // units per second
     static constexpr float ArriveDistance = 0.1f;
     static constexpr float StepSeconds = 0.6f;
     static constexpr float ColliderOffSeconds = 1;
@@ -37,7 +37,7 @@ public:
     void OnTriggerEnter(SceneObject& other) override;
     void OnTriggerExit(SceneObject& other) override;
 
-private:
+  private:
     SceneObject* StartPoint() const;
     void EndClimb();
     Routine Footsteps();

@@ -44,7 +44,8 @@ void LaserManager::Start() {
     playerController = PlayerController::Instance;
     audioManager = AudioManager::Instance;
     mLineRenderer = Owner().GetComponent<LineRenderer>();
-    if (!mLineRenderer) LevelDataError(*this, "mLineRenderer", "the emitter has no LineRenderer; its beam is not drawn");
+    if (!mLineRenderer)
+        LevelDataError(*this, "mLineRenderer", "the emitter has no LineRenderer; its beam is not drawn");
     if (maxBounce < 1) LevelDataError(*this, "maxBounce", "below 1: the beam is a single point");
     // Dark while the level builds up.
     if (mLineRenderer) mLineRenderer->SetEnabled(false);

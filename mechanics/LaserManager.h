@@ -20,7 +20,7 @@ class PlayerHealth;
 
 class LaserManager final : public Behaviour {
     STEPSTONE_COMPONENT(LaserManager)
-public:
+  public:
     static void Reflect(ClassBuilder<LaserManager>& c);
 
     static constexpr float BombSeconds = 3;
@@ -50,7 +50,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void RedrawLaser();
     void MissedEverything();
     void HitTarget(SceneObject& hit);

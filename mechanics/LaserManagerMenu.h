@@ -12,7 +12,7 @@ class LineRenderer;
 
 class LaserManagerMenu final : public Behaviour {
     STEPSTONE_COMPONENT(LaserManagerMenu)
-public:
+  public:
     static void Reflect(ClassBuilder<LaserManagerMenu>& c);
 
     static constexpr float LowestY = -15;  // at or below this the followed object is out of sight

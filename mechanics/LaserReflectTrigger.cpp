@@ -22,7 +22,8 @@ void LaserReflectTrigger::OnTriggerEnter(SceneObject& other) {
     isTriggered = true;
     // The reach stays where it is while the mirror turns; it leaves the mirror for the mirror's parent.
     if (Owner().Parent() == laserReflectParent.Get()) Owner().SetParent(laserReflectParent->Parent(), true);
-    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->AssignLaserReflectObject(laserReflectParent.Get(), true);
+    if (GameplayUI* hud = GameplayUI::Instance.Get())
+        hud->AssignLaserReflectObject(laserReflectParent.Get(), true);
 }
 
 void LaserReflectTrigger::OnTriggerExit(SceneObject& other) {

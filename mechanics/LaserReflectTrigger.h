@@ -7,7 +7,7 @@ namespace stepstone {
 
 class LaserReflectTrigger final : public Behaviour {
     STEPSTONE_COMPONENT(LaserReflectTrigger)
-public:
+  public:
     static void Reflect(ClassBuilder<LaserReflectTrigger>& c);
 
     Ref<SceneObject> laserReflectParent;  // the mirror

@@ -9,7 +9,7 @@ namespace stepstone {
 class SceneObject;
 
 class LaserTarget : public IHealth {
-public:
+  public:
     // The bar's object, shown while the beam rests on the target; may be none.
     virtual SceneObject* HealthCanvas() const = 0;
     virtual void Explode() = 0;

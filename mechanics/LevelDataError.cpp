@@ -13,10 +13,11 @@ void LevelDataError(const Component& component, std::string_view field, std::str
     const LevelManager* levels = LevelManager::Instance.Get();
     const bool inLevel = levels && levels->currentLevel && object.IsChildOf(levels->currentLevel.Get());
     World& world = component.GetWorld();
-    const std::string file = inLevel ? LevelManager::LevelPath(levels->chapterCount, levels->levelCount) + ".json"
-                                     : "scene " + world.ActiveSceneName();
-    world.LogError(file + ": object '" + object.PathFrom() + "': field '" +
-                                  component.GetTypeName() + "." + std::string(field) + "': " + std::string(what));
+    const std::string file = inLevel
+                                 ? LevelManager::LevelPath(levels->chapterCount, levels->levelCount) + ".json"
+                                 : "scene " + world.ActiveSceneName();
+    world.LogError(file + ": object '" + object.PathFrom() + "': field '" + component.GetTypeName() + "." +
+                   std::string(field) + "': " + std::string(what));
 }
 
 }  // namespace stepstone

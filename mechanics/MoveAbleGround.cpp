@@ -8,9 +8,9 @@
 #include "audio/AudioManager.h"
 #include "flow/GameManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/render/Render.h"
-#include "platform/core/World.h"
 
 namespace stepstone {
 

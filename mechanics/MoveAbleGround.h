@@ -9,8 +9,8 @@
 
 #include "flow/GameState.h"
 #include "platform/core/Math.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/Physics.h"
 
 namespace stepstone {
 

@@ -1,9 +1,9 @@
 #include "mechanics/SpawnBats.h"
 
 #include "audio/AudioManager.h"
+#include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
-#include "platform/core/World.h"
 
 namespace stepstone {
 

@@ -8,7 +8,7 @@ namespace stepstone {
 
 class StairSound final : public Behaviour {
     STEPSTONE_COMPONENT(StairSound)
-public:
+  public:
     static void Reflect(ClassBuilder<StairSound>& c);
 
     void PlaySound();

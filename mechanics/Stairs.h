@@ -10,7 +10,7 @@ class Animator;
 
 class Stairs final : public Behaviour {
     STEPSTONE_COMPONENT(Stairs)
-public:
+  public:
     static void Reflect(ClassBuilder<Stairs>& c);
 
     static constexpr const char* MiddleStep = "StairStep5";

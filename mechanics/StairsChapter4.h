@@ -9,7 +9,7 @@ namespace stepstone {
 
 class StairsChapter4 final : public Behaviour {
     STEPSTONE_COMPONENT(StairsChapter4)
-public:
+  public:
     static void Reflect(ClassBuilder<StairsChapter4>& c);
 
     static constexpr float InPlaceDistance = 0.05f;
@@ -21,7 +21,7 @@ public:
 
     void OnTriggerEnter(SceneObject& other) override;
 
-private:
+  private:
     Routine SlideSteps();
 };
 

@@ -21,7 +21,8 @@ void Teleport::Start() {
     audioManager = AudioManager::Instance;
     gameplayUI = GameplayUI::Instance;
     if (!target) LevelDataError(*this, "target", "not set: the teleport is switched off");
-    if (!teleportParticle) LevelDataError(*this, "teleportParticle", "not set: nothing travels in the character's place");
+    if (!teleportParticle)
+        LevelDataError(*this, "teleportParticle", "not set: nothing travels in the character's place");
 }
 
 void Teleport::OnTriggerEnter(SceneObject& other) {

@@ -12,7 +12,7 @@ class PlayerController;
 
 class Teleport final : public Behaviour {
     STEPSTONE_COMPONENT(Teleport)
-public:
+  public:
     static void Reflect(ClassBuilder<Teleport>& c);
 
     static constexpr float TravelSpeed = 3.5f;  // units per second
@@ -32,7 +32,7 @@ public:
     void OnTriggerEnter(SceneObject& other) override;
     void OnTriggerExit(SceneObject& other) override;
 
-private:
+  private:
     void Arrive();
     void ShowButton(bool shown);
 };

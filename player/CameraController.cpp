@@ -5,8 +5,8 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "platform/render/Render.h"
 #include "platform/core/World.h"
+#include "platform/render/Render.h"
 
 namespace stepstone {
 
@@ -81,7 +81,8 @@ float CameraController::LevelViewDistance() const {
     const Vec3 centre = levelTarget->Position();
     float needed = LevelDistance;
     for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 p{corner & 1 ? framed_->max.x : framed_->min.x, corner & 2 ? framed_->max.y : framed_->min.y,
+        const Vec3 p{corner & 1 ? framed_->max.x : framed_->min.x,
+                     corner & 2 ? framed_->max.y : framed_->min.y,
                      corner & 4 ? framed_->max.z : framed_->min.z};
         const Vec3 r = p - centre;
         const float x = Dot(r, right), y = Dot(r, up), depth = Dot(r, forward);

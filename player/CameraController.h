@@ -17,7 +17,7 @@ class GameManager;
 
 class CameraController final : public Behaviour {
     STEPSTONE_COMPONENT(CameraController)
-public:
+  public:
     static inline Ref<CameraController> Instance;
     static void Reflect(ClassBuilder<CameraController>& c);
 
@@ -71,7 +71,7 @@ public:
     void Update() override;
     void LateUpdate() override;
 
-private:
+  private:
     bool StateAllowsInput() const;
     void SetState(GameState state);
     void HandleTouches();

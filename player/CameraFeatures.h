@@ -7,7 +7,7 @@ namespace stepstone {
 
 class CameraFeatures final : public Behaviour {
     STEPSTONE_COMPONENT(CameraFeatures)
-public:
+  public:
     static inline Ref<CameraFeatures> Instance;
     static void Reflect(ClassBuilder<CameraFeatures>&) {}
 

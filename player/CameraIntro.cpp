@@ -62,7 +62,8 @@ void CameraIntro::EaseBack(float fraction) {
     SceneObject& camera = *thisTransform;
     camera.SetPosition(camera.Position() + (currentPos - camera.Position()) * fraction);
     const Vec3 angles = camera.EulerAngles();
-    camera.SetEulerAngles({AngleToward(angles.x, currentRot.x, fraction), AngleToward(angles.y, currentRot.y, fraction),
+    camera.SetEulerAngles({AngleToward(angles.x, currentRot.x, fraction),
+                           AngleToward(angles.y, currentRot.y, fraction),
                            AngleToward(angles.z, currentRot.z, fraction)});
 }
 

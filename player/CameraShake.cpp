@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/render/Render.h"
 #include "platform/core/World.h"
+#include "platform/render/Render.h"
 
 namespace stepstone {
 

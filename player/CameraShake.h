@@ -12,7 +12,7 @@ class Camera;
 
 class CameraShake final : public Behaviour {
     STEPSTONE_COMPONENT(CameraShake)
-public:
+  public:
     static void Reflect(ClassBuilder<CameraShake>& c);
 
     float duration = 2;
@@ -36,7 +36,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     Routine ShakePosition();
     Routine ShakeRotation();
     Routine ShakeProjection(Ref<Camera> camera);

@@ -4,7 +4,7 @@
 namespace stepstone {
 
 class IHealth {
-public:
+  public:
     virtual ~IHealth() = default;
     // The bar's fill becomes currentValue / maxValue.
     virtual void UpdateHealth(float currentValue, float maxValue) = 0;

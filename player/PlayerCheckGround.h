@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "platform/physics/Physics.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/Physics.h"
 
 namespace stepstone {
 
@@ -12,7 +12,7 @@ class Collider;
 
 class PlayerCheckGround final : public Behaviour {
     STEPSTONE_COMPONENT(PlayerCheckGround)
-public:
+  public:
     static inline Ref<PlayerCheckGround> Instance;
     static void Reflect(ClassBuilder<PlayerCheckGround>& c);
 
@@ -30,7 +30,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     bool Check(LayerMask mask, std::array<Collider*, 3>& buffer, int& count);
 };
 

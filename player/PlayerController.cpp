@@ -7,10 +7,10 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/animation/Animator.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/render/Render.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Render.h"
 #include "player/PlayerCheckGround.h"
 
 namespace stepstone {
@@ -198,7 +198,8 @@ bool PlayerController::PickGround(Ray ray, RaycastHit& hit) {
 
 // Whatever hazard ended the level, the model falls over and stays down.
 void PlayerController::KnockDownOnLoss() {
-    const bool lost = gameManager && gameManager->gameState == GameState::GameOver && !gameManager->lossCause.empty();
+    const bool lost =
+        gameManager && gameManager->gameState == GameState::GameOver && !gameManager->lossCause.empty();
     if (lost != knockedDown_ && thisAnim) thisAnim->SetBool("Hit", lost);
     knockedDown_ = lost;
 }

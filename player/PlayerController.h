@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/physics/Physics.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/Physics.h"
 
 namespace stepstone {
 
@@ -20,7 +20,7 @@ class Rigidbody;
 
 class PlayerController final : public Behaviour {
     STEPSTONE_COMPONENT(PlayerController)
-public:
+  public:
     static inline Ref<PlayerController> Instance;
     static void Reflect(ClassBuilder<PlayerController>& c);
 
@@ -76,7 +76,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void Grounded();
     void BridgeWalk();
     void WallWalk();

@@ -1,8 +1,8 @@
 #include "player/PlayerHealth.h"
 
+#include "platform/core/World.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
-#include "platform/core/World.h"
 
 namespace stepstone {
 

@@ -30,7 +30,8 @@ void PlayerIntro::Awake() {
 
 void PlayerIntro::Update() {
     // The walkable mesh is built on the scene's first frame, so the walk is ordered once it exists.
-    if (!walking_ && agent && target && agent->IsEnabled()) walking_ = agent->SetDestination(target->Position());
+    if (!walking_ && agent && target && agent->IsEnabled())
+        walking_ = agent->SetDestination(target->Position());
     if (thisAnim) {
         SceneObject& model = thisAnim->Owner();
         const bool walking = agent && agent->IsEnabled();
@@ -65,7 +66,8 @@ Routine PlayerIntro::Grab() {
         if (speed <= 2.5f && !hasGrabbed) {
             hasGrabbed = true;
             if (objectToHold)
-                if (RotateAroundSelf* spin = objectToHold->GetComponentInChildren<RotateAroundSelf>()) spin->SetEnabled(false);
+                if (RotateAroundSelf* spin = objectToHold->GetComponentInChildren<RotateAroundSelf>())
+                    spin->SetEnabled(false);
         }
         speed -= world.time.deltaTime * 1.5f;
         SetSpeed();

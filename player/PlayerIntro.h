@@ -17,8 +17,8 @@ class PlayerIntro final : public Behaviour {
     static void Reflect(ClassBuilder<PlayerIntro>& c);
 
     static constexpr const char* StopTrigger = "PlayerStop";
-    static constexpr float ModelDrop = 0.2f;   // the model stands this much lower while the agent walks
-    static constexpr float HeldZ = -3;         // the depth at which the picked-up object is held
+    static constexpr float ModelDrop = 0.2f;  // the model stands this much lower while the agent walks
+    static constexpr float HeldZ = -3;        // the depth at which the picked-up object is held
     static constexpr float PullRate = 10;
 
     Ref<Animator> thisAnim;

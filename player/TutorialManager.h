@@ -9,7 +9,7 @@ namespace stepstone {
 
 class TutorialManager final : public Behaviour {
     STEPSTONE_COMPONENT(TutorialManager)
-public:
+  public:
     static void Reflect(ClassBuilder<TutorialManager>& c);
 
     bool isOnTrigger = true;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/online/GamesService.h"
 #include "platform/core/Reflection.h"
+#include "platform/online/GamesService.h"
 #include "services/GPGSIds.h"
 
 namespace stepstone {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/online/GamesService.h"
 #include "platform/core/Reflection.h"
+#include "platform/online/GamesService.h"
 #include "services/GPGSIds.h"
 
 namespace stepstone {

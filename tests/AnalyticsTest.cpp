@@ -14,7 +14,8 @@ class AnalyticsTest : public test::OnlineTest {
   protected:
     std::vector<nlohmann::json> Recorded() const {
         std::vector<nlohmann::json> events;
-        for (const std::string& line : LocalAnalytics::Recorded(file)) events.push_back(nlohmann::json::parse(line));
+        for (const std::string& line : LocalAnalytics::Recorded(file))
+            events.push_back(nlohmann::json::parse(line));
         return events;
     }
     std::filesystem::path file = test::FreshFolder("analytics") / "analytics.jsonl";

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // Game code on the animated objects: a field for curves to drive and operations for events to call.
 class Probe final : public Behaviour {
     STEPSTONE_COMPONENT(Probe)
-public:
+  public:
     static void Reflect(ClassBuilder<Probe>& c) {
         c.Field("level", &Probe::level);
         c.Operation("Ring", &Probe::Ring);
@@ -41,7 +41,7 @@ fs::path CopiedAssets() {
 }
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     AnimatorTest() : assets(CopiedAssets()), world(WorldConfig{assets, FreshFolder("animator-data")}) {
         world.logSink = [this](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error) errors.emplace_back(line);
@@ -228,9 +228,7 @@ TEST_F(AnimatorTest, CurrentStateLengthCountsBothSpeeds) {
     Animator* door = Spawn("Animations/Door");
     EXPECT_EQ(door->CurrentStateLength(), 0) << "Closed has no clip";
     door->Play("Opening");  // a 1 s clip at state speed 2
-    const struct {
-        float speed, length;
-    } cases[] = {{1, 0.5f}, {0.5f, 1}, {-4, 0.125f}, {0, 1}};
+    const struct { float speed, length; } cases[] = {{1, 0.5f}, {0.5f, 1}, {-4, 0.125f}, {0, 1}};
     for (const auto& c : cases) {
         door->speed = c.speed;
         EXPECT_FLOAT_EQ(door->CurrentStateLength(), c.length) << "animator speed " << c.speed;

@@ -9,10 +9,10 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioPlayer.h"
-#include "platform/core/Files.h"
-#include "platform/render/Render.h"
 #include "platform/audio/headless/RecordingAudio.h"
 #include "platform/audio/openal/OpenAlAudio.h"
+#include "platform/core/Files.h"
+#include "platform/render/Render.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {
@@ -103,7 +103,7 @@ TEST(AudioClipTest, DecodesTheWavLayoutsAndRejectsTheRest) {
 }
 
 class AudioBackendTest : public test::RuntimeTest {
-protected:
+  protected:
     AudioPlayer& NewPlayer(const std::string& clip, const std::string& name = "Speaker") {
         AudioPlayer* p = world.CreateObject(name)->AddComponent<AudioPlayer>();
         p->clip = clip;
@@ -133,14 +133,14 @@ TEST_F(AudioBackendTest, RecordingFollowsStartsRestartsPausesVolumesAndDestructi
     std::vector<std::pair<What, float>> seen;
     for (const auto& e : audio.Of("a.ogg")) seen.emplace_back(e.what, e.volume);
     const std::vector<std::pair<What, float>> expected{
-        {What::Played, 1}, {What::Played, 0.25f}, {What::Paused, 0.25f},
-        {What::Resumed, 0.25f}, {What::Volume, 0}, {What::Stopped, 0},
+        {What::Played, 1},      {What::Played, 0.25f}, {What::Paused, 0.25f},
+        {What::Resumed, 0.25f}, {What::Volume, 0},     {What::Stopped, 0},
     };
     EXPECT_EQ(seen, expected);
 }
 
 class OpenAlTest : public AudioBackendTest {
-protected:
+  protected:
     static constexpr int kRate = 44100;
 
     OpenAlTest() : sounds(test::FreshFolder("sounds")) {

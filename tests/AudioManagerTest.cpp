@@ -7,8 +7,8 @@
 #include "audio/HapticFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/OnLevelChangedManager.h"
-#include "platform/core/Files.h"
 #include "platform/audio/headless/RecordingAudio.h"
+#include "platform/core/Files.h"
 #include "platform/haptics/headless/RecordingHaptics.h"
 #include "tests/RuntimeFixture.h"
 
@@ -25,15 +25,17 @@ SoundSO Sound(std::string name, float volume = 1) {
     return s;
 }
 
-const char* const kMusic[] = {"background_intro", "chapter_1",  "chapter_1_2",
+const char* const kMusic[] = {"background_intro", "chapter_1", "chapter_1_2",
                               "horror",           "chapter_2", "chapter_3"};
 
-std::filesystem::path Assets() { return std::filesystem::path(STEPSTONE_TEST_DATA) / "audio"; }
+std::filesystem::path Assets() {
+    return std::filesystem::path(STEPSTONE_TEST_DATA) / "audio";
+}
 
 // A world over empty scenes named like the game's, with a progress model, a scene-change watcher and
 // recording sound and haptics backends. Each test fills the sound list, then calls Begin().
 class AudioManagerTest : public ::testing::Test {
-protected:
+  protected:
     AudioManagerTest() : world(WorldConfig{Assets(), test::FreshFolder("data")}) {
         world.logSink = [this](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error) errors.emplace_back(line);
@@ -91,11 +93,11 @@ TEST_F(AudioManagerTest, LookupMatchesLowerCasedClipNamesBySubstringAndTheFirstM
         const char* request;
         const char* found;  // clip name of the entry, or nullptr
     } cases[] = {
-        {"click", "Click"},             // the clip name is lower-cased
-        {"lick", "Click"},              // a substring is enough
-        {"Click", nullptr},             // the request is not: capitals never match
-        {"chapter_1", "chapter_1_2"},   // list order decides between overlapping names
-        {"door", "DOOR"},               // the second group follows the first
+        {"click", "Click"},            // the clip name is lower-cased
+        {"lick", "Click"},             // a substring is enough
+        {"Click", nullptr},            // the request is not: capitals never match
+        {"chapter_1", "chapter_1_2"},  // list order decides between overlapping names
+        {"door", "DOOR"},              // the second group follows the first
         {"door_s", "door_second"},
         {"bell", nullptr},
     };
@@ -254,10 +256,10 @@ TEST_F(AudioManagerTest, MusicRuleForEveryScene) {
         {"PlayScene", 2, 0, false, {"background_intro", "chapter_1", "chapter_1_2"}, {"horror"}},
         {"PlayScene", 3, 0, false, {"background_intro"}, {"horror"}},
         {"PlayScene", 4, 0, false, {"background_intro"}, {}},
-        {"PlayScene", 4, 0, false, {"horror"}, {"horror"}},               // chapter 4 changes nothing else
-        {"PlayScene", 1, 2, true, {"background_intro"}, {"horror"}},      // a replay goes by its own chapter
+        {"PlayScene", 4, 0, false, {"horror"}, {"horror"}},           // chapter 4 changes nothing else
+        {"PlayScene", 1, 2, true, {"background_intro"}, {"horror"}},  // a replay goes by its own chapter
         {"PlayScene", 3, 1, true, {"background_intro"}, chapter1},
-        {"PlayScene", 1, 3, false, {"background_intro"}, chapter1},       // ... and only a replay
+        {"PlayScene", 1, 3, false, {"background_intro"}, chapter1},  // ... and only a replay
         {"InitScene", 1, 0, false, {"background_intro"}, {"background_intro"}},
         {"IntroScene", 2, 0, false, {"horror"}, {"horror"}},
         {"OutroScene2", 1, 0, false, {"chapter_1", "chapter_1_2"}, chapter1},
@@ -363,7 +365,8 @@ TEST(SoundDataTest, BadEntriesNameTheFileTheObjectAndTheField) {
     };
     for (const auto& c : cases) {
         const std::string scene = R"({"objects": [{"name": "Audio", "components": [{"type": "AudioManager",
-            "sounds": [{"soundName": "Fx", "sound": [)" + std::string(c.entry) + "]}]}]}]}";
+            "sounds": [{"soundName": "Fx", "sound": [)" +
+                                  std::string(c.entry) + "]}]}]}]}";
         ASSERT_TRUE(WriteFileAtomic(assets / "scenes" / "Sounds.json", scene));
         World w(WorldConfig{assets, test::FreshFolder("data")});
         std::string error;

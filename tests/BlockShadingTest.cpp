@@ -23,8 +23,8 @@ TEST(BlockShadingTest, TopEdgesDarkenWhereABlockRisesBesideThem) {
     SceneObject* low = block("Low", {0, 0, 0});
     block("Step east", {1, 1, 0});
     block("Step south", {0, 1, -1});
-    block("Beside", {-1, 0, 0});     // level with it: no shade
-    block("Far", {0.02f, 1, 2});     // two cells away: no shade
+    block("Beside", {-1, 0, 0});                   // level with it: no shade
+    block("Far", {0.02f, 1, 2});                   // two cells away: no shade
     SceneObject* high = block("High", {0, 1, 1});  // one up beside it, with nothing higher round it
     ShadeBlockGrid(*ground);
 

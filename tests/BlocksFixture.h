@@ -12,10 +12,10 @@
 #include "audio/AudioManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "platform/audio/headless/RecordingAudio.h"
 #include "platform/core/Resources.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Render.h"
-#include "platform/audio/headless/RecordingAudio.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {

@@ -15,7 +15,7 @@ namespace stepstone::test {
 namespace {
 
 class OrbitCameraTest : public ::testing::Test {
-protected:
+  protected:
     OrbitCameraTest() : game(GameAssets(), FreshFolder("data")) {
         World& w = game.world;
         manager = w.CreateObject("GameManager")->AddComponent<GameManager>();

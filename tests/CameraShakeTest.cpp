@@ -41,7 +41,7 @@ TEST(CameraShakeCurveTest, NoiseIsSmoothBoundedAndRepeatable) {
 }
 
 class CameraShakeTest : public ::testing::Test {
-protected:
+  protected:
     CameraShakeTest() : game(GameAssets(), FreshFolder("data")) {
         game.world.devKeys = true;
         eye = game.world.CreateObject("Main Camera");

@@ -29,8 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourSolution, ::testing::Range(1, 11), L
 
 // What kills each attempt; a level missing here keeps its exit out of reach instead.
 const std::map<int, std::string> kKilledBy = {
-    {1, "spikes"}, {2, "a hammer"}, {3, "a swiper"}, {4, "a cannon ball"}, {5, "an arrow"},
-    {6, "a bomb"}, {7, "a bomb"}, {10, "spikes"},
+    {1, "spikes"},   {2, "a hammer"}, {3, "a swiper"}, {4, "a cannon ball"},
+    {5, "an arrow"}, {6, "a bomb"},   {7, "a bomb"},   {10, "spikes"},
 };
 
 class ChapterFourAttempt : public ::testing::TestWithParam<int> {};
@@ -53,7 +53,8 @@ TEST(ChapterFourTest, TheLastLevelsExitLeadsToTheClosingSceneWithChapterFiveStor
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     auto scene = [&] { return game.world.ActiveSceneName(); };
     auto press = [&](const char* path) { return PressButton(game.world, path); };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30))
+        << "the intro leads to the menu";
     DataManager::Instance->chapterCount = kChapter;
     DataManager::Instance->levelCount = DataManager::LevelsPerChapter;
     loop.RunFrames(90);

@@ -25,7 +25,9 @@ class ChapterMenuTest : public MenuSceneTest {
         carousel = world().FindObjectOfType<ChapterMenuUI>();
         ASSERT_NE(carousel, nullptr);
     }
-    SceneObject& Display(int chapter) { return *carousel->chaptersObject.at(static_cast<std::size_t>(chapter)); }
+    SceneObject& Display(int chapter) {
+        return *carousel->chaptersObject.at(static_cast<std::size_t>(chapter));
+    }
     Color Background() { return world().MainCamera()->backgroundColor; }
     // Runs until every display object has stopped moving.
     void Settle() { game->Seconds(3); }
@@ -85,8 +87,8 @@ TEST_F(ChapterMenuTest, FacesWhileBrowsingFromChapterTwo) {
         float fontSize, light, ambient;
         bool emailPanel;
     } faces[] = {
-        {1, nullptr, false, 0, 1, 2, false},     {2, "Play", true, 140, 1, 2, false},
-        {3, "Locked", false, 80, 1, 2, false},   {4, "Locked", false, 80, 0.1f, 1, false},
+        {1, nullptr, false, 0, 1, 2, false},         {2, "Play", true, 140, 1, 2, false},
+        {3, "Locked", false, 80, 1, 2, false},       {4, "Locked", false, 80, 0.1f, 1, false},
         {5, "C. soon...", false, 80, 0.1f, 1, true},  // the lights stay as chapter 4 left them
     };
     ASSERT_TRUE(Press(std::string(kChapterUI) + "PreviousChapter"));
@@ -111,10 +113,12 @@ TEST_F(ChapterMenuTest, FacesWhileBrowsingFromChapterTwo) {
         EXPECT_EQ(Shown(std::string(kChapterUI) + "EmailPanel"), f.emailPanel);
         EXPECT_EQ(Control<Text>(std::string(kChapterUI) + "ChapterInfo").text,
                   carousel->chapterInfo[static_cast<std::size_t>(f.chapter - 1)]);
-        EXPECT_TRUE(MenuMotion::SameColour(Background(), carousel->targetColor[static_cast<std::size_t>(f.chapter)]));
+        EXPECT_TRUE(
+            MenuMotion::SameColour(Background(), carousel->targetColor[static_cast<std::size_t>(f.chapter)]));
         EXPECT_GE(Display(f.chapter).localPosition.y, -1);
     }
-    EXPECT_FALSE(Control<Button>(std::string(kChapterUI) + "NextChapter").interactable) << "at the last entry";
+    EXPECT_FALSE(Control<Button>(std::string(kChapterUI) + "NextChapter").interactable)
+        << "at the last entry";
     EXPECT_TRUE(game->errors.empty()) << game->errors.front();
 }
 
@@ -160,7 +164,9 @@ TEST_F(ChapterMenuTest, ComingSoonSignUpSendsTheAddressOnceWhileOnline) {
         bool online;
         const char* text;
         bool usable, notice;
-    } steps[] = {{true, "a@b.", false, false}, {true, "a@b.c", true, false}, {false, "a@b.c", false, true},
+    } steps[] = {{true, "a@b.", false, false},
+                 {true, "a@b.c", true, false},
+                 {false, "a@b.c", false, true},
                  {true, "ada@example.com", true, false}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.text);

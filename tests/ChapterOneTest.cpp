@@ -14,9 +14,9 @@
 #include "flow/LevelManager.h"
 #include "flow/Replay.h"
 #include "flow/Saver.h"
+#include "platform/app/headless/HeadlessLoop.h"
 #include "platform/core/Files.h"
 #include "platform/ui/UI.h"
-#include "platform/app/headless/HeadlessLoop.h"
 #include "player/PlayerController.h"
 #include "tests/GameFixture.h"
 #include "tests/LevelReplay.h"
@@ -98,7 +98,8 @@ TEST(ChapterOneTest, AReplayIsFinishedWithTheLevelTotalAtItsLargest) {
     level._chapterCount = 1;
     level._totalLevels = std::numeric_limits<int>::max();
     const std::vector<uint8_t> bytes = SerializeSaver(level);
-    ASSERT_TRUE(WriteFileAtomic(folder / "LDPTEST.holt", {reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
+    ASSERT_TRUE(WriteFileAtomic(folder / "LDPTEST.holt",
+                                {reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
     GameWorld game(GameAssets(), folder);
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     Replay replay(game.world, solution);
@@ -137,7 +138,8 @@ TEST(ChapterOneTest, ALostLevelAndMissingControlsFailWithTheirReason) {
         {"level 1 1\nwait playing\nwait 600\n", true,
          "the level was lost to a hit before its exit was reached"},
         {"level 1 1\nwait playing\npress NoSuchButton\n", false, "line 3: there is no button 'NoSuchButton'"},
-        {"level 1 1\nwait playing\nslide NoSuchSlider 1\n", false, "line 3: there is no slider 'NoSuchSlider'"},
+        {"level 1 1\nwait playing\nslide NoSuchSlider 1\n", false,
+         "line 3: there is no slider 'NoSuchSlider'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -159,7 +161,8 @@ TEST(ChapterOneTest, ALostLevelAndMissingControlsFailWithTheirReason) {
         EXPECT_EQ(replay.Status(), ReplayStatus::Failed);
         EXPECT_NE(replay.Outcome().find(c.outcome), std::string::npos) << replay.Outcome();
         if (c.hit) {
-            EXPECT_NE(replay.Outcome().find("; the level began again"), std::string::npos) << replay.Outcome();
+            EXPECT_NE(replay.Outcome().find("; the level began again"), std::string::npos)
+                << replay.Outcome();
         }
     }
 }

@@ -83,7 +83,8 @@ TEST(ChapterThreeTest, FinishingChapterTwoLeadsIntoChapterThreeLevelOne) {
         loop.RunFrames(30);
         return press("MenuUI/MenuPanel/PlayButton");
     };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30))
+        << "the intro leads to the menu";
     DataManager& data = *DataManager::Instance;
     data.chapterCount = 2;
     data.levelCount = DataManager::LevelsPerChapter;

@@ -60,7 +60,8 @@ TEST(ChapterTwoTest, FinishingChapterOneLeadsThroughTheMenuIntoChapterTwo) {
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     auto scene = [&] { return game.world.ActiveSceneName(); };
     auto press = [&](const char* path) { return PressButton(game.world, path); };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30)) << "the intro leads to the menu";
+    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30))
+        << "the intro leads to the menu";
     DataManager::Instance->chapterCount = 1;
     DataManager::Instance->levelCount = DataManager::LevelsPerChapter;
     loop.RunFrames(90);
@@ -81,7 +82,8 @@ TEST(ChapterTwoTest, FinishingChapterOneLeadsThroughTheMenuIntoChapterTwo) {
 
     ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 10))
         << "a finished chapter returns to the menu";
-    ASSERT_TRUE(loop.RunUntil([&] { return game.world.Find("MenuUI/MenuPanel/PlayButton") != nullptr; }, 60 * 10))
+    ASSERT_TRUE(
+        loop.RunUntil([&] { return game.world.Find("MenuUI/MenuPanel/PlayButton") != nullptr; }, 60 * 10))
         << "the menu comes back once the carousel has revealed chapter 2";
     ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
     ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
@@ -89,7 +91,8 @@ TEST(ChapterTwoTest, FinishingChapterOneLeadsThroughTheMenuIntoChapterTwo) {
     EXPECT_EQ(LevelManager::Instance->chapterCount, 2);
     EXPECT_EQ(LevelManager::Instance->levelCount, 1);
     ASSERT_TRUE(loop.RunUntil(
-        [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; }, 60 * 20))
+        [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; },
+        60 * 20))
         << "chapter 2 level 1 comes into play";
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }

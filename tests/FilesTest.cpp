@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class FilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder = test::FreshFolder("files");
-    }
+    void SetUp() override { folder = test::FreshFolder("files"); }
     void TearDown() override {
         std::error_code ec;
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -107,10 +105,14 @@ TEST_F(FilesTest, ReadFileHonoursItsBoundAndReadsOnlyRegularFiles) {
         ReadFailure failure;
     };
     const Case cases[] = {
-        {"ten", 10, "0123456789", None},     {"ten", 9, std::nullopt, TooLarge},
-        {"big", big.size(), big, None},      {"big", big.size() - 1, {}, TooLarge},
-        {"empty", 0, "", None},              {"missing", 100, {}, Missing},
-        {"ten/below", 100, {}, Missing},     {".", 100, std::nullopt, NotAFile},
+        {"ten", 10, "0123456789", None},
+        {"ten", 9, std::nullopt, TooLarge},
+        {"big", big.size(), big, None},
+        {"big", big.size() - 1, {}, TooLarge},
+        {"empty", 0, "", None},
+        {"missing", 100, {}, Missing},
+        {"ten/below", 100, {}, Missing},
+        {".", 100, std::nullopt, NotAFile},
         {"fifo", 100, std::nullopt, NotAFile},
     };
     for (const auto& c : cases) {
@@ -123,7 +125,8 @@ TEST_F(FilesTest, ReadFileHonoursItsBoundAndReadsOnlyRegularFiles) {
 
 TEST_F(FilesTest, OnlyOurOwnLeftoverTemporariesAreRemoved) {
     const char* ours[] = {".TDPTEST.holt.tmp-1234567", ".preferences.json.tmp-9", ".a.tmp-0"};
-    const char* others[] = {"TDPTEST.holt", ".hidden", ".x.tmp-", ".x.tmp-12a", "x.tmp-1", ".tmp-1", "notes.tmp-1"};
+    const char* others[] = {"TDPTEST.holt", ".hidden", ".x.tmp-",    ".x.tmp-12a",
+                            "x.tmp-1",      ".tmp-1",  "notes.tmp-1"};
     for (const char* name : ours) Put(folder / name, "torn");
     for (const char* name : others) Put(folder / name, "keep");
     Put(folder / "sub" / ".LDPTEST.holt.tmp-5", "not in the data folder itself");

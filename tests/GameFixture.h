@@ -18,9 +18,13 @@
 namespace stepstone::test {
 
 // The flow's own small scenes and levels (tests/data/flow).
-inline std::filesystem::path FlowAssets() { return std::filesystem::path(STEPSTONE_TEST_DATA) / "flow"; }
+inline std::filesystem::path FlowAssets() {
+    return std::filesystem::path(STEPSTONE_TEST_DATA) / "flow";
+}
 // The game's shipped data.
-inline std::filesystem::path GameAssets() { return STEPSTONE_ASSET_DIR; }
+inline std::filesystem::path GameAssets() {
+    return STEPSTONE_ASSET_DIR;
+}
 
 // A file of a shipped level: its template (".json") or its recorded solution (".solution").
 inline std::filesystem::path ShippedLevelFile(int chapter, int level, const std::string& extension) {
@@ -49,7 +53,7 @@ inline bool PressButton(const World& world, const std::string& path) {
 
 // A captured world that knows the game's own classes.
 class GameWorld : public CapturedWorld {
-public:
+  public:
     GameWorld(std::filesystem::path assets, std::filesystem::path dataFolder)
         : CapturedWorld(std::move(assets), std::move(dataFolder)) {
         RegisterGameTypes(world.types);
@@ -57,7 +61,7 @@ public:
 };
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     GameTest() : dataFolder(FreshFolder("data")), game(FlowAssets(), dataFolder) {}
 
     World& world() { return game.world; }

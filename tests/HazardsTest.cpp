@@ -23,9 +23,9 @@
 #include "mechanics/Swiper.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/headless/RecordingAudio.h"
-#include "platform/online/sqlite/LocalGamesService.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/online/sqlite/LocalGamesService.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Render.h"
@@ -261,8 +261,8 @@ TEST_F(HazardsTest, ABallIntoAWallComesBackAfterTwoSecondsWithItsSoundAndEffect)
 
 TEST_F(HazardsTest, ABallThatHitsTheCharacterLosesTheLevelAndEarnsTheCannonAchievement) {
     World& w = game.world;
-    auto service = std::make_unique<LocalGamesService>(FreshFolder("games") / "games.sqlite",
-                                                       GamesCatalog{{{"ach_cannon", "Cannon", "", 1}}, {}}, "Ada");
+    auto service = std::make_unique<LocalGamesService>(
+        FreshFolder("games") / "games.sqlite", GamesCatalog{{{"ach_cannon", "Cannon", "", 1}}, {}}, "Ada");
     LocalGamesService& games = *service;
     w.online.games = std::move(service);
     w.online.config.gamesServiceIds = {{"achievement_cannon", "ach_cannon"}};
@@ -417,7 +417,8 @@ class DetonatorTest : public HazardsTest {
 // 0.3 s later, the reactions 0.7 s after that.
 TEST_F(DetonatorTest, AOnePointWireBlowsTheChargeThreeTenthsOfASecondAfterTheSparkArrives) {
     Detonator* detonator = Build({{1, 0, 0}});
-    EXPECT_TRUE(VecNear(blast->Owner().localPosition, {1, 0, 0}, 1e-6f)) << "the blast waits at the wire's end";
+    EXPECT_TRUE(VecNear(blast->Owner().localPosition, {1, 0, 0}, 1e-6f))
+        << "the blast waits at the wire's end";
     Walk({0, 0.5f, 0});
     Button& button = HudButton(&GameplayUI::detonatorButton);
     ASSERT_TRUE(button.Owner().ActiveSelf());

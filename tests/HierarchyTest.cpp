@@ -4,15 +4,17 @@
 
 #include <functional>
 
+#include "platform/app/headless/HeadlessLoop.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
-#include "platform/app/headless/HeadlessLoop.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {
 namespace {
 
-bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) { return (a - b).Length() < eps; }
+bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    return (a - b).Length() < eps;
+}
 
 TEST_F(RuntimeTest, ReparentingKeepsOrResetsTheWorldPlacement) {
     SceneObject* base = world.CreateObject("Base");
@@ -53,17 +55,36 @@ TEST_F(RuntimeTest, CachedWorldPlacementFollowsEveryChangeAboveIt) {
         std::vector<const SceneObject*> chain;
         for (const SceneObject* up = &o; up; up = up->Parent()) chain.insert(chain.begin(), up);
         Mat4 m;
-        for (const SceneObject* link : chain) m = m * Mat4::TRS(link->localPosition, link->localRotation, link->localScale);
+        for (const SceneObject* link : chain)
+            m = m * Mat4::TRS(link->localPosition, link->localRotation, link->localScale);
         return m;
     };
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
-        {"top moves", [&] { top->SetLocalPosition({3, 0, 0}); }},
-        {"top turns", [&] { top->SetLocalEulerAngles({0, 90, 0}); }},
-        {"middle grows", [&] { middle->SetLocalScale({2, 1, 1}); }},
-        {"middle moves in the world", [&] { middle->SetPosition({0, 0, 5}); }},
+        {"top moves",
+         [&] {
+             top->SetLocalPosition({3, 0, 0});
+         }},
+        {"top turns",
+         [&] {
+             top->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"middle grows",
+         [&] {
+             middle->SetLocalScale({2, 1, 1});
+         }},
+        {"middle moves in the world",
+         [&] {
+             middle->SetPosition({0, 0, 5});
+         }},
         {"middle is re-parented", [&] { middle->SetParent(other, false); }},
-        {"leaf turns", [&] { leaf->Rotate({0, 0, 45}); }},
-        {"leaf translates", [&] { leaf->Translate({0, 1, 0}, Space::World); }},
+        {"leaf turns",
+         [&] {
+             leaf->Rotate({0, 0, 45});
+         }},
+        {"leaf translates",
+         [&] {
+             leaf->Translate({0, 1, 0}, Space::World);
+         }},
     };
     for (const auto& [what, change] : changes) {
         (void)leaf->Position();  // the cache is filled before each change
@@ -81,7 +102,7 @@ class Derived final : public Plain {
     STEPSTONE_COMPONENT(Derived)
 };
 class Gauge {
-public:
+  public:
     virtual ~Gauge() = default;
 };
 class GaugedBehaviour final : public Behaviour, public Gauge {
@@ -138,7 +159,7 @@ TEST_F(RuntimeTest, LayersComeFromTheProjectSettings) {
 
 class Clickable final : public Behaviour {
     STEPSTONE_COMPONENT(Clickable)
-public:
+  public:
     static void Reflect(ClassBuilder<Clickable>&) {}
     std::string log;
     void OnPointerDown() override { log += "down "; }
@@ -162,7 +183,8 @@ TEST_F(RuntimeTest, PointerEventsReachTheObjectUnderThePointer) {
     // Press on the middle of the screen (where the box is), drag for two frames, release elsewhere.
     InputScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse("2 down 0 360 640\n3 move 0 380 640\n5 up 0 700 100\n", "test", &error)) << error;
+    ASSERT_TRUE(script.Parse("2 down 0 360 640\n3 move 0 380 640\n5 up 0 700 100\n", "test", &error))
+        << error;
     HeadlessLoop loop(world, 1.0f / 60, &script);
     loop.RunFrames(6);
     EXPECT_EQ(clicks->log, "down drag drag up") << "the release goes to the pressed object";

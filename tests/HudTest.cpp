@@ -81,9 +81,7 @@ TEST(HudTest, TheBlockPictureKeepsInsideTheScreenAndOffThePrompts) {
     SceneObject* prompt = game.world.Find("Prompt Drag");
     ASSERT_TRUE(picture && prompt);
     picture->GetComponent<UIRect>()->size = {240, 240};  // as its animation shows it
-    const struct {
-        int width, height;
-    } shapes[] = {{450, 800}, {800, 450}, {320, 900}, {1920, 1080}};
+    const struct { int width, height; } shapes[] = {{450, 800}, {800, 450}, {320, 900}, {1920, 1080}};
     for (const auto shape : shapes) {
         SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
         game.world.screen.width = shape.width;

@@ -49,7 +49,8 @@ class LaserTest : public ::testing::Test {
     LaserTest() : game(GameAssets(), FreshFolder("data")) {
         World& w = game.world;
         gameManager = w.CreateObject("GameManager")->AddComponent<GameManager>();
-        w.CreateObject("AudioManager")->AddComponent<AudioManager>()->sounds = {SoundGroup("Laser", {"laser"})};
+        w.CreateObject("AudioManager")->AddComponent<AudioManager>()->sounds = {
+            SoundGroup("Laser", {"laser"})};
         character = w.Instantiate("Player/Player");
         character->SetPosition({0, 0.5f, 5});
         // Held in place: these tests move it by hand.
@@ -180,7 +181,8 @@ TEST_F(LaserTest, MirrorsBounceTheBeamUpToItsLimit) {
         ASSERT_EQ(line.size(), c.points);
         EXPECT_EQ(laser->isPlayer, c.reachesCharacter);
         EXPECT_TRUE(VecNear(line[0], {0, 1, 0}, 1e-5f));
-        EXPECT_NEAR(Distance(line[1], line[2]), LaserManager::MirrorBackOff, 1e-4f) << "just before the first mirror";
+        EXPECT_NEAR(Distance(line[1], line[2]), LaserManager::MirrorBackOff, 1e-4f)
+            << "just before the first mirror";
         EXPECT_TRUE(VecNear(line[2], line[3], 0));
         if (c.maxBounce == 1) {
             EXPECT_TRUE(VecNear(line.back(), line[2], 0)) << "ends on the mirror, unreflected";
@@ -256,7 +258,8 @@ TEST_F(LaserTest, AnEmitterWithoutItsLineIsReportedAndStillTraces) {
     laser->maxBounce = 0;
     game.Frames(2);
     ASSERT_EQ(game.errors.size(), 2u);
-    EXPECT_NE(game.errors[0].find("object 'Bare Emitter': field 'LaserManager.mLineRenderer'"), std::string::npos)
+    EXPECT_NE(game.errors[0].find("object 'Bare Emitter': field 'LaserManager.mLineRenderer'"),
+              std::string::npos)
         << game.errors[0];
     EXPECT_NE(game.errors[1].find("field 'LaserManager.maxBounce'"), std::string::npos) << game.errors[1];
     EXPECT_FALSE(laser->isPlayer) << "a bounce limit below 1 traces nothing";

@@ -18,13 +18,13 @@
 #include "mechanics/Chain.h"
 #include "mechanics/ChainTrigger.h"
 #include "mechanics/CloudMovement.h"
-#include "mechanics/DragableObject.h"
 #include "mechanics/Crossbow.h"
 #include "mechanics/Detonator.h"
+#include "mechanics/DragableObject.h"
 #include "mechanics/Fan.h"
-#include "mechanics/Hammer.h"
 #include "mechanics/Finish.h"
 #include "mechanics/GroundMoveFeature.h"
+#include "mechanics/Hammer.h"
 #include "mechanics/Key.h"
 #include "mechanics/Ladder.h"
 #include "mechanics/LaserManager.h"
@@ -188,7 +188,8 @@ std::vector<std::string> NightPieceProblems(const SceneObject& level, const Worl
         if (!chain->playerTarget) unset(*chain, "playerTarget");
         int grabs = 0, releases = 0;
         for (const SceneObject* child : chain->Owner().Children())
-            if (const ChainTrigger* trigger = child->GetComponent<ChainTrigger>()) ++(trigger->isStart ? grabs : releases);
+            if (const ChainTrigger* trigger = child->GetComponent<ChainTrigger>())
+                ++(trigger->isStart ? grabs : releases);
         if (grabs == 0) problem(*chain, "a chain needs a child ChainTrigger with isStart");
         if (releases == 0) problem(*chain, "a chain needs a child ChainTrigger without isStart, its end");
     }
@@ -202,9 +203,11 @@ std::vector<std::string> NightPieceProblems(const SceneObject& level, const Worl
     for (const LaserReflectTrigger* reach : AllIn<LaserReflectTrigger>(level)) {
         const SceneObject* mirror = reach->Owner().Parent();
         if (!mirror) continue;
-        if (!mirror->GetComponent<Collider>()) problem(*reach, "its mirror '" + mirror->name + "' needs a collider");
+        if (!mirror->GetComponent<Collider>())
+            problem(*reach, "its mirror '" + mirror->name + "' needs a collider");
         if (!mirrorLayers.Contains(mirror->layer))
-            problem(*reach, "its mirror '" + mirror->name + "' is on no layer the level's emitters bounce off");
+            problem(*reach,
+                    "its mirror '" + mirror->name + "' is on no layer the level's emitters bounce off");
     }
     for (const Bridge* bridge : AllIn<Bridge>(level))
         for (const Ref<Collider>& plank : bridge->childCollider)
@@ -214,8 +217,9 @@ std::vector<std::string> NightPieceProblems(const SceneObject& level, const Worl
         if (!stairs->stairStep) problem(*stairs, "stairs need a step 'StairStep5' beside their trigger");
         if (!stairs->stairsAnim) problem(*stairs, "stairs need an Animator on their parent");
         if (!changesGround)
-            problem(*stairs, "stairs need a movable block in their level, or the risen steps never join the "
-                             "walkable area");
+            problem(*stairs,
+                    "stairs need a movable block in their level, or the risen steps never join the "
+                    "walkable area");
     }
     return problems;
 }
@@ -232,7 +236,8 @@ std::vector<std::string> CastlePieceProblems(const SceneObject& level) {
         problem(c, std::string(c.GetTypeName()) + "." + field + ": not set");
     };
     auto animated = [&](const Component& c, const char* what) {
-        if (!c.Owner().GetComponent<Animator>()) problem(c, std::string(what) + " needs an Animator on its object");
+        if (!c.Owner().GetComponent<Animator>())
+            problem(c, std::string(what) + " needs an Animator on its object");
     };
     for (const SpikesTrigger* lever : AllIn<SpikesTrigger>(level)) {
         bool any = false;
@@ -251,7 +256,8 @@ std::vector<std::string> CastlePieceProblems(const SceneObject& level) {
         animated(*bow, "a crossbow");
     }
     for (const Detonator* detonator : AllIn<Detonator>(level)) {
-        if (!detonator->lr || detonator->lr->positions.empty()) problem(*detonator, "Detonator.lr: a wire needs a point");
+        if (!detonator->lr || detonator->lr->positions.empty())
+            problem(*detonator, "Detonator.lr: a wire needs a point");
         if (!detonator->dynamite) unset(*detonator, "dynamite");
         if (!detonator->electricityParticle) unset(*detonator, "electricityParticle");
     }
@@ -272,16 +278,19 @@ std::vector<ShippedLevel> ShippedLevels() {
 }
 
 std::string LevelName(const ::testing::TestParamInfo<ShippedLevel>& shipped) {
-    return "Chapter_" + std::to_string(shipped.param.chapter) + "_Level_" + std::to_string(shipped.param.level);
+    return "Chapter_" + std::to_string(shipped.param.chapter) + "_Level_" +
+           std::to_string(shipped.param.level);
 }
 
 // The play scene building the level the boot's progress model points at, as Play from the menu does.
 ::testing::AssertionResult OpenLevelScene(GameWorld& game, int chapter, int level) {
-    if (!game.world.LoadSceneNow("InitScene")) return ::testing::AssertionFailure() << "the boot did not load";
+    if (!game.world.LoadSceneNow("InitScene"))
+        return ::testing::AssertionFailure() << "the boot did not load";
     game.Frames(1);
     DataManager::Instance->chapterCount = chapter;
     DataManager::Instance->levelCount = level;
-    if (!game.world.LoadSceneNow("PlayScene")) return ::testing::AssertionFailure() << "the play scene did not load";
+    if (!game.world.LoadSceneNow("PlayScene"))
+        return ::testing::AssertionFailure() << "the play scene did not load";
     return ::testing::AssertionSuccess();
 }
 
@@ -317,8 +326,7 @@ TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
     EXPECT_EQ(solution.level, level) << path << ".solution names another level";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelFile, ::testing::ValuesIn(ShippedLevels()),
-                         LevelName);
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelFile, ::testing::ValuesIn(ShippedLevels()), LevelName);
 
 // The start view of every level in the window shapes players use: the whole play area on screen, and no
 // cloud anywhere in its drift able to come between the camera and the play area.
@@ -353,7 +361,8 @@ bool BlocksTheView(Vec3 eye, const Bounds& area, const Bounds& obstacle) {
             for (int k = 0; k <= steps; ++k) {
                 const Vec3 t{static_cast<float>(i) / steps, static_cast<float>(j) / steps,
                              static_cast<float>(k) / steps};
-                const Vec3 p{area.min.x + (area.max.x - area.min.x) * t.x, area.min.y + (area.max.y - area.min.y) * t.y,
+                const Vec3 p{area.min.x + (area.max.x - area.min.x) * t.x,
+                             area.min.y + (area.max.y - area.min.y) * t.y,
                              area.min.z + (area.max.z - area.min.z) * t.z};
                 if (SegmentCrosses(eye, p, obstacle)) return true;
             }
@@ -364,7 +373,8 @@ bool BlocksTheView(Vec3 eye, const Bounds& area, const Bounds& obstacle) {
 Bounds CloudReach(const CloudMovement& cloud) {
     Bounds reach = cloud.movementCollider ? cloud.movementCollider->WorldBounds()
                                           : Bounds{cloud.Owner().Position(), cloud.Owner().Position()};
-    const float extent = 2 * CloudMovement::RegrownScale;  // a cloud's puffs span about two units at full size
+    const float extent =
+        2 * CloudMovement::RegrownScale;  // a cloud's puffs span about two units at full size
     reach.min -= Vec3::One() * extent;
     reach.max += Vec3::One() * extent;
     return reach;
@@ -388,7 +398,8 @@ TEST_P(LevelView, ShowsTheWholePlayAreaWithNothingInFrontForEveryWindowShape) {
         game.world.screen.width = shape.width;
         game.world.screen.height = shape.height;
         game.Frames(1);
-        const std::string where = path + " in " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        const std::string where =
+            path + " in " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
         for (int corner = 0; corner < 8; ++corner) {
             const Vec3 p{corner & 1 ? area.max.x : area.min.x, corner & 2 ? area.max.y : area.min.y,
                          corner & 4 ? area.max.z : area.min.z};
@@ -405,8 +416,7 @@ TEST_P(LevelView, ShowsTheWholePlayAreaWithNothingInFrontForEveryWindowShape) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelView, ::testing::ValuesIn(ShippedLevels()),
-                         LevelName);
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelView, ::testing::ValuesIn(ShippedLevels()), LevelName);
 
 // The check itself: a level that breaks each rule is told about each of them, by object.
 TEST(LevelFilesTest, NamesEachBrokenRuleAndItsObject) {
@@ -466,23 +476,28 @@ TEST(LevelFilesTest, NamesEachBrokenNightPieceAndItsObject) {
         "object 'UnfinishedNight/Features/Teleport': Teleport.target: not set",
         "object 'UnfinishedNight/Features/Fan': a fan needs a child 'LandingPoint'",
         "object 'UnfinishedNight/Features/Chain': Chain.endTarget: not set",
-        "object 'UnfinishedNight/Features/Chain': a chain needs a child ChainTrigger without isStart, its end",
+        "object 'UnfinishedNight/Features/Chain': a chain needs a child ChainTrigger without isStart, its "
+        "end",
         "object 'UnfinishedNight/Features/Laser': an emitter needs a LineRenderer",
         "object 'UnfinishedNight/Features/Laser': LaserManager.maxBounce: below 1",
         "object 'UnfinishedNight/Features/Mirror/Reach': its mirror 'Mirror' needs a collider",
-        "object 'UnfinishedNight/Features/Mirror/Reach': its mirror 'Mirror' is on no layer the level's emitters "
+        "object 'UnfinishedNight/Features/Mirror/Reach': its mirror 'Mirror' is on no layer the level's "
+        "emitters "
         "bounce off",
-        "object 'UnfinishedNight/Features/Stairs/Trigger': stairs need a step 'StairStep5' beside their trigger",
-        "object 'UnfinishedNight/Features/Stairs/Trigger': stairs need a movable block in their level, or the "
+        "object 'UnfinishedNight/Features/Stairs/Trigger': stairs need a step 'StairStep5' beside their "
+        "trigger",
+        "object 'UnfinishedNight/Features/Stairs/Trigger': stairs need a movable block in their level, or "
+        "the "
         "risen steps never join the walkable area",
     };
     EXPECT_EQ(NightPieceProblems(*level, game.world), expected);
     game.Frames(2);
-    for (const char* field : {"'Ladder.targets'", "'Teleport.target'", "'Fan.landingPoint'", "'Chain.endTarget'",
-                              "'LaserManager.mLineRenderer'", "'Stairs.stairStep'",
+    for (const char* field : {"'Ladder.targets'", "'Teleport.target'", "'Fan.landingPoint'",
+                              "'Chain.endTarget'", "'LaserManager.mLineRenderer'", "'Stairs.stairStep'",
                               "'LaserReflectTrigger.laserReflectParent'", "'Chain.children'"}) {
         bool logged = false;
-        for (const std::string& error : game.errors) logged = logged || error.find(field) != std::string::npos;
+        for (const std::string& error : game.errors)
+            logged = logged || error.find(field) != std::string::npos;
         EXPECT_TRUE(logged) << field << " is logged at run time";
     }
 }
@@ -494,7 +509,8 @@ TEST(LevelFilesTest, NamesEachBrokenCastlePieceAndItsObject) {
     SceneObject* level = game.world.Instantiate("Levels/UnfinishedCastle");
     ASSERT_NE(level, nullptr) << (game.errors.empty() ? "" : game.errors.front());
     const std::vector<std::string> expected = {
-        "object 'UnfinishedCastle/Features/Lever': SpikesTrigger.spikes: no spike field, the lever only tilts",
+        "object 'UnfinishedCastle/Features/Lever': SpikesTrigger.spikes: no spike field, the lever only "
+        "tilts",
         "object 'UnfinishedCastle/Features/Lever': SpikesTrigger.switchObject: not set",
         "object 'UnfinishedCastle/Features/Hammer': a hammer needs an Animator on its object",
         "object 'UnfinishedCastle/Features/Cannon': Cannon.bullet: not set",
@@ -506,10 +522,11 @@ TEST(LevelFilesTest, NamesEachBrokenCastlePieceAndItsObject) {
     };
     EXPECT_EQ(CastlePieceProblems(*level), expected);
     game.Frames(2);
-    for (const char* field : {"'Hammer.thisAnim'", "'Cannon.bullet'", "'Crossbow.bulletPrefab'", "'Detonator.lr'",
-                              "'Detonator.dynamite'"}) {
+    for (const char* field : {"'Hammer.thisAnim'", "'Cannon.bullet'", "'Crossbow.bulletPrefab'",
+                              "'Detonator.lr'", "'Detonator.dynamite'"}) {
         bool logged = false;
-        for (const std::string& error : game.errors) logged = logged || error.find(field) != std::string::npos;
+        for (const std::string& error : game.errors)
+            logged = logged || error.find(field) != std::string::npos;
         EXPECT_TRUE(logged) << field << " is logged at run time";
     }
     // Pressed anyway, nothing breaks: the lever tilts nothing, the detonator blows without a wire.

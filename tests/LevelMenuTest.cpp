@@ -43,7 +43,9 @@ class LevelMenuTest : public MenuSceneTest {
         ASSERT_TRUE(Shown("MenuUI/LevelUI")) << "the grid is open";
     }
     SceneObject* Preview(int chapter, int level) {
-        return grid->levelCount.at(static_cast<std::size_t>(chapter)).levelObject.at(static_cast<std::size_t>(level)).Get();
+        return grid->levelCount.at(static_cast<std::size_t>(chapter))
+            .levelObject.at(static_cast<std::size_t>(level))
+            .Get();
     }
     Button& Arrow(const char* name) { return Control<Button>(std::string(kGrid) + name); }
 
@@ -64,7 +66,8 @@ TEST_F(LevelMenuTest, OpensOnLevelOneAndTheArrowsStopAtEitherEnd) {
     EXPECT_EQ(grid->levelPreview, 2);
     EXPECT_FALSE(Preview(1, 1)->ActiveSelf());
     EXPECT_GE(Preview(1, 2)->localPosition.y, -1);
-    EXPECT_TRUE(MenuMotion::SameColour(world().MainCamera()->backgroundColor, grid->levelCount[1].targetColor[2]));
+    EXPECT_TRUE(
+        MenuMotion::SameColour(world().MainCamera()->backgroundColor, grid->levelCount[1].targetColor[2]));
     ASSERT_TRUE(Arrow("PreviousLevel").Press());
     game->Seconds(2);
     EXPECT_EQ(grid->levelPreview, 1);
@@ -136,7 +139,8 @@ TEST_F(LevelMenuTest, PreviewsAreTheLevelsWithoutTheirBehaviours) {
             stack.pop_back();
             for (const auto& c : o->Components()) {
                 shapes += dynamic_cast<const MeshRenderer*>(c.get()) != nullptr;
-                EXPECT_TRUE(dynamic_cast<const MeshRenderer*>(c.get()) || dynamic_cast<const Sprite*>(c.get()))
+                EXPECT_TRUE(dynamic_cast<const MeshRenderer*>(c.get()) ||
+                            dynamic_cast<const Sprite*>(c.get()))
                     << o->PathFrom() << " keeps a " << world().types.Of(*c)->name;
             }
             for (const SceneObject* child : o->Children()) stack.push_back(child);
@@ -197,7 +201,8 @@ TEST(LevelMenuRunTest, AReplayFromTheGridEndsInTheMenuWithTheProgressUnchanged) 
         loop.RunFrames(120);
     }
     ASSERT_TRUE(press("MenuUI/LevelUI/PlayButton"));
-    ASSERT_TRUE(loop.RunUntil([&] { return world.ActiveSceneName() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return world.ActiveSceneName() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
 
     Solution solution;
     std::string error;

@@ -14,7 +14,7 @@ namespace stepstone::test {
 namespace {
 
 class LevelTest : public GameTest {
-protected:
+  protected:
     DataManager& Progress(int chapter, int level) {
         auto* data = world().CreateObject("DataManager")->AddComponent<DataManager>();
         data->chapterCount = chapter;
@@ -58,7 +58,10 @@ TEST_F(LevelTest, ChapterLighting) {
         int chapter;
         float sun, ambient;
         bool headLight;
-    } cases[] = {{1, 0.8f, 2, false}, {2, 0.1f, 2, true}, {3, 0.7f, 2, false}, {4, 0.1f, 1, true},
+    } cases[] = {{1, 0.8f, 2, false},
+                 {2, 0.1f, 2, true},
+                 {3, 0.7f, 2, false},
+                 {4, 0.1f, 1, true},
                  {5, 0.5f, 1.5f, true}};
     DataManager& data = Progress(1, 1);
     for (const Case& c : cases) {

@@ -10,7 +10,7 @@ namespace {
 // Writes every call into a shared journal, prefixed with the object's name.
 class Recorder : public Behaviour {
     STEPSTONE_COMPONENT(Recorder)
-public:
+  public:
     static void Reflect(ClassBuilder<Recorder>&) {}
     std::vector<std::string>* journal = nullptr;
 
@@ -32,7 +32,7 @@ struct Journal {
 };
 
 class LifecycleTest : protected Journal, public RuntimeTest {
-protected:
+  protected:
     Recorder* Make(const std::string& name, SceneObject* parent = nullptr) {
         SceneObject* o = world.CreateObject(name, parent);
         auto recorder = std::make_unique<Recorder>();
@@ -48,9 +48,9 @@ TEST_F(LifecycleTest, CallsArriveInTheDocumentedOrder) {
     world.Destroy(&a->Owner());
     Frames(1);
     // Once marked for destruction the object gets no further per-frame calls.
-    const std::vector<std::string> expected = {"A.Awake",      "A.OnEnable", "A.Start",      "A.Update",
-                                               "A.LateUpdate", "A.Update",   "A.LateUpdate", "A.OnDisable",
-                                               "A.OnDestroy"};
+    const std::vector<std::string> expected = {"A.Awake",      "A.OnEnable",   "A.Start",
+                                               "A.Update",     "A.LateUpdate", "A.Update",
+                                               "A.LateUpdate", "A.OnDisable",  "A.OnDestroy"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -66,8 +66,8 @@ TEST_F(LifecycleTest, InactiveObjectsWakeWhenFirstActivated) {
     parent->SetActive(true);
     Frames(1);
     parent->SetActive(false);
-    const std::vector<std::string> expected = {"Child.Awake", "Child.OnEnable", "Child.Start", "Child.Update",
-                                               "Child.LateUpdate", "Child.OnDisable"};
+    const std::vector<std::string> expected = {"Child.Awake",  "Child.OnEnable",   "Child.Start",
+                                               "Child.Update", "Child.LateUpdate", "Child.OnDisable"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -81,13 +81,14 @@ TEST_F(LifecycleTest, DisabledBehaviourIsAwakeButNotEnabledOrUpdated) {
     EXPECT_EQ(journal, std::vector<std::string>{"B.Awake"});
     r->SetEnabled(true);
     Frames(1);
-    const std::vector<std::string> expected = {"B.Awake", "B.OnEnable", "B.Start", "B.Update", "B.LateUpdate"};
+    const std::vector<std::string> expected = {"B.Awake", "B.OnEnable", "B.Start", "B.Update",
+                                               "B.LateUpdate"};
     EXPECT_EQ(journal, expected);
 }
 
 class Spawner final : public Behaviour {
     STEPSTONE_COMPONENT(Spawner)
-public:
+  public:
     static void Reflect(ClassBuilder<Spawner>&) {}
     std::vector<std::string>* journal = nullptr;
     bool done = false;
@@ -106,8 +107,8 @@ TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
     spawner->journal = &journal;
     world.CreateObject("Spawner")->AddComponent(std::move(spawner));
     Frames(2);
-    const std::vector<std::string> expected = {"Late.Awake", "Late.OnEnable", "spawned", "Late.Start", "Late.Update",
-                                               "Late.LateUpdate"};
+    const std::vector<std::string> expected = {"Late.Awake", "Late.OnEnable", "spawned",
+                                               "Late.Start", "Late.Update",   "Late.LateUpdate"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -161,10 +162,10 @@ TEST_F(LifecycleTest, DestroyingOnlyAComponentKeepsTheObject) {
 
 template <InstanceRule kRule>
 class Manager final : public Behaviour {
-public:
+  public:
     static constexpr const char* TypeName = kRule == InstanceRule::ClaimOrYieldSurvive ? "SurvivingManager"
-                                            : kRule == InstanceRule::ClaimOrYield       ? "SceneManager"
-                                                                                        : "NewestManager";
+                                            : kRule == InstanceRule::ClaimOrYield      ? "SceneManager"
+                                                                                       : "NewestManager";
     const char* GetTypeName() const override { return TypeName; }
     static void Reflect(ClassBuilder<Manager>&) {}
     static inline Ref<Manager> Instance;
@@ -176,7 +177,7 @@ using SceneManager = Manager<InstanceRule::ClaimOrYield>;
 using NewestManager = Manager<InstanceRule::AlwaysClaim>;
 
 class InstanceTest : public RuntimeTest {
-protected:
+  protected:
     InstanceTest() {
         world.types.Add<SurvivingManager>();
         world.types.Add<SceneManager>();
@@ -225,7 +226,8 @@ TEST_F(InstanceTest, AlwaysClaimTakesTheNewest) {
 
 TEST_F(InstanceTest, SlotsReadEmptyAfterTheWorldIsGone) {
     {
-        World other(WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("other")});
+        World other(
+            WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("other")});
         other.logSink = nullptr;
         other.CreateObject("M")->AddComponent<SceneManager>();
         EXPECT_TRUE(SceneManager::Instance);

@@ -140,8 +140,8 @@ class LoopbackServer {
             return;
         }
         const std::size_t promised = reply.body.size() + (reply.shape == Shape::CutShort ? 1000 : 0);
-        std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " +
-                           reply.contentType + "\r\n";
+        std::string head =
+            "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType + "\r\n";
         if (reply.shape != Shape::Endless) head += "Content-Length: " + std::to_string(promised) + "\r\n";
         head += "Connection: close\r\n\r\n";
         const bool more = Send(connection, head + reply.body) && reply.shape == Shape::Endless;

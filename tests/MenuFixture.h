@@ -59,7 +59,8 @@ class MenuSceneTest : public ::testing::Test {
         const std::size_t slash = path.find('/');
         const std::string top = path.substr(0, slash);
         for (SceneObject* root : world().RootObjects())
-            if (root->name == top) return slash == std::string::npos ? root : root->FindChild(path.substr(slash + 1));
+            if (root->name == top)
+                return slash == std::string::npos ? root : root->FindChild(path.substr(slash + 1));
         return nullptr;
     }
     template <class T>

@@ -59,7 +59,8 @@ class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterfac
             for (SceneObject* child : o.Children()) walk(*child);
         };
         for (SceneObject* root : world().RootObjects()) walk(*root);
-        const ScreenRect screen{0, 0, static_cast<float>(world().screen.width), static_cast<float>(world().screen.height)};
+        const ScreenRect screen{0, 0, static_cast<float>(world().screen.width),
+                                static_cast<float>(world().screen.height)};
         std::vector<std::pair<SceneObject*, ScreenRect>> reachable;
         int controls = 0;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -72,10 +73,11 @@ class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterfac
             if (!IsControl(o)) continue;
             ++controls;
             // A control under a later panel that covers it cannot be reached, so it may lie anywhere.
-            const bool covered = std::any_of(drawn.begin() + static_cast<long>(i) + 1, drawn.end(), [&](SceneObject* p) {
-                const Panel* panel = p->GetComponent<Panel>();
-                return panel && panel->blocksInput && !o.IsChildOf(p) && Inside(r, ScreenRectOf(*p));
-            });
+            const bool covered =
+                std::any_of(drawn.begin() + static_cast<long>(i) + 1, drawn.end(), [&](SceneObject* p) {
+                    const Panel* panel = p->GetComponent<Panel>();
+                    return panel && panel->blocksInput && !o.IsChildOf(p) && Inside(r, ScreenRectOf(*p));
+                });
             if (!covered) reachable.emplace_back(&o, r);
         }
         EXPECT_GT(controls, 0) << "a screen without a way on or back";
@@ -165,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
                                            Size{1080, 2400}, Size{480, 320}, Size{800, 600}, Size{1280, 720},
                                            Size{1920, 1080}),
                          [](const ::testing::TestParamInfo<Size>& size) {
-                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                             return std::to_string(size.param.width) + "x" +
+                                    std::to_string(size.param.height);
                          });
 
 }  // namespace

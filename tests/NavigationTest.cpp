@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/physics/Colliders.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/RuntimeFixture.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 // A 10 x 10 floor with its top at y = 0 around the origin, and a 2 x 2 island at x = 20 out of reach.
 class NavigationTest : public RuntimeTest {
-protected:
+  protected:
     NavigationTest() {
         level = world.CreateObject("Level");
         surface = level->AddComponent<NavMeshSurface>();
@@ -89,8 +89,10 @@ TEST_F(NavigationTest, GeometryBeyondTheNavigableExtentIsLeftOutByName) {
         SceneObject* far = Block(c.name, c.position, c.size);
         EXPECT_TRUE(surface->BuildNavMesh());
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], std::string("object 'Level/") + c.name +
-                                 "': BoxCollider: reaches beyond 256 units of the origin; left out of the navigation mesh");
+        EXPECT_EQ(
+            errors[0],
+            std::string("object 'Level/") + c.name +
+                "': BoxCollider: reaches beyond 256 units of the origin; left out of the navigation mesh");
         EXPECT_STREQ(Status({-3, 0, -3}, {3, 0, 3}), "complete");
         world.Destroy(far);
         Frames(1);
@@ -119,7 +121,8 @@ TEST_F(NavigationTest, SettingsThatWouldStallTheBuildAreRefused) {
         EXPECT_FALSE(surface->BuildNavMesh());
         EXPECT_FALSE(world.navigation.HasMesh());
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_TRUE(errors[0].starts_with("object 'Level': NavMeshSurface: " + std::string(c.problem))) << errors[0];
+        EXPECT_TRUE(errors[0].starts_with("object 'Level': NavMeshSurface: " + std::string(c.problem)))
+            << errors[0];
     }
 }
 
@@ -132,7 +135,7 @@ TEST_F(NavigationTest, NearestPointIsFoundOnlyWithinTheRadius) {
     };
     // The walkable edge lies at x = 4.75: the floor's edge less the agent radius, rounded up to whole cells.
     const std::vector<Case> cases{
-        {{2, 0.5f, 1}, 1.3f, true, 0.5f}, {{5.75f, 0, 1}, 1.3f, true, 1.0f}, {{6.25f, 0, 1}, 1.3f, false, 0},
+        {{2, 0.5f, 1}, 1.3f, true, 0.5f},  {{5.75f, 0, 1}, 1.3f, true, 1.0f}, {{6.25f, 0, 1}, 1.3f, false, 0},
         {{6.25f, 0, 1}, 1.6f, true, 1.5f}, {{2, 3, 1}, 1.3f, false, 0},
     };
     for (const Case& c : cases) {

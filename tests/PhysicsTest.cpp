@@ -9,8 +9,8 @@
 
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Render.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Render.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {
@@ -19,7 +19,7 @@ namespace {
 // Notes every contact callback as "Kind:Other".
 class ContactLog : public Behaviour {
     STEPSTONE_COMPONENT(ContactLog)
-public:
+  public:
     static void Reflect(ClassBuilder<ContactLog>&) {}
     std::vector<std::string> lines;
     std::vector<Collision> collisions;
@@ -34,14 +34,14 @@ public:
 
 class Pressed : public Behaviour {
     STEPSTONE_COMPONENT(Pressed)
-public:
+  public:
     static void Reflect(ClassBuilder<Pressed>&) {}
     int downs = 0;
     void OnPointerDown() override { ++downs; }
 };
 
 class PhysicsTest : public RuntimeTest {
-protected:
+  protected:
     SceneObject* Box(const char* name, Vec3 position, Vec3 size = Vec3::One(), bool trigger = false) {
         SceneObject* o = world.CreateObject(name);
         o->SetLocalPosition(position);

@@ -11,16 +11,16 @@
 #include "flow/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioPlayer.h"
-#include "platform/physics/Colliders.h"
+#include "platform/haptics/headless/RecordingHaptics.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
-#include "platform/render/Render.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/haptics/headless/RecordingHaptics.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
 #include "player/PlayerCheckGround.h"
 #include "player/PlayerController.h"
 #include "player/PlayerHealth.h"
-#include "platform/ui/UI.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {
@@ -29,7 +29,7 @@ namespace {
 // A 10 x 10 walkable floor (top at y = 0) inside a wider ground plane that is not part of the mesh, a
 // camera straight above, and the character at the origin.
 class PlayerTest : public ::testing::Test {
-protected:
+  protected:
     PlayerTest() : game(GameAssets(), FreshFolder("data")) {
         World& w = game.world;
         manager = w.CreateObject("GameManager")->AddComponent<GameManager>();
@@ -305,8 +305,16 @@ TEST_F(PlayerTest, TheModelMovesAsTheCharacterDoes) {
     SceneObject* crate = game.world.CreateObject("Crate");
     const std::vector<Case> cases{
         {"holding", [&] { controller->PlayerHoldObject(crate); }, "Carry"},
-        {"walking with it", [&] { controller->agent->SetDestination({0, 0, 3}); }, "Carry walk"},
-        {"putting it down", [&] { controller->PlayerDropObject(crate, {0, 0, 0}); }, "Walk"},
+        {"walking with it",
+         [&] {
+             controller->agent->SetDestination({0, 0, 3});
+         },
+         "Carry walk"},
+        {"putting it down",
+         [&] {
+             controller->PlayerDropObject(crate, {0, 0, 0});
+         },
+         "Walk"},
         {"on a ladder", [&] { controller->UseLadder(true); }, "Climb"},
         {"off it", [&] { controller->UseLadder(false); }, "Idle"},
         {"on a chain", [&] { controller->PlayerGrabChain(); }, "Hang"},

@@ -14,7 +14,7 @@ namespace stepstone::test {
 namespace {
 
 class ProgressReportsTest : public OnlineTest {
-protected:
+  protected:
     ProgressReportsTest() {
         world.time.timeScale = 0;  // play time stays where the test puts it
         GamesCatalog catalog;
@@ -26,12 +26,12 @@ protected:
         games = service.get();
         world.online.games = std::move(service);
         world.online.config.gamesServiceIds = {
-            {"achievement_5_minutes", "a5m"},       {"achievement_30_minutes", "a30m"},
-            {"achievement_1_hour", "a1h"},          {"achievement_5_hours", "a5h"},
-            {"achievement_the_beginning", "c1"},    {"achievement_night_mystery", "c2"},
-            {"achievement_color_quest", "c3"},      {"achievement_middle_age", "c4"},
-            {"achievement_5_levels", "l5"},         {"achievement_20_levels", "l20"},
-            {"achievement_all_journeys", "l50"},    {"leaderboard_levels", "levels"},
+            {"achievement_5_minutes", "a5m"},    {"achievement_30_minutes", "a30m"},
+            {"achievement_1_hour", "a1h"},       {"achievement_5_hours", "a5h"},
+            {"achievement_the_beginning", "c1"}, {"achievement_night_mystery", "c2"},
+            {"achievement_color_quest", "c3"},   {"achievement_middle_age", "c4"},
+            {"achievement_5_levels", "l5"},      {"achievement_20_levels", "l20"},
+            {"achievement_all_journeys", "l50"}, {"leaderboard_levels", "levels"},
             {"leaderboard_time", "time"}};
         world.online.config.forms = {{"progress1Form", "https://forms.example.com/p1"},
                                      {"progress1Entry", "entry.1494826594"},

@@ -9,8 +9,8 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "flow/Saver.h"
 #include "flow/SaveSystem.h"
+#include "flow/Saver.h"
 #include "platform/core/Files.h"
 #include "tests/GameFixture.h"
 
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ProgressTest : public GameTest {
-protected:
+  protected:
     // The surviving progress object as the boot scene holds it, then `scene` loaded and started.
     DataManager& Launch(GameWorld& run, const char* scene = "MenuScene") {
         SceneObject* holder = run.world.CreateObject("DataManager");

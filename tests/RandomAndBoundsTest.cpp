@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/physics/Colliders.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/physics/Colliders.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/audio/AudioPlayer.h"
-#include "platform/render/Render.h"
 #include "platform/core/World.h"
+#include "platform/render/Render.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {
@@ -116,7 +116,8 @@ TEST_F(RenderComponentsTest, CustomProjectionIsUsedUntilReset) {
     camera->ResetProjectionMatrix();
     EXPECT_FALSE(camera->HasCustomProjection());
     EXPECT_TRUE(VecNear(camera->WorldToScreenPoint(ahead), {100, 100, 5}, 1e-3f));
-    EXPECT_FLOAT_EQ(camera->ProjectionMatrix().At(0, 0), 2 * computed.At(0, 0)) << "back to the square screen";
+    EXPECT_FLOAT_EQ(camera->ProjectionMatrix().At(0, 0), 2 * computed.At(0, 0))
+        << "back to the square screen";
 }
 
 // --- LineRenderer ------------------------------------------------------------------------------------

@@ -11,7 +11,7 @@ namespace {
 
 class Waiter final : public Behaviour {
     STEPSTONE_COMPONENT(Waiter)
-public:
+  public:
     static void Reflect(ClassBuilder<Waiter>& c) {
         c.Operation("Ring", &Waiter::Ring);
         c.Operation("Tick", &Waiter::Tick);
@@ -60,7 +60,7 @@ public:
 };
 
 class RoutineTest : public RuntimeTest {
-protected:
+  protected:
     RoutineTest() {
         world.types.Add<Waiter>();
         waiter = world.CreateObject("Waiter")->AddComponent<Waiter>();
@@ -77,8 +77,8 @@ struct ScaleCase {
 TEST_F(RoutineTest, ScaledWaitsFollowTheTimeScale) {
     // Frames of 1/64 s keep the clock exact. A wait ends in the first frame whose game clock reaches it,
     // and always lasts into a later frame.
-    for (const ScaleCase c : {ScaleCase{1, 1.0f, 64}, ScaleCase{10, 1.0f, 7}, ScaleCase{0, 0.1f, -1},
-                              ScaleCase{1, 0.0f, 1}}) {
+    for (const ScaleCase c :
+         {ScaleCase{1, 1.0f, 64}, ScaleCase{10, 1.0f, 7}, ScaleCase{0, 0.1f, -1}, ScaleCase{1, 0.0f, 1}}) {
         World w(WorldConfig{std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("scale")});
         w.logSink = nullptr;
         w.types.Add<Waiter>();
@@ -86,7 +86,8 @@ TEST_F(RoutineTest, ScaledWaitsFollowTheTimeScale) {
         w.time.timeScale = c.timeScale;
         wt->StartRoutine(wt->WaitScaled(c.waitSeconds));
         for (int i = 0; i < 200; ++i) w.Step(1.0f / 64);
-        EXPECT_EQ(wt->doneAtFrame, c.expectedFrame) << "time scale " << c.timeScale << ", wait " << c.waitSeconds;
+        EXPECT_EQ(wt->doneAtFrame, c.expectedFrame)
+            << "time scale " << c.timeScale << ", wait " << c.waitSeconds;
     }
 }
 
@@ -181,7 +182,8 @@ TEST_F(RoutineTest, TimedCallsNeedARegisteredOperationWithoutArgument) {
     waiter->Invoke("NoSuchThing", 0);
     waiter->Invoke("WithArgument", 0);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("Waiter has no registered operation 'NoSuchThing'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Waiter has no registered operation 'NoSuchThing'"), std::string::npos)
+        << errors[0];
     EXPECT_FALSE(waiter->IsInvoking("NoSuchThing"));
 }
 

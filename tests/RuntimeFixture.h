@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -18,8 +18,8 @@ namespace stepstone::test {
 // and the sanitizer build, or parallel ctest) never share one.
 inline const std::filesystem::path& ProcessFolder() {
     struct Owned {
-        std::filesystem::path path = std::filesystem::temp_directory_path() / "stepstone-tests" /
-                                     std::to_string(::getpid());
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / "stepstone-tests" / std::to_string(::getpid());
         ~Owned() {
             std::error_code ec;
             for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ec))
@@ -56,7 +56,7 @@ inline ::testing::AssertionResult VecNear(Vec3 actual, Vec3 expected, float tole
 
 // A world whose log lines are kept for the test to read, stepped at 60 frames per second by default.
 class CapturedWorld {
-public:
+  public:
     CapturedWorld(std::filesystem::path assets, std::filesystem::path dataFolder)
         : world(WorldConfig{std::move(assets), std::move(dataFolder)}) {
         world.logSink = [this](LogLevel level, std::string_view line) {
@@ -79,7 +79,7 @@ public:
 };
 
 class RuntimeTest : public ::testing::Test, public CapturedWorld {
-protected:
+  protected:
     RuntimeTest()
         : CapturedWorld(std::filesystem::path(STEPSTONE_TEST_DATA) / "runtime", FreshFolder("data")) {}
 };

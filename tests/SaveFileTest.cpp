@@ -62,10 +62,10 @@ Bytes Golden() {
     Append(b, {2, 0, 0, 0});  // the library's id
     // Member values, little-endian.
     Append(b, {3, 0, 0, 0, 2, 0, 0, 0, 12, 0, 0, 0});
-    Append(b, {0x00, 0x00, 0xC0, 0x3F});          // 1.5f
-    Append(b, {1, 0});                            // sound effects on, music off
-    Append(b, {0xCD, 0xCC, 0xCC, 0x3E});          // 0.4f
-    Append(b, {0x9A, 0x99, 0x99, 0x3E});          // 0.3f
+    Append(b, {0x00, 0x00, 0xC0, 0x3F});  // 1.5f
+    Append(b, {1, 0});                    // sound effects on, music off
+    Append(b, {0xCD, 0xCC, 0xCC, 0x3E});  // 0.4f
+    Append(b, {0x9A, 0x99, 0x99, 0x3E});  // 0.3f
     Append(b, {1, 0, 0, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
     Append(b, {0x0B});  // message end
     return b;
@@ -102,7 +102,7 @@ TEST(SaveFileFormat, EveryTruncationIsRejected) {
 
 TEST(SaveFileFormat, DamagedOrForeignRecordsAreRejectedWithAReason) {
     const Bytes golden = Golden();
-    const std::size_t library = 17;                       // offset of the library record
+    const std::size_t library = 17;  // offset of the library record
     const std::size_t classRecord = library + 5 + 1 + std::strlen(SaverLibraryName());
     const std::size_t memberCount = classRecord + 5 + 6;  // after the record type, id and "Saver"
     const std::size_t values = golden.size() - 1 - 39;    // 39 bytes of member values, then the end

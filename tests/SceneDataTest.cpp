@@ -25,7 +25,7 @@ struct Entry {
 
 class Gadget final : public Behaviour {
     STEPSTONE_COMPONENT(Gadget)
-public:
+  public:
     static void Reflect(ClassBuilder<Gadget>& c) {
         c.Field("count", &Gadget::count);
         c.Field("speed", &Gadget::speed);
@@ -61,9 +61,10 @@ public:
 
 // A world over a temporary game data folder that the test fills with files.
 class SceneDataTest : public ::testing::Test {
-protected:
+  protected:
     SceneDataTest() : assets(FreshFolder("assets")) {
-        Write("project.json", R"({"layers": {"Default": 0, "Ignore Raycast": 2}, "tags": ["MainCamera", "Marker"]})");
+        Write("project.json",
+              R"({"layers": {"Default": 0, "Ignore Raycast": 2}, "tags": ["MainCamera", "Marker"]})");
         Write("resources/Things/Lamp.json", R"({"name": "Lamp", "children": [
               {"name": "Bulb", "components": [{"type": "Light", "intensity": 2}]}]})");
         world = std::make_unique<World>(WorldConfig{assets, FreshFolder("data")});
@@ -141,7 +142,10 @@ std::string WithCount(const std::string& value) {
     return R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": )" + value + "}]}]}";
 }
 
-std::string NestedLists(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+std::string NestedLists(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
 
 TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {
     const BadCase cases[] = {
@@ -150,16 +154,19 @@ TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {
         {"wrong type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [
              {"type": "Gadget", "count": "three"}]}]}]})",
          "scenes/Bad.json: object 'A/B': field 'Gadget.count': expected a whole number"},
-        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "partner": "Nope"}]}]})",
+        {"dangling reference",
+         R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "partner": "Nope"}]}]})",
          "object 'A': field 'Gadget.partner': no object at path 'Nope'"},
         {"reference to a missing component", R"({"objects": [{"name": "A", "components": [
              {"type": "Gadget", "light": "A"}]}]})",
          "field 'Gadget.light': 'A': the object has no Light"},
-        {"unknown enum name", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "mood": "Sad"}]}]})",
+        {"unknown enum name",
+         R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "mood": "Sad"}]}]})",
          "field 'Gadget.mood': unknown value \"Sad\" (one of: Calm, Busy)"},
         {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Gizmo"}]}]})",
          "object 'A': unknown component type 'Gizmo'"},
-        {"unknown tag", R"({"objects": [{"name": "A", "tag": "Plyer"}]})", "field 'tag': unknown tag 'Plyer'"},
+        {"unknown tag", R"({"objects": [{"name": "A", "tag": "Plyer"}]})",
+         "field 'tag': unknown tag 'Plyer'"},
         {"bad action", R"({"objects": [{"name": "A", "components": [{"type": "Gadget",
              "onUse": [{"target": "A", "call": "Gadget.Add"}]}]}]})",
          "field 'Gadget.onUse[0]': the operation takes a whole number, got null"},
@@ -172,7 +179,8 @@ TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {
         {"no name", R"({"objects": [{"components": []}]})", "object without \"name\""},
         {"number beyond double range", WithCount("1e999"),
          "scenes/Bad.json: not valid JSON: [json.exception.out_of_range.406] number overflow"},
-        {"nested deeper than any scene", WithCount(NestedLists(60000)), "scenes/Bad.json: nested deeper than 256 levels"},
+        {"nested deeper than any scene", WithCount(NestedLists(60000)),
+         "scenes/Bad.json: nested deeper than 256 levels"},
         {"nested deep but within bounds", WithCount(NestedLists(250)),
          "field 'Gadget.count': expected a whole number, got array [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[..."},
         {"larger than a data file may be", WithCount("1") + std::string(16u << 20, ' '),
@@ -203,8 +211,10 @@ TEST(ValueDescriptionTest, ShowsOnlyTheStartOfAValue) {
     const Case cases[] = {
         {"deep list", std::move(deep), "array [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[..."},
         {"long text", Json(std::string(1u << 20, 'x')), "string \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
-        {"long key", Json::object({{std::string(100, 'k'), 1}}), "object {\"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk..."},
-        {"small record", Json::parse(R"({"a": [1, 2.5, null], "b": {}})"), "object {\"a\":[1,2.5,null],\"b\":{}}"},
+        {"long key", Json::object({{std::string(100, 'k'), 1}}),
+         "object {\"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk..."},
+        {"small record", Json::parse(R"({"a": [1, 2.5, null], "b": {}})"),
+         "object {\"a\":[1,2.5,null],\"b\":{}}"},
         {"exactly forty", Json(std::string(38, 'y')), "string \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\""},
         {"number", Json(-3), "number -3"},
     };
@@ -214,14 +224,16 @@ TEST(ValueDescriptionTest, ShowsOnlyTheStartOfAValue) {
 TEST_F(SceneDataTest, ALayerNumberIsCheckedWhole) {
     Write("project.json", R"({"layers": {"Far": 4294967297}})");
     World w(WorldConfig{assets, FreshFolder("bad")});
-    EXPECT_NE(w.LastError().find("project.json: field 'layers.Far': expected a layer number 0..31"), std::string::npos)
+    EXPECT_NE(w.LastError().find("project.json: field 'layers.Far': expected a layer number 0..31"),
+              std::string::npos)
         << w.LastError();
     EXPECT_EQ(w.NameToLayer("Far"), -1);
 }
 
 TEST_F(SceneDataTest, ARejectedSceneKeepsTheCurrentOne) {
     Write("scenes/Good.json", R"({"objects": [{"name": "Keep"}]})");
-    Write("scenes/Broken.json", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": 1.5}]}]})");
+    Write("scenes/Broken.json",
+          R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": 1.5}]}]})");
     ASSERT_TRUE(world->LoadSceneNow("Good"));
     EXPECT_FALSE(world->LoadSceneNow("Broken"));
     EXPECT_EQ(world->ActiveSceneName(), "Good");
@@ -229,7 +241,8 @@ TEST_F(SceneDataTest, ARejectedSceneKeepsTheCurrentOne) {
 }
 
 TEST_F(SceneDataTest, SceneLoadsDestroyAllButSurvivors) {
-    Write("scenes/First.json", R"({"objects": [{"name": "Stays", "children": [{"name": "Inner"}]}, {"name": "Goes"}]})");
+    Write("scenes/First.json",
+          R"({"objects": [{"name": "Stays", "children": [{"name": "Inner"}]}, {"name": "Goes"}]})");
     Write("scenes/Second.json", R"({"objects": [{"name": "Arrives"}]})");
     ASSERT_TRUE(world->LoadSceneNow("First"));
     world->MarkSurvive(world->Find("Stays/Inner"));  // marks the whole root
@@ -252,7 +265,8 @@ TEST_F(SceneDataTest, TemplatesInstantiateUnderAParentAndFoldersLoadInNaturalOrd
 
     SceneObject* holder = world->CreateObject("Holder");
     holder->SetLocalPosition({10, 0, 0});
-    SceneObject* lamp = world->Instantiate(*world->resources.Load("Things/Lamp"), Vec3{0, 5, 0}, Quat::Identity(), holder);
+    SceneObject* lamp =
+        world->Instantiate(*world->resources.Load("Things/Lamp"), Vec3{0, 5, 0}, Quat::Identity(), holder);
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->Parent(), holder);
     EXPECT_NEAR(lamp->Position().x, 0, 1e-5) << "the position given is a world position";

@@ -68,7 +68,8 @@ TEST_F(SequencesTest, TheOrbitEndsWhenPlayBegins) {
     Open("PlayScene");
     CameraIntro* orbit = CameraIntro::Instance.Get();
     ASSERT_NE(orbit, nullptr);
-    for (int i = 0; i < 60 * 12 && GameManager::Instance->gameState != GameState::Playing; ++i) game->Frames(1);
+    for (int i = 0; i < 60 * 12 && GameManager::Instance->gameState != GameState::Playing; ++i)
+        game->Frames(1);
     ASSERT_EQ(GameManager::Instance->gameState, GameState::Playing);
     EXPECT_FALSE(orbit->IsEnabled()) << "the build-up's end switches it off";
     const Vec3 placed = Camera().Position();
@@ -195,7 +196,8 @@ TEST_F(SequencesTest, TheOutrosRunTheirCameraEvents) {
         const Vec3 pivot = circling.transformToRotate->Position();
         const Vec3 before = Camera().Position();
         game->Seconds(2);
-        EXPECT_NEAR(Turned(Bearing(before, pivot), Bearing(Camera().Position(), pivot)), 2 * circling.rotateSpeed, 1);
+        EXPECT_NEAR(Turned(Bearing(before, pivot), Bearing(Camera().Position(), pivot)),
+                    2 * circling.rotateSpeed, 1);
         game->Seconds(20);
         EXPECT_EQ(world().ActiveSceneName(), "OutroScene2") << "the end of the game waits on its screen";
         EXPECT_TRUE(Shown("OutroUI/Portrait"));

@@ -9,14 +9,14 @@
 #include "platform/render/Render.h"
 #include "player/CameraController.h"
 #include "player/PlayerIntro.h"
-#include "ui/GameplayUI.h"
 #include "tests/GameFixture.h"
+#include "ui/GameplayUI.h"
 
 namespace stepstone::test {
 namespace {
 
 class ShippedGameTest : public ::testing::Test {
-protected:
+  protected:
     ShippedGameTest() : game(GameAssets(), FreshFolder("data")) {}
     GameWorld game;
 };

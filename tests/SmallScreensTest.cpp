@@ -21,7 +21,8 @@ class SmallScreensTest : public MenuSceneTest {
   protected:
     // Signs the player in to the local games service as `name`.
     void SignIn(const std::string& name) {
-        auto service = std::make_unique<LocalGamesService>(FreshFolder("games") / "games.sqlite", GamesCatalog{}, name);
+        auto service =
+            std::make_unique<LocalGamesService>(FreshFolder("games") / "games.sqlite", GamesCatalog{}, name);
         service->Authenticate(nullptr);
         world().online.games = std::move(service);
         game->Frames(1);
@@ -55,8 +56,8 @@ TEST_F(SmallScreensTest, FeedbackNeedsTwentyCharactersAndTheNetwork) {
         const char* count;
         Color colour;
     } steps[] = {
-        {true, 7, false, false, "7 /20", Color::Red()},     {true, 19, false, false, "19 /20", Color::Red()},
-        {true, 20, true, false, "20 /20", Color::White()},  {false, 25, false, true, "20 /20", Color::White()},
+        {true, 7, false, false, "7 /20", Color::Red()},    {true, 19, false, false, "19 /20", Color::Red()},
+        {true, 20, true, false, "20 /20", Color::White()}, {false, 25, false, true, "20 /20", Color::White()},
         {true, 25, true, false, "25 /20", Color::White()},
     };
     for (const Step& s : steps) {
@@ -148,8 +149,11 @@ TEST_F(SmallScreensTest, InfoPagesStayWithinTheirBounds) {
         const char* press;
         const char* pages;
         bool previous, next, done;
-    } steps[] = {{nullptr, "0", false, true, false}, {"Next", "1", true, true, false}, {"Next", "2", true, false, true},
-                 {"Previous", "1", true, true, true}, {"Previous", "0", false, true, true}};
+    } steps[] = {{nullptr, "0", false, true, false},
+                 {"Next", "1", true, true, false},
+                 {"Next", "2", true, false, true},
+                 {"Previous", "1", true, true, true},
+                 {"Previous", "0", false, true, true}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.press ? s.press : "opened");
         if (s.press) {
@@ -174,8 +178,8 @@ TEST_F(SmallScreensTest, OutroSignUpInEitherLayout) {
         const char *shown, *field, *button, *other;
     } layouts[] = {{0, "OutroUI/Portrait", "OutroUI/Portrait/Box/Address", "OutroUI/Portrait/Box/SendButton",
                     "OutroUI/Landscape/Box/SendButton"},
-                   {1, "OutroUI/Landscape", "OutroUI/Landscape/Box/Address", "OutroUI/Landscape/Box/SendButton",
-                    "OutroUI/Portrait/Box/SendButton"}};
+                   {1, "OutroUI/Landscape", "OutroUI/Landscape/Box/Address",
+                    "OutroUI/Landscape/Box/SendButton", "OutroUI/Portrait/Box/SendButton"}};
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.shown);
         Launch();
@@ -305,8 +309,10 @@ TEST_F(SmallScreensTest, TheAccountMessageShowsForTheConfiguredAccountOnly) {
     struct Case {
         const char *account, *player;
         bool signIn, shown;
-    } cases[] = {{"Varnholt", "Varnholt", true, true}, {"Varnholt", "varnholt", true, false},
-                 {"Varnholt", "Varnholt", false, false}, {"", "Player", true, false}};
+    } cases[] = {{"Varnholt", "Varnholt", true, true},
+                 {"Varnholt", "varnholt", true, false},
+                 {"Varnholt", "Varnholt", false, false},
+                 {"", "Player", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.player) + (c.signIn ? " signed in" : " signed out"));
         Launch();

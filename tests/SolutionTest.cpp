@@ -15,19 +15,20 @@ using Kind = SolutionStepKind;
 TEST(SolutionTest, ParsesEachCommand) {
     Solution solution;
     std::string error;
-    ASSERT_TRUE(solution.Parse("# a comment line\n"
-                               "level 1 4\n"
-                               "wait playing\n"
-                               "tap 2 0.5 -3   # walk\n"
-                               "\n"
-                               "wait still\n"
-                               "drag 1 0 2 to 1 2 2\n"
-                               "drag screen 100 600 to 600 650 over 12\n"
-                               "tap screen 360 200\n"
-                               "wait 45\n"
-                               "press Ladder Button\n"
-                               "slide MirrorSlider -0.25\n",
-                               "Level_4.solution", &error))
+    ASSERT_TRUE(
+        solution.Parse("# a comment line\n"
+                       "level 1 4\n"
+                       "wait playing\n"
+                       "tap 2 0.5 -3   # walk\n"
+                       "\n"
+                       "wait still\n"
+                       "drag 1 0 2 to 1 2 2\n"
+                       "drag screen 100 600 to 600 650 over 12\n"
+                       "tap screen 360 200\n"
+                       "wait 45\n"
+                       "press Ladder Button\n"
+                       "slide MirrorSlider -0.25\n",
+                       "Level_4.solution", &error))
         << error;
     EXPECT_EQ(solution.chapter, 1);
     EXPECT_EQ(solution.level, 4);

@@ -18,12 +18,41 @@ namespace {
 
 // The names the game's parts request, the numbered ones in each of their variants.
 std::vector<std::string> RequestedNames() {
-    std::vector<std::string> names = {
-        "background_intro", "chapter_1", "chapter_1_2", "horror", "chapter_2", "chapter_3",
-        "click", "moveableblock", "buttontrigger", "blockmove", "laser", "laseui", "key", "door", "finish",
-        "spikes", "coverbox", "hammer", "cannon", "bullet", "crossbow", "arrowhitwood", "arrowhitflesh",
-        "dynamitestart", "teleportmove", "teleportstart", "fan", "chain", "bridge", "footstep", "scale",
-        "pickuprock", "rockup", "bats", "heartbeat"};
+    std::vector<std::string> names = {"background_intro",
+                                      "chapter_1",
+                                      "chapter_1_2",
+                                      "horror",
+                                      "chapter_2",
+                                      "chapter_3",
+                                      "click",
+                                      "moveableblock",
+                                      "buttontrigger",
+                                      "blockmove",
+                                      "laser",
+                                      "laseui",
+                                      "key",
+                                      "door",
+                                      "finish",
+                                      "spikes",
+                                      "coverbox",
+                                      "hammer",
+                                      "cannon",
+                                      "bullet",
+                                      "crossbow",
+                                      "arrowhitwood",
+                                      "arrowhitflesh",
+                                      "dynamitestart",
+                                      "teleportmove",
+                                      "teleportstart",
+                                      "fan",
+                                      "chain",
+                                      "bridge",
+                                      "footstep",
+                                      "scale",
+                                      "pickuprock",
+                                      "rockup",
+                                      "bats",
+                                      "heartbeat"};
     const struct {
         const char* stem;
         int from, to;
@@ -39,7 +68,7 @@ std::string Lower(std::string s) {
 }
 
 class SoundSetTest : public ::testing::Test {
-protected:
+  protected:
     SoundSetTest() : game(GameAssets(), FreshFolder("data")) {
         EXPECT_TRUE(game.world.LoadSceneNow("InitScene"));
         game.Frames(1);
@@ -65,9 +94,8 @@ TEST_F(SoundSetTest, EveryRequestedNameFindsItsOwnEntry) {
 TEST_F(SoundSetTest, EverySoundTheCodeRequestsResolves) {
     ASSERT_TRUE(manager);
     const auto root = std::filesystem::path(STEPSTONE_TEST_DATA).parent_path().parent_path();
-    const std::regex request(
-        R"((?:(?:AudioManager::Instance|\b[aA]udio\w*)\s*(?:->|\.)\s*|(?:^|[^.>\w])))"
-        R"((Play|Stop)\(\s*"([^"]*)\")");
+    const std::regex request(R"((?:(?:AudioManager::Instance|\b[aA]udio\w*)\s*(?:->|\.)\s*|(?:^|[^.>\w])))"
+                             R"((Play|Stop)\(\s*"([^"]*)\")");
     int found = 0;
     for (const char* folder : {"flow", "player", "mechanics", "ui", "audio", "services"}) {
         if (!std::filesystem::exists(root / folder)) continue;

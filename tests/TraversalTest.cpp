@@ -21,8 +21,8 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/headless/RecordingAudio.h"
 #include "platform/navigation/NavMeshAgent.h"
-#include "platform/physics/Colliders.h"
 #include "platform/online/sqlite/LocalGamesService.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UI.h"
 #include "player/PlayerController.h"
@@ -38,8 +38,9 @@ using What = RecordingAudio::What;
 class TraversalTest : public MechanismTest {
   protected:
     TraversalTest()
-        : MechanismTest("Traversal", {"ladder1", "ladder2", "ladder3", "teleportmove", "teleportstart", "fan",
-                                      "jump1", "jump2", "chain", "stair1", "stair2", "stair3", "stair4", "stair5"}) {}
+        : MechanismTest("Traversal",
+                        {"ladder1", "ladder2", "ladder3", "teleportmove", "teleportstart", "fan", "jump1",
+                         "jump2", "chain", "stair1", "stair2", "stair3", "stair4", "stair5"}) {}
 
     int Played(std::initializer_list<const char*> clips) const {
         int n = 0;
@@ -146,7 +147,8 @@ TEST_F(TraversalTest, ATeleportWithoutTargetIsReportedAndLeavesTheCharacterBe) {
     teleport->teleportParticle = Point("Spark", {0, 0.5f, 0}, pad);
     game.Frames(1);
     ASSERT_EQ(game.errors.size(), 1u);
-    EXPECT_NE(game.errors[0].find("object 'Broken Teleport': field 'Teleport.target': not set"), std::string::npos)
+    EXPECT_NE(game.errors[0].find("object 'Broken Teleport': field 'Teleport.target': not set"),
+              std::string::npos)
         << game.errors[0];
     teleport->TeleportPlayer();
     EXPECT_TRUE(character->ActiveSelf());

@@ -14,7 +14,7 @@ namespace stepstone::test {
 namespace {
 
 class TutorialTest : public ::testing::Test {
-protected:
+  protected:
     TutorialTest() : game(GameAssets(), FreshFolder("data")) {
         manager = game.world.CreateObject("GameManager")->AddComponent<GameManager>();
         manager->gameState = GameState::Intro;

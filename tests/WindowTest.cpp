@@ -13,11 +13,11 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
-#include "platform/render/Render.h"
-#include "platform/ui/UI.h"
-#include "platform/render/gles/Renderer.h"
-#include "platform/ui/imgui/UILayer.h"
 #include "platform/app/sdl/GameWindow.h"
+#include "platform/render/Render.h"
+#include "platform/render/gles/Renderer.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/imgui/UILayer.h"
 #include "player/PlayerController.h"
 #include "tests/GameFixture.h"
 
@@ -73,7 +73,8 @@ class WindowedGame {
                           std::filesystem::path assets = std::filesystem::path(STEPSTONE_TEST_DATA) /
                                                          "window",
                           int level = 1)
-        : game(std::move(assets), FreshFolder("data" + std::to_string(chapter) + "-" + std::to_string(level))),
+        : game(std::move(assets),
+               FreshFolder("data" + std::to_string(chapter) + "-" + std::to_string(level))),
           ui(game.world) {
         // Chapter 0: the progress model comes from the boot scene instead.
         if (chapter > 0) {
@@ -205,7 +206,8 @@ TEST(WindowTest, ShippedLevelsStartWithTheWholeLevelInThePicture) {
                 << "corner " << corner << " at (" << s.x << ", " << s.y << ")";
         }
         // The level stands out from the water around it: the character, on its starting block, is drawn.
-        const Vec3 feet = camera->WorldToScreenPoint(PlayerController::Instance->Owner().Position() + Vec3{0, 0.5f, 0});
+        const Vec3 feet =
+            camera->WorldToScreenPoint(PlayerController::Instance->Owner().Position() + Vec3{0, 0.5f, 0});
         const Color a = picture.At(feet), b = picture.At({4, kHeight / 2, 0});
         EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.1f)
             << "the character's colour at (" << feet.x << ", " << feet.y << ")";

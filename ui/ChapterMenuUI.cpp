@@ -27,8 +27,12 @@ void SetInteractable(const Ref<Button>& button, bool interactable) {
     if (button) button->interactable = interactable;
 }
 
-int TotalChapters() { return DataManager::Instance ? DataManager::Instance->totalChapters : 1; }
-int ProgressChapter() { return DataManager::Instance ? DataManager::Instance->chapterCount : 1; }
+int TotalChapters() {
+    return DataManager::Instance ? DataManager::Instance->totalChapters : 1;
+}
+int ProgressChapter() {
+    return DataManager::Instance ? DataManager::Instance->chapterCount : 1;
+}
 
 }  // namespace
 
@@ -167,7 +171,9 @@ void ChapterMenuUI::SetFace(const char* text, bool interactable, float fontSize)
     }
 }
 
-void ChapterMenuUI::ClickSound() { ClickFeedback(*this); }
+void ChapterMenuUI::ClickSound() {
+    ClickFeedback(*this);
+}
 
 void ChapterMenuUI::NextChapterClick() {
     SetInteractable(playAgainButton, false);
@@ -213,8 +219,10 @@ void ChapterMenuUI::DetectSwipe() {
     fingerUpPosition = input.MousePosition();
     const Vec2 d{fingerUpPosition.x - fingerDownPosition.x, fingerUpPosition.y - fingerDownPosition.y};
     if (d.x * d.x + d.y * d.y <= swipeThreshold * swipeThreshold) return;
-    if (d.x > 0) PreviousChapterClick();
-    else if (d.x < 0) NextChapterClick();
+    if (d.x > 0)
+        PreviousChapterClick();
+    else if (d.x < 0)
+        NextChapterClick();
 }
 
 void ChapterMenuUI::CheckInternetConnection() {
@@ -229,7 +237,9 @@ void ChapterMenuUI::CheckInternetConnection() {
     }
 }
 
-void ChapterMenuUI::CloseUI() { StartRoutine(CloseChapterRoutine()); }
+void ChapterMenuUI::CloseUI() {
+    StartRoutine(CloseChapterRoutine());
+}
 
 Routine ChapterMenuUI::CloseChapterRoutine() {
     SetInteractable(playAgainButton, false);

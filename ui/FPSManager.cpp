@@ -1,8 +1,8 @@
 #include "ui/FPSManager.h"
 
 #include "flow/GameManager.h"
-#include "platform/ui/UI.h"
 #include "platform/core/World.h"
+#include "platform/ui/UI.h"
 
 namespace stepstone {
 

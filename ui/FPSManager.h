@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/render/Quality.h"
 #include "platform/core/Reflection.h"
+#include "platform/render/Quality.h"
 
 namespace stepstone {
 

@@ -13,7 +13,9 @@ void FeedbackTest::Reflect(ClassBuilder<FeedbackTest>& c) {
     c.Operation("FeedbackClick", &FeedbackTest::FeedbackClick);
 }
 
-void FeedbackTest::Awake() { Claim(Instance, InstanceRule::ClaimOrYieldSurvive); }
+void FeedbackTest::Awake() {
+    Claim(Instance, InstanceRule::ClaimOrYieldSurvive);
+}
 
 void FeedbackTest::Start() {
     if (firstPanel && GetWorld().prefs.GetInt(SeenKey) == 0) firstPanel->SetActive(true);
@@ -30,7 +32,9 @@ void FeedbackTest::FeedbackClick() {
 
 void FeedbackButtonMove::Reflect(ClassBuilder<FeedbackButtonMove>&) {}
 
-void FeedbackButtonMove::Awake() { thisButton = Owner().GetComponent<Button>(); }
+void FeedbackButtonMove::Awake() {
+    thisButton = Owner().GetComponent<Button>();
+}
 
 // The button's rectangle is placed from the bottom-left of its parent, so it stays where it was let go.
 void FeedbackButtonMove::Update() {
@@ -62,7 +66,9 @@ void FeedbackButtonMove::Update() {
     }
 }
 
-void MessageToUser::Reflect(ClassBuilder<MessageToUser>& c) { c.Field("rewardUser", &MessageToUser::rewardUser); }
+void MessageToUser::Reflect(ClassBuilder<MessageToUser>& c) {
+    c.Field("rewardUser", &MessageToUser::rewardUser);
+}
 
 void MessageToUser::Start() {
     World& world = GetWorld();

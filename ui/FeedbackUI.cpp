@@ -27,9 +27,12 @@ std::string FeedbackUI::StoreName(std::string_view installerPackage) {
         std::string_view package, name;
     };
     static constexpr Store stores[] = {
-        {"com.android.vending", "Google Play"},        {"com.amazon.venezia", "Amazon Appstore"},
-        {"com.sec.android.app.samsungapps", "Galaxy Store"}, {"com.huawei.appmarket", "AppGallery"},
-        {"org.fdroid.fdroid", "F-Droid"},              {"", "Direct install"},
+        {"com.android.vending", "Google Play"},
+        {"com.amazon.venezia", "Amazon Appstore"},
+        {"com.sec.android.app.samsungapps", "Galaxy Store"},
+        {"com.huawei.appmarket", "AppGallery"},
+        {"org.fdroid.fdroid", "F-Droid"},
+        {"", "Direct install"},
     };
     for (const Store& store : stores)
         if (store.package == installerPackage) return std::string(store.name);
@@ -64,7 +67,8 @@ void FeedbackUI::SubmitFeedback() {
               "\nChapter: " + std::to_string(data ? data->chapterCount : 0) +
               "\nTime: " + std::to_string(data ? static_cast<long long>(std::trunc(data->timePlayed)) : 0) +
               "\nID: " + std::to_string(world.prefs.GetInt("ID")) + "\n\n\nFeedback: " + text;
-    if (const std::string name = SignedInName(world); !name.empty()) subject += "\n Play Services ID: " + name;
+    if (const std::string name = SignedInName(world); !name.empty())
+        subject += "\n Play Services ID: " + name;
     if (GoogleFormProgress::Instance) GoogleFormProgress::Instance->SubmitForm(FormType::Feedback, subject);
     if (thankYouPanel) thankYouPanel->SetActive(true);
     if (feedbackInputField) feedbackInputField->SetText("");

@@ -10,8 +10,8 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/animation/Animator.h"
-#include "platform/ui/UI.h"
 #include "platform/core/World.h"
+#include "platform/ui/UI.h"
 #include "ui/CallByName.h"
 #include "ui/SettingsUI.h"
 

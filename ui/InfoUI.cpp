@@ -40,7 +40,8 @@ void InfoUI::Start() {
 
 // Pages outside the list are left alone, so a short list never breaks the paging.
 void InfoUI::ShowPage(int index, bool shown) {
-    if (index >= 0 && index < static_cast<int>(infoPages.size()) && infoPages[static_cast<std::size_t>(index)])
+    if (index >= 0 && index < static_cast<int>(infoPages.size()) &&
+        infoPages[static_cast<std::size_t>(index)])
         infoPages[static_cast<std::size_t>(index)]->SetActive(shown);
 }
 

@@ -39,7 +39,9 @@ void Strip(World& world, SceneObject& object) {
 
 }  // namespace
 
-void LevelCount::Reflect(ClassBuilder<LevelCount>& c) { c.Field("targetColor", &LevelCount::targetColor); }
+void LevelCount::Reflect(ClassBuilder<LevelCount>& c) {
+    c.Field("targetColor", &LevelCount::targetColor);
+}
 
 void LevelMenuUI::Reflect(ClassBuilder<LevelMenuUI>& c) {
     c.Field("levelUI", &LevelMenuUI::levelUI);
@@ -90,7 +92,8 @@ void LevelMenuUI::Start() {
             holder->SetActive(false);  // built asleep, so none of the level's behaviours ever wakes
             BuildPreview(static_cast<int>(chapter), level, *holder);
             holder->SetLocalPosition(MenuMotion::HiddenPlace);
-            holder->AddComponent<RotateAroundSelf>()->rotateSpeed = PreviewSpin;  // the preview turns, not the level
+            holder->AddComponent<RotateAroundSelf>()->rotateSpeed =
+                PreviewSpin;  // the preview turns, not the level
             record.levelObject[level] = holder;
         }
     }
@@ -101,19 +104,22 @@ void LevelMenuUI::Start() {
 SceneObject* LevelMenuUI::BuildPreview(int chapter, int level, SceneObject& holder) {
     World& world = GetWorld();
     const TemplateRef& source = levelCount[static_cast<std::size_t>(chapter)].levelPrefab[level];
-    SceneObject* built = source ? world.Instantiate(*source.resource, &holder)
-                                : world.Instantiate(MissingPreview, &holder);
+    SceneObject* built =
+        source ? world.Instantiate(*source.resource, &holder) : world.Instantiate(MissingPreview, &holder);
     if (!built) return nullptr;
     if (!source) return built;
     for (SceneObject* part : built->Children())
-        if (IsPreviewPart(part->name)) Strip(world, *part);
-        else world.Destroy(part);
+        if (IsPreviewPart(part->name))
+            Strip(world, *part);
+        else
+            world.Destroy(part);
     for (const auto& component : built->Components()) world.Destroy(component.get());
     // The level's camera target comes to the middle of the preview.
     const SceneObject* target = built->FindChild("CameraTarget");
     const Vec3 centre = target ? target->localPosition : Vec3::Zero();
     built->SetLocalScale(Vec3{PreviewScale, PreviewScale, PreviewScale});
-    built->SetLocalPosition(Vec3{-centre.x * PreviewScale, -centre.y * PreviewScale, -centre.z * PreviewScale});
+    built->SetLocalPosition(
+        Vec3{-centre.x * PreviewScale, -centre.y * PreviewScale, -centre.z * PreviewScale});
     return built;
 }
 
@@ -135,7 +141,8 @@ SceneObject* LevelMenuUI::Preview(int level) const {
 Color LevelMenuUI::ColourOf(int level) const {
     if (chapterPreview > 0 && chapterPreview < static_cast<int>(levelCount.size())) {
         const std::vector<Color>& colours = levelCount[static_cast<std::size_t>(chapterPreview)].targetColor;
-        if (level >= 0 && level < static_cast<int>(colours.size())) return colours[static_cast<std::size_t>(level)];
+        if (level >= 0 && level < static_cast<int>(colours.size()))
+            return colours[static_cast<std::size_t>(level)];
     }
     return cam ? cam->backgroundColor : Color::Black();
 }
@@ -151,11 +158,15 @@ void LevelMenuUI::DetectSwipe() {
     fingerUpPosition = input.MousePosition();
     const Vec2 d{fingerUpPosition.x - fingerDownPosition.x, fingerUpPosition.y - fingerDownPosition.y};
     if (d.x * d.x + d.y * d.y <= swipeThreshold * swipeThreshold) return;
-    if (d.x > 0) PreviousLevelClick();
-    else if (d.x < 0) NextLevelClick();
+    if (d.x > 0)
+        PreviousLevelClick();
+    else if (d.x < 0)
+        NextLevelClick();
 }
 
-void LevelMenuUI::ClickSound() { ClickFeedback(*this); }
+void LevelMenuUI::ClickSound() {
+    ClickFeedback(*this);
+}
 
 void LevelMenuUI::NextLevelClick() {
     if (levelPreview >= Levels) {
@@ -207,8 +218,12 @@ void LevelMenuUI::EnablePlay() {
     playButton->label = exists ? "Play" : "C. soon...";
 }
 
-Routine LevelMenuUI::NextLevel() { return MoveTo(true); }
-Routine LevelMenuUI::PreviousLevel() { return MoveTo(false); }
+Routine LevelMenuUI::NextLevel() {
+    return MoveTo(true);
+}
+Routine LevelMenuUI::PreviousLevel() {
+    return MoveTo(false);
+}
 
 Routine LevelMenuUI::MoveTo(bool forward) {
     World& world = GetWorld();
@@ -287,11 +302,14 @@ void ProgressBar::Start() {
     if (!data) return;
     const int chapter = data->chapterCount;
     const bool allDone = chapter > static_cast<int>(JourneyNames.size());
-    fillValue = allDone ? static_cast<float>(DataManager::LevelsPerChapter) : static_cast<float>(data->levelCount - 1);
+    fillValue = allDone ? static_cast<float>(DataManager::LevelsPerChapter)
+                        : static_cast<float>(data->levelCount - 1);
     if (progressBar) progressBar->fillAmount = fillValue / static_cast<float>(DataManager::LevelsPerChapter);
-    if (progressText) progressText->text = std::to_string(static_cast<int>(std::nearbyint(fillValue * 10))) + "%";
+    if (progressText)
+        progressText->text = std::to_string(static_cast<int>(std::nearbyint(fillValue * 10))) + "%";
     if (journeyText)
-        journeyText->text = allDone || chapter < 1 ? FinishedName : JourneyNames[static_cast<std::size_t>(chapter - 1)];
+        journeyText->text =
+            allDone || chapter < 1 ? FinishedName : JourneyNames[static_cast<std::size_t>(chapter - 1)];
 }
 
 }  // namespace stepstone

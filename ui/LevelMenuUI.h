@@ -19,7 +19,7 @@ class MeshRenderer;
 // One chapter's previews and colours; index = level number, entry 0 is never shown.
 struct LevelCount {
     std::vector<Ref<SceneObject>> levelObject;  // built on the first frame
-    std::vector<TemplateRef> levelPrefab;       // the chapter's level templates; empty where a level is missing
+    std::vector<TemplateRef> levelPrefab;  // the chapter's level templates; empty where a level is missing
     std::vector<Color> targetColor;
 
     static void Reflect(ClassBuilder<LevelCount>& c);
@@ -41,7 +41,7 @@ class LevelMenuUI final : public Behaviour {
     Ref<Button> nextLevelButton, previousLevelButton;
     Ref<Button> playButton;
     Ref<Button> closeUIButton;
-    Ref<class Text> levelText;  // optional: names the level on show
+    Ref<class Text> levelText;           // optional: names the level on show
     std::vector<LevelCount> levelCount;  // index = chapter number
     Ref<SceneObject> levelParent;
     int levelPreview = 1;

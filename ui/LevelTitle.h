@@ -14,7 +14,7 @@ class Text;
 
 class LevelTitle final : public Behaviour {
     STEPSTONE_COMPONENT(LevelTitle)
-public:
+  public:
     static void Reflect(ClassBuilder<LevelTitle>& c);
 
     static constexpr float ShortestShow = 2.5f;  // seconds of real time the card stays up at least
@@ -34,7 +34,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void Celebrate();
 
     float shown_ = 0;

@@ -8,7 +8,9 @@
 namespace stepstone {
 namespace {
 
-float Fraction(const World& world, float k) { return std::clamp(world.time.deltaTime * k, 0.0f, 1.0f); }
+float Fraction(const World& world, float k) {
+    return std::clamp(world.time.deltaTime * k, 0.0f, 1.0f);
+}
 
 Color Toward(Color from, Color to, float f) {
     return {from.r + (to.r - from.r) * f, from.g + (to.g - from.g) * f, from.b + (to.b - from.b) * f,

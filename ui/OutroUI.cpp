@@ -37,7 +37,9 @@ void OutroUI::Reflect(ClassBuilder<OutroUI>& c) {
     c.Operation("RateClick", &OutroUI::RateClick);
 }
 
-bool OutroUI::Landscape() const { return DataManager::Instance && DataManager::Instance->orientation != 0; }
+bool OutroUI::Landscape() const {
+    return DataManager::Instance && DataManager::Instance->orientation != 0;
+}
 
 void OutroUI::EnableUI() {
     if (!DataManager::Instance) return;

@@ -1,8 +1,8 @@
 #include "ui/PreviewColorChange.h"
 
 #include "flow/DataManager.h"
-#include "platform/ui/UI.h"
 #include "platform/core/World.h"
+#include "platform/ui/UI.h"
 
 namespace stepstone {
 

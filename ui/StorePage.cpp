@@ -6,7 +6,8 @@ namespace stepstone {
 
 bool OpenStorePage(World& world) {
     const Online& online = world.online;
-    return online.device && !online.config.storePage.empty() && online.device->OpenUrl(online.config.storePage);
+    return online.device && !online.config.storePage.empty() &&
+           online.device->OpenUrl(online.config.storePage);
 }
 
 }  // namespace stepstone

@@ -1,7 +1,7 @@
 #include "ui/UILookAtCamera.h"
 
-#include "platform/render/Render.h"
 #include "platform/core/World.h"
+#include "platform/render/Render.h"
 
 namespace stepstone {
 

@@ -93,7 +93,9 @@ void Animator::Report(const std::string& key, const std::string& message) const 
 
 // --- loading ----------------------------------------------------------------------------------------
 
-void Animator::Awake() { EnsureLoaded(); }
+void Animator::Awake() {
+    EnsureLoaded();
+}
 
 bool Animator::EnsureLoaded() const {
     Playback& p = *playback_;
@@ -124,7 +126,9 @@ bool Animator::EnsureLoaded() const {
     return true;
 }
 
-bool Animator::HasController() const { return EnsureLoaded(); }
+bool Animator::HasController() const {
+    return EnsureLoaded();
+}
 
 void Animator::Restart(Playback& p) {
     const AnimatorController& c = *p.controller;
@@ -178,11 +182,13 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (int i = FindParameter(name, "trigger"); i >= 0) playback_->values[static_cast<std::size_t>(i)].b = true;
+    if (int i = FindParameter(name, "trigger"); i >= 0)
+        playback_->values[static_cast<std::size_t>(i)].b = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = FindParameter(name, "trigger"); i >= 0) playback_->values[static_cast<std::size_t>(i)].b = false;
+    if (int i = FindParameter(name, "trigger"); i >= 0)
+        playback_->values[static_cast<std::size_t>(i)].b = false;
 }
 
 // --- states -----------------------------------------------------------------------------------------
@@ -195,7 +201,8 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     Playback& p = *playback_;
     auto it = p.controller->stateIndex.find(state);
     if (it == p.controller->stateIndex.end()) {
-        Report("state " + std::string(state), p.controller->file + " has no state '" + std::string(state) + "'");
+        Report("state " + std::string(state),
+               p.controller->file + " has no state '" + std::string(state) + "'");
         return;
     }
     const StateDef& s = p.controller->states[static_cast<std::size_t>(it->second)];
@@ -241,7 +248,8 @@ void Animator::Tick(float scaledDelta, float unscaledDelta) {
         if (!Enter()) return;
     } else {
         const StateDef& s = held->states[static_cast<std::size_t>(p.state)];
-        const double delta = static_cast<double>(unscaledTime ? unscaledDelta : scaledDelta) * speed * s.speed;
+        const double delta =
+            static_cast<double>(unscaledTime ? unscaledDelta : scaledDelta) * speed * s.speed;
         if (!Advance(delta)) return;
     }
     TakeTransition();
@@ -291,8 +299,10 @@ bool Animator::Advance(double delta) {
         lastLoop = static_cast<long long>(std::floor(to / length));
         // A huge step over a tiny clip fires the events of its last loops only.
         constexpr long long kMaxLoops = 1000;
-        if (forward) firstLoop = std::max(firstLoop, lastLoop - kMaxLoops);
-        else firstLoop = std::min(firstLoop, lastLoop + kMaxLoops);
+        if (forward)
+            firstLoop = std::max(firstLoop, lastLoop - kMaxLoops);
+        else
+            firstLoop = std::min(firstLoop, lastLoop + kMaxLoops);
     }
     const long long step = forward ? 1 : -1;
     for (long long loop = firstLoop;; loop += step) {
@@ -326,8 +336,9 @@ bool Animator::FireEvent(int stateIndex, std::size_t eventIndex, uint64_t serial
         ReadContext ctx(clip->source, world.resources, world.types);
         Arg arg;
         if (!ReadArg(e.arg, op->arg, arg, ctx)) {
-            Report(key + " " + info->name, "event '" + e.call + "' of state '" + stateName + "' does not fit " +
-                                               info->name + "." + e.call + ": " + ctx.error);
+            Report(key + " " + info->name, "event '" + e.call + "' of state '" + stateName +
+                                               "' does not fit " + info->name + "." + e.call + ": " +
+                                               ctx.error);
             continue;
         }
         op->call(info->self(component), arg);
@@ -420,7 +431,8 @@ void Animator::ApplyPose(int stateIndex, float clipTime) {
     Bind(stateIndex);
     Playback& p = *playback_;
     const uint64_t serial = p.serial;
-    const std::shared_ptr<const AnimClip> clip = p.controller->states[static_cast<std::size_t>(stateIndex)].clip;
+    const std::shared_ptr<const AnimClip> clip =
+        p.controller->states[static_cast<std::size_t>(stateIndex)].clip;
     StateBinding& b = p.bindings[static_cast<std::size_t>(stateIndex)];
     for (std::size_t i = 0; i < clip->targets.size(); ++i) {
         const TargetCurves& curves = clip->targets[i];
@@ -447,7 +459,8 @@ void Animator::ApplyPose(int stateIndex, float clipTime) {
                 }
                 case PropertyKind::Euler:
                     if (!turning) {
-                        const bool untouched = target.turned && object->localRotation == target.writtenRotation;
+                        const bool untouched =
+                            target.turned && object->localRotation == target.writtenRotation;
                         euler = untouched ? target.writtenEuler : object->LocalEulerAngles();
                         turning = true;
                     }
@@ -463,7 +476,8 @@ void Animator::ApplyPose(int stateIndex, float clipTime) {
                     Component* component = field.component.Get();
                     if (component && !field.animate(field.self(*component), channel.channel, v)) {
                         Report("channel " + curves.path + " " + channel.property,
-                               "'" + channel.property + "' cannot be animated on '" + curves.path + "'; skipped");
+                               "'" + channel.property + "' cannot be animated on '" + curves.path +
+                                   "'; skipped");
                         field.component.Reset();
                     }
                     break;

@@ -10,8 +10,8 @@
 //       "states": {
 //         "Closed":  {},
 //         "Opening": {"clip": "Animations/DoorSwing", "speed": 2},
-//         "Open":    {"clip": {"curves": [{"path": "Hinge", "property": "localEulerAngles.y", "keys": [[0, 90]]}]}},
-//         "Rattle":  {"clip": "Animations/DoorRattle", "loop": true}
+//         "Open":    {"clip": {"curves": [{"path": "Hinge", "property": "localEulerAngles.y", "keys": [[0,
+//         90]]}]}}, "Rattle":  {"clip": "Animations/DoorRattle", "loop": true}
 //       },
 //       "transitions": [
 //         {"from": "Closed",  "to": "Opening", "when": {"Open": true}},
@@ -51,7 +51,8 @@
 //   length        seconds; defaults to the latest key or event time.
 //   curves        each animates one "property" of the object at "path" (relative to the animator's object,
 //                 "" or left out for the object itself, "Child/Sub" deeper). Its keys are one of
-//                   "keys":   [time, value, inTangent, outTangent] Hermite keys (tangents in value per second;
+//                   "keys":   [time, value, inTangent, outTangent] Hermite keys (tangents in value per
+//                   second;
 //                             a [time, value] key has flat tangents), as in curve fields of scene data,
 //                   "linear": [time, value] keys joined by straight lines,
 //                   "step":   [time, value] keys held until the next key.
@@ -64,12 +65,12 @@
 //                 "arg" is given when the operation takes one.
 //
 // Mistakes (unknown keys, wrong types, unknown parameters, states or properties) are reported with the file,
-// the state or clip and the key, and leave the animator without a controller. Objects or components missing at
-// run time are reported once and their curves skipped.
+// the state or clip and the key, and leave the animator without a controller. Objects or components missing
+// at run time are reported once and their curves skipped.
 //
-// Timing: entering a state shows its start that frame, time advances from the next one. The controller is read in
-// Awake, or on first use when the field is set later. Disabling the animator (or its object) resets it to the
-// default state and the parameters to their defaults.
+// Timing: entering a state shows its start that frame, time advances from the next one. The controller is
+// read in Awake, or on first use when the field is set later. Disabling the animator (or its object) resets
+// it to the default state and the parameters to their defaults.
 
 #include <cstddef>
 #include <cstdint>
@@ -84,14 +85,14 @@ namespace stepstone {
 
 class Animator final : public Component {
     STEPSTONE_COMPONENT(Animator)
-public:
+  public:
     Animator();
     ~Animator() override;
 
     static void Reflect(ClassBuilder<Animator>& c);
 
-    std::string controller;      // resources path of the controller, e.g. "Animations/Door"
-    bool unscaledTime = false;   // UI panels animate in real time so they still move while the game is paused
+    std::string controller;     // resources path of the controller, e.g. "Animations/Door"
+    bool unscaledTime = false;  // UI panels animate in real time so they still move while the game is paused
     float speed = 1;
 
     void SetFloat(std::string_view name, float v);
@@ -104,7 +105,8 @@ public:
     // Jumps to a state; it is entered at the next tick.
     void Play(std::string_view state, float normalizedTime = 0);
     std::string CurrentStateName() const;
-    // Seconds of the current state's clip (0 without one), divided by |speed * state speed| when that is not 0.
+    // Seconds of the current state's clip (0 without one), divided by |speed * state speed| when that is not
+    // 0.
     float CurrentStateLength() const;
     // Elapsed clip time / clip length; keeps growing past 1 (every loop adds 1). A clip of no length reads 1.
     float NormalizedTime() const;
@@ -115,10 +117,11 @@ public:
     // Advanced by the world once per frame after routines, before LateUpdate, only while active and enabled.
     void Tick(float scaledDelta, float unscaledDelta);
 
-private:
+  private:
     struct Playback;
 
-    // The parsed controller is a cache of the `controller` field, so reading it is allowed from const getters.
+    // The parsed controller is a cache of the `controller` field, so reading it is allowed from const
+    // getters.
     bool EnsureLoaded() const;
     static void Restart(Playback& p);
     bool Enter();

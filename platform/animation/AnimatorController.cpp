@@ -23,8 +23,8 @@ std::string Join(const std::vector<std::string>& names) {
     return text.empty() ? "none" : text;
 }
 
-
-// Channels a field type accepts, for the field types animation knows; nullopt for others (checked when bound).
+// Channels a field type accepts, for the field types animation knows; nullopt for others (checked when
+// bound).
 std::optional<std::vector<std::string>> ChannelsOf(const std::string& typeName) {
     using Names = std::vector<std::string>;
     if (typeName == FieldTraits<float>::TypeName() || typeName == FieldTraits<int>::TypeName() ||
@@ -36,8 +36,9 @@ std::optional<std::vector<std::string>> ChannelsOf(const std::string& typeName) 
     return std::nullopt;
 }
 class ControllerReader {
-public:
-    ControllerReader(Resources& resources, const TypeRegistry& types) : resources_(resources), types_(types) {}
+  public:
+    ControllerReader(Resources& resources, const TypeRegistry& types)
+        : resources_(resources), types_(types) {}
 
     std::shared_ptr<const AnimatorController> Read(const Resource& file) {
         auto c = std::make_shared<AnimatorController>();
@@ -46,13 +47,14 @@ public:
     }
     const std::string& Error() const { return error_; }
 
-private:
+  private:
     bool Fail(const std::string& at, const std::string& message) {
         if (error_.empty()) error_ = at + ": " + message;
         return false;
     }
 
-    bool CheckKeys(const Json& j, const std::string& at, std::initializer_list<const char*> keys, const char* what) {
+    bool CheckKeys(const Json& j, const std::string& at, std::initializer_list<const char*> keys,
+                   const char* what) {
         for (auto it = j.begin(); it != j.end(); ++it)
             if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; })) {
                 std::vector<std::string> names(keys.begin(), keys.end());
@@ -63,8 +65,10 @@ private:
 
     bool ReadController(const Json& j, AnimatorController& c) {
         const std::string& at = c.file;
-        if (!j.is_object()) return Fail(at, "expected a controller {\"parameters\", \"states\", ...}, got " + Describe(j));
-        if (!CheckKeys(j, at, {"parameters", "defaultState", "states", "transitions"}, "a controller")) return false;
+        if (!j.is_object())
+            return Fail(at, "expected a controller {\"parameters\", \"states\", ...}, got " + Describe(j));
+        if (!CheckKeys(j, at, {"parameters", "defaultState", "states", "transitions"}, "a controller"))
+            return false;
         if (auto it = j.find("parameters"); it != j.end() && !ReadParameters(*it, at + ": 'parameters'", c))
             return false;
 
@@ -78,10 +82,12 @@ private:
             c.states.push_back({it.key(), nullptr, false, 1});
         }
         for (auto it = states->begin(); it != states->end(); ++it)
-            if (!ReadState(*it, at + ": state '" + it.key() + "'", c.states[c.stateIndex[it.key()]])) return false;
+            if (!ReadState(*it, at + ": state '" + it.key() + "'", c.states[c.stateIndex[it.key()]]))
+                return false;
 
         if (auto it = j.find("defaultState"); it != j.end()) {
-            if (!it->is_string()) return Fail(at, "'defaultState': expected a state name, got " + Describe(*it));
+            if (!it->is_string())
+                return Fail(at, "'defaultState': expected a state name, got " + Describe(*it));
             int index = 0;
             if (!FindState(it->get<std::string>(), at + ": 'defaultState'", c, index)) return false;
             c.defaultState = index;
@@ -92,7 +98,8 @@ private:
         if (auto it = j.find("transitions"); it != j.end()) {
             if (!it->is_array()) return Fail(at, "'transitions': expected a list, got " + Describe(*it));
             for (std::size_t i = 0; i < it->size(); ++i)
-                if (!ReadTransition((*it)[i], at + ": transitions[" + std::to_string(i) + "]", c)) return false;
+                if (!ReadTransition((*it)[i], at + ": transitions[" + std::to_string(i) + "]", c))
+                    return false;
             std::stable_partition(c.transitions.begin(), c.transitions.end(),
                                   [](const TransitionDef& t) { return t.from == kAnyState; });
         }
@@ -118,9 +125,11 @@ private:
             } else if (ReadFloat(v, p.defaultFloat)) {
                 p.type = ParamType::Float;
             } else {
-                return Fail(at + ": '" + p.name + "'",
-                            "expected \"bool\", \"float\", \"trigger\" or a default value (true, false or a number), "
-                            "got " + Describe(v));
+                return Fail(
+                    at + ": '" + p.name + "'",
+                    "expected \"bool\", \"float\", \"trigger\" or a default value (true, false or a number), "
+                    "got " +
+                        Describe(v));
             }
             c.parameterIndex[p.name] = static_cast<int>(c.parameters.size());
             c.parameters.push_back(std::move(p));
@@ -143,7 +152,8 @@ private:
         if (!j.is_object()) return Fail(at, "expected {\"clip\", \"loop\", \"speed\"}, got " + Describe(j));
         if (!CheckKeys(j, at, {"clip", "loop", "speed"}, "a state")) return false;
         if (auto it = j.find("loop"); it != j.end()) {
-            if (!it->is_boolean()) return Fail(at + ": 'loop'", "expected true or false, got " + Describe(*it));
+            if (!it->is_boolean())
+                return Fail(at + ": 'loop'", "expected true or false, got " + Describe(*it));
             state.loop = it->get<bool>();
         }
         if (auto it = j.find("speed"); it != j.end() && !ReadFloat(*it, state.speed))
@@ -173,7 +183,8 @@ private:
     }
 
     bool ReadClip(const Json& j, const std::string& at, AnimClip& clip) {
-        if (!j.is_object()) return Fail(at, "expected a clip {\"length\", \"curves\", \"events\"}, got " + Describe(j));
+        if (!j.is_object())
+            return Fail(at, "expected a clip {\"length\", \"curves\", \"events\"}, got " + Describe(j));
         if (!CheckKeys(j, at, {"length", "curves", "events"}, "a clip")) return false;
         float end = 0;
         if (auto it = j.find("curves"); it != j.end()) {
@@ -193,18 +204,21 @@ private:
             if (!ReadFloat(*it, clip.length) || clip.length < 0)
                 return Fail(at + ": 'length'", "expected seconds (0 or more), got " + Describe(*it));
             if (clip.length < end)
-                return Fail(at + ": 'length'", Number(clip.length) + " s ends before the last key or event at " +
-                                                   Number(end) + " s");
+                return Fail(
+                    at + ": 'length'",
+                    Number(clip.length) + " s ends before the last key or event at " + Number(end) + " s");
         }
         return true;
     }
 
     bool ReadCurve(const Json& j, const std::string& at, AnimClip& clip, float& end) {
-        if (!j.is_object()) return Fail(at, "expected {\"path\", \"property\", \"keys\"}, got " + Describe(j));
+        if (!j.is_object())
+            return Fail(at, "expected {\"path\", \"property\", \"keys\"}, got " + Describe(j));
         if (!CheckKeys(j, at, {"path", "property", "keys", "linear", "step"}, "a curve")) return false;
         std::string path;
         if (auto it = j.find("path"); it != j.end()) {
-            if (!it->is_string()) return Fail(at + ": 'path'", "expected an object path, got " + Describe(*it));
+            if (!it->is_string())
+                return Fail(at + ": 'path'", "expected an object path, got " + Describe(*it));
             path = it->get<std::string>();
         }
         auto property = j.find("property");
@@ -216,14 +230,17 @@ private:
         const char* form = nullptr;
         for (const char* k : {"keys", "linear", "step"})
             if (j.contains(k)) {
-                if (form) return Fail(at, std::string("both '") + form + "' and '" + k + "'; a curve has one of them");
+                if (form)
+                    return Fail(at,
+                                std::string("both '") + form + "' and '" + k + "'; a curve has one of them");
                 form = k;
             }
         if (!form) return Fail(at, "no keys; give \"keys\", \"linear\" or \"step\"");
         const std::string formAt = at + ": '" + form + "'";
         const Json& keys = j[form];
         const bool hermite = std::string_view(form) == "keys";
-        if (!keys.is_array() || keys.empty()) return Fail(formAt, "expected a list of keys, got " + Describe(keys));
+        if (!keys.is_array() || keys.empty())
+            return Fail(formAt, "expected a list of keys, got " + Describe(keys));
         std::vector<CurveKey> read;
         for (const Json& key : keys) {
             CurveKey k;
@@ -242,7 +259,8 @@ private:
             read.push_back(k);
             end = std::max(end, k.time);
         }
-        std::stable_sort(read.begin(), read.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+        std::stable_sort(read.begin(), read.end(),
+                         [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
         if (std::string_view(form) == "linear") {
             auto slope = [&](std::size_t a, std::size_t b) {
                 const float dt = read[b].time - read[a].time;
@@ -259,10 +277,12 @@ private:
 
         auto group = std::find_if(clip.targets.begin(), clip.targets.end(),
                                   [&](const TargetCurves& t) { return t.path == path; });
-        if (group == clip.targets.end()) group = clip.targets.insert(clip.targets.end(), TargetCurves{path, {}});
+        if (group == clip.targets.end())
+            group = clip.targets.insert(clip.targets.end(), TargetCurves{path, {}});
         for (const AnimCurve& other : group->channels)
             if (other.property == channel.property)
-                return Fail(at + ": 'property'", "'" + channel.property + "' of '" + path + "' is animated twice");
+                return Fail(at + ": 'property'",
+                            "'" + channel.property + "' of '" + path + "' is animated twice");
         group->channels.push_back(std::move(channel));
         return true;
     }
@@ -292,9 +312,10 @@ private:
         }
         const ClassInfo* info = types_.Find(head);
         if (!info || rest.empty())
-            return Fail(at, "unknown property '" + text +
-                                "' (expected localPosition.x|y|z, localEulerAngles.x|y|z, localScale.x|y|z, active "
-                                "or Component.field of a registered component)");
+            return Fail(
+                at, "unknown property '" + text +
+                        "' (expected localPosition.x|y|z, localEulerAngles.x|y|z, localScale.x|y|z, active "
+                        "or Component.field of a registered component)");
         const std::size_t dot2 = rest.find('.');
         channel.kind = PropertyKind::Field;
         channel.typeName = head;
@@ -305,15 +326,17 @@ private:
             std::vector<std::string> animatable;
             for (const FieldInfo& f : info->fields)
                 if (f.animate) animatable.push_back(f.name);
-            return Fail(at, "unknown property '" + text + "': " + head + " has no field '" + channel.fieldName +
+            return Fail(at, "unknown property '" + text + "': " + head + " has no field '" +
+                                channel.fieldName +
                                 "' that animation can drive (animatable: " + Join(animatable) + ")");
         }
         if (auto channels = ChannelsOf(field->typeName);
             channels && std::find(channels->begin(), channels->end(), channel.channel) == channels->end()) {
             std::string list;
             for (const std::string& c : *channels) list += (list.empty() ? "." : ", .") + c;
-            return Fail(at, "unknown property '" + text + "': " + head + "." + channel.fieldName + " takes " +
-                                (channels->front().empty() ? std::string("no channel") : "a channel " + list));
+            return Fail(at,
+                        "unknown property '" + text + "': " + head + "." + channel.fieldName + " takes " +
+                            (channels->front().empty() ? std::string("no channel") : "a channel " + list));
         }
         return true;
     }
@@ -340,19 +363,24 @@ private:
     }
 
     bool ReadTransition(const Json& j, const std::string& at, AnimatorController& c) {
-        if (!j.is_object()) return Fail(at, "expected {\"from\", \"to\", \"when\", \"exitTime\"}, got " + Describe(j));
+        if (!j.is_object())
+            return Fail(at, "expected {\"from\", \"to\", \"when\", \"exitTime\"}, got " + Describe(j));
         if (!CheckKeys(j, at, {"from", "to", "when", "exitTime", "duration"}, "a transition")) return false;
         TransitionDef t;
         auto from = j.find("from");
-        if (from == j.end() || !from->is_string()) return Fail(at + ": 'from'", "expected a state name or \"any\"");
-        if (from->get<std::string>() != "any" && !FindState(from->get<std::string>(), at + ": 'from'", c, t.from)) return false;
+        if (from == j.end() || !from->is_string())
+            return Fail(at + ": 'from'", "expected a state name or \"any\"");
+        if (from->get<std::string>() != "any" &&
+            !FindState(from->get<std::string>(), at + ": 'from'", c, t.from))
+            return false;
         auto to = j.find("to");
         if (to == j.end() || !to->is_string()) return Fail(at + ": 'to'", "expected a state name");
         if (!FindState(to->get<std::string>(), at + ": 'to'", c, t.to)) return false;
         if (auto it = j.find("exitTime"); it != j.end()) {
             float exit = 0;
             if (!ReadFloat(*it, exit) || exit < 0)
-                return Fail(at + ": 'exitTime'", "expected a normalized time (0 or more), got " + Describe(*it));
+                return Fail(at + ": 'exitTime'",
+                            "expected a normalized time (0 or more), got " + Describe(*it));
             t.exitTime = exit;
         }
         if (auto it = j.find("duration"); it != j.end()) {
@@ -360,7 +388,8 @@ private:
             if (!ReadFloat(*it, duration) || duration < 0)
                 return Fail(at + ": 'duration'", "expected seconds (0 or more), got " + Describe(*it));
         }
-        if (auto it = j.find("when"); it != j.end() && !ReadConditions(*it, at + ": 'when'", c, t)) return false;
+        if (auto it = j.find("when"); it != j.end() && !ReadConditions(*it, at + ": 'when'", c, t))
+            return false;
         if (t.conditions.empty() && !t.exitTime)
             return Fail(at, "a transition needs conditions in 'when', an 'exitTime', or both");
         c.transitions.push_back(std::move(t));
@@ -375,14 +404,16 @@ private:
             if (p == c.parameterIndex.end()) {
                 std::vector<std::string> names;
                 for (const ParamDef& q : c.parameters) names.push_back(q.name);
-                return Fail(paramAt, "unknown parameter '" + it.key() + "' (parameters: " + Join(names) + ")");
+                return Fail(paramAt,
+                            "unknown parameter '" + it.key() + "' (parameters: " + Join(names) + ")");
             }
             const Json& v = *it;
             ConditionDef cond;
             cond.parameter = p->second;
             switch (c.parameters[static_cast<std::size_t>(p->second)].type) {
                 case ParamType::Trigger:
-                    if (!v.is_boolean() || !v.get<bool>()) return Fail(paramAt, "a trigger condition is true (the trigger is set)");
+                    if (!v.is_boolean() || !v.get<bool>())
+                        return Fail(paramAt, "a trigger condition is true (the trigger is set)");
                     t.waitsOnTrigger = true;
                     t.conditions.push_back(cond);
                     break;
@@ -396,11 +427,15 @@ private:
                     const char* expected = "a float condition is {\"greater\": x} and/or {\"less\": x}";
                     if (!v.is_object() || v.empty()) return Fail(paramAt, expected);
                     for (auto b = v.begin(); b != v.end(); ++b) {
-                        if (b.key() == "greater") cond.test = ConditionTest::Greater;
-                        else if (b.key() == "less") cond.test = ConditionTest::Less;
-                        else return Fail(paramAt, std::string(expected) + ", got key '" + b.key() + "'");
+                        if (b.key() == "greater")
+                            cond.test = ConditionTest::Greater;
+                        else if (b.key() == "less")
+                            cond.test = ConditionTest::Less;
+                        else
+                            return Fail(paramAt, std::string(expected) + ", got key '" + b.key() + "'");
                         if (!ReadFloat(*b, cond.threshold))
-                            return Fail(paramAt + ": '" + b.key() + "'", "expected a number, got " + Describe(*b));
+                            return Fail(paramAt + ": '" + b.key() + "'",
+                                        "expected a number, got " + Describe(*b));
                         t.conditions.push_back(cond);
                     }
                     break;
@@ -420,9 +455,12 @@ private:
 
 const char* ParamTypeName(ParamType type) {
     switch (type) {
-        case ParamType::Float: return "float";
-        case ParamType::Bool: return "bool";
-        case ParamType::Trigger: return "trigger";
+        case ParamType::Float:
+            return "float";
+        case ParamType::Bool:
+            return "bool";
+        case ParamType::Trigger:
+            return "trigger";
     }
     return "?";
 }

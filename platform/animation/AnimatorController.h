@@ -89,7 +89,6 @@ struct AnimatorController {
     std::vector<TransitionDef> transitions;  // "any" transitions first, each group in file order
 };
 
-
 const char* ParamTypeName(ParamType type);
 
 // Shortest text that reads back as the same float: 0.3 rather than 0.30000001192092896.

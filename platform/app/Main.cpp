@@ -6,16 +6,16 @@
 #include <random>
 #include <vector>
 
+#include "platform/app/headless/HeadlessLoop.h"
+#include "platform/app/sdl/GameWindow.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Game.h"
-#include "platform/online/GamesServiceScreen.h"
-#include "platform/input/InputScript.h"
-#include "platform/online/Online.h"
 #include "platform/core/World.h"
-#include "platform/app/headless/HeadlessLoop.h"
+#include "platform/input/InputScript.h"
+#include "platform/online/GamesServiceScreen.h"
+#include "platform/online/Online.h"
 #include "platform/ui/imgui/UILayer.h"
-#include "platform/app/sdl/GameWindow.h"
 
 using namespace stepstone;
 
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     world.devKeys = options.devKeys;
     if (options.quiet)
         world.logSink = [](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+            if (level == LogLevel::Error)
+                std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         };
     RegisterGameTypes(world.types);
     const OnlineSetup online{ServicesFile(options.servicesFile, config.assetsFolder), config.assetsFolder,
@@ -153,7 +154,8 @@ int main(int argc, char** argv) {
     if (replay) {
         return replayResult(loop.Run(*replay));
     }
-    if (options.frames) loop.RunFrames(*options.frames);
+    if (options.frames)
+        loop.RunFrames(*options.frames);
     else
         while (!world.QuitRequested()) loop.RunFrame();
     world.Log("stepstone: stopped after " + std::to_string(loop.FramesRun()) + " frames");

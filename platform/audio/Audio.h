@@ -13,7 +13,7 @@ namespace stepstone {
 class World;
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     // Brings the output in line with every audio player of the world: starts, stops, pauses and
     // restarts voices and follows volume, pitch, pan, loop and position.

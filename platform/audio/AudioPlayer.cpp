@@ -38,14 +38,18 @@ void AudioPlayer::Pause() {
     if (playing_) paused_ = true;
 }
 
-void AudioPlayer::UnPause() { paused_ = false; }
+void AudioPlayer::UnPause() {
+    paused_ = false;
+}
 
 // Enabling follows right after Awake on creation, so this also covers the first play.
 void AudioPlayer::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioPlayer::OnDisable() { Stop(); }
+void AudioPlayer::OnDisable() {
+    Stop();
+}
 
 // Real time, not game time: pausing the game (time scale 0) does not freeze sounds already playing.
 // The clip runs through at its pitch, as the device plays it.
@@ -53,8 +57,10 @@ void AudioPlayer::Update() {
     if (!IsPlaying()) return;
     time_ += GetWorld().time.unscaledDeltaTime * std::fabs(pitch);
     if (clipLength <= 0 || time_ < clipLength) return;
-    if (loop) time_ = std::fmod(time_, clipLength);
-    else Stop();
+    if (loop)
+        time_ = std::fmod(time_, clipLength);
+    else
+        Stop();
 }
 
 }  // namespace stepstone

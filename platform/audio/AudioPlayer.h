@@ -16,13 +16,13 @@ class ClassBuilder;
 class AudioPlayer : public Component {
     STEPSTONE_COMPONENT(AudioPlayer)
 
-public:
+  public:
     static void Reflect(ClassBuilder<AudioPlayer>& c);
 
     std::string clip;
     float volume = 1;
     float pitch = 1;
-    float panStereo = 0;     // -1 left .. 1 right
+    float panStereo = 0;  // -1 left .. 1 right
     bool loop = false;
     float spatialBlend = 0;  // 0: plain stereo, 1: fully positioned in the world
     // Plays whenever the player becomes enabled: on creation, and again after being disabled.
@@ -47,7 +47,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     bool playing_ = false;
     bool paused_ = false;
     float time_ = 0;

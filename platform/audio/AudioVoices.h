@@ -14,10 +14,10 @@
 namespace stepstone {
 
 class AudioVoices : public AudioOutput {
-public:
+  public:
     void Update(World& world) final;
 
-protected:
+  protected:
     struct Voice {
         Ref<AudioPlayer> player;
         std::string clip;     // the clip it last started, still known once the player is gone
@@ -42,7 +42,7 @@ protected:
     // Subclasses forget their voices in their own destructor, while they can still release them.
     void ReleaseAll();
 
-private:
+  private:
     void Forget(Voice& voice, World& world);
 
     std::unordered_map<const AudioPlayer*, Voice> voices_;

@@ -21,7 +21,7 @@ constexpr int32_t LibraryId = 2;
 static_assert(std::endian::native == std::endian::little, "the save format is little-endian");
 
 class Writer {
-public:
+  public:
     std::vector<uint8_t> bytes;
 
     void U8(uint8_t v) { bytes.push_back(v); }
@@ -48,22 +48,42 @@ public:
             case NrbfPrimitive::Boolean:
                 U8(std::holds_alternative<bool>(m.value) && std::get<bool>(m.value));
                 break;
-            case NrbfPrimitive::Byte: Raw(static_cast<uint8_t>(i)); break;
-            case NrbfPrimitive::SByte: Raw(static_cast<int8_t>(i)); break;
-            case NrbfPrimitive::Int16: Raw(static_cast<int16_t>(i)); break;
-            case NrbfPrimitive::UInt16: Raw(static_cast<uint16_t>(i)); break;
-            case NrbfPrimitive::Int32: Raw(static_cast<int32_t>(i)); break;
-            case NrbfPrimitive::UInt32: Raw(static_cast<uint32_t>(i)); break;
-            case NrbfPrimitive::Int64: Raw(i); break;
-            case NrbfPrimitive::UInt64: Raw(static_cast<uint64_t>(i)); break;
-            case NrbfPrimitive::Single: Raw(static_cast<float>(d)); break;
-            case NrbfPrimitive::Double: Raw(d); break;
+            case NrbfPrimitive::Byte:
+                Raw(static_cast<uint8_t>(i));
+                break;
+            case NrbfPrimitive::SByte:
+                Raw(static_cast<int8_t>(i));
+                break;
+            case NrbfPrimitive::Int16:
+                Raw(static_cast<int16_t>(i));
+                break;
+            case NrbfPrimitive::UInt16:
+                Raw(static_cast<uint16_t>(i));
+                break;
+            case NrbfPrimitive::Int32:
+                Raw(static_cast<int32_t>(i));
+                break;
+            case NrbfPrimitive::UInt32:
+                Raw(static_cast<uint32_t>(i));
+                break;
+            case NrbfPrimitive::Int64:
+                Raw(i);
+                break;
+            case NrbfPrimitive::UInt64:
+                Raw(static_cast<uint64_t>(i));
+                break;
+            case NrbfPrimitive::Single:
+                Raw(static_cast<float>(d));
+                break;
+            case NrbfPrimitive::Double:
+                Raw(d);
+                break;
         }
     }
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(std::span<const uint8_t> data) : data_(data) {}
 
     std::string error;
@@ -80,7 +100,9 @@ public:
         return true;
     }
     template <class T>
-    bool Raw(T& v) { return Bytes(&v, sizeof(T)); }
+    bool Raw(T& v) {
+        return Bytes(&v, sizeof(T));
+    }
     bool String(std::string& out) {
         std::size_t n = 0;
         for (int shift = 0;; shift += 7) {
@@ -112,21 +134,31 @@ public:
                 m.value = b == 1;
                 return true;
             }
-            case NrbfPrimitive::Byte: return Integer<uint8_t>(m);
-            case NrbfPrimitive::SByte: return Integer<int8_t>(m);
-            case NrbfPrimitive::Int16: return Integer<int16_t>(m);
-            case NrbfPrimitive::UInt16: return Integer<uint16_t>(m);
-            case NrbfPrimitive::Int32: return Integer<int32_t>(m);
-            case NrbfPrimitive::UInt32: return Integer<uint32_t>(m);
-            case NrbfPrimitive::Int64: return Integer<int64_t>(m);
-            case NrbfPrimitive::UInt64: return Integer<uint64_t>(m);
-            case NrbfPrimitive::Single: return Floating<float>(m);
-            case NrbfPrimitive::Double: return Floating<double>(m);
+            case NrbfPrimitive::Byte:
+                return Integer<uint8_t>(m);
+            case NrbfPrimitive::SByte:
+                return Integer<int8_t>(m);
+            case NrbfPrimitive::Int16:
+                return Integer<int16_t>(m);
+            case NrbfPrimitive::UInt16:
+                return Integer<uint16_t>(m);
+            case NrbfPrimitive::Int32:
+                return Integer<int32_t>(m);
+            case NrbfPrimitive::UInt32:
+                return Integer<uint32_t>(m);
+            case NrbfPrimitive::Int64:
+                return Integer<int64_t>(m);
+            case NrbfPrimitive::UInt64:
+                return Integer<uint64_t>(m);
+            case NrbfPrimitive::Single:
+                return Floating<float>(m);
+            case NrbfPrimitive::Double:
+                return Floating<double>(m);
         }
         return Fail("unknown primitive type");
     }
 
-private:
+  private:
     template <class T>
     bool Integer(NrbfMember& m) {
         T v{};
@@ -148,10 +180,18 @@ private:
 
 bool KnownPrimitive(uint8_t code) {
     switch (static_cast<NrbfPrimitive>(code)) {
-        case NrbfPrimitive::Boolean: case NrbfPrimitive::Byte: case NrbfPrimitive::SByte:
-        case NrbfPrimitive::Int16: case NrbfPrimitive::UInt16: case NrbfPrimitive::Int32:
-        case NrbfPrimitive::UInt32: case NrbfPrimitive::Int64: case NrbfPrimitive::UInt64:
-        case NrbfPrimitive::Single: case NrbfPrimitive::Double: return true;
+        case NrbfPrimitive::Boolean:
+        case NrbfPrimitive::Byte:
+        case NrbfPrimitive::SByte:
+        case NrbfPrimitive::Int16:
+        case NrbfPrimitive::UInt16:
+        case NrbfPrimitive::Int32:
+        case NrbfPrimitive::UInt32:
+        case NrbfPrimitive::Int64:
+        case NrbfPrimitive::UInt64:
+        case NrbfPrimitive::Single:
+        case NrbfPrimitive::Double:
+            return true;
     }
     return false;
 }
@@ -242,8 +282,8 @@ std::optional<NrbfRecord> ReadNrbf(std::span<const uint8_t> bytes, std::string* 
     }
     int32_t libraryId = 0;
     if (!r.Raw(libraryId)) return failed();
-    const auto library = std::find_if(libraries.begin(), libraries.end(),
-                                      [&](const auto& l) { return l.first == libraryId; });
+    const auto library =
+        std::find_if(libraries.begin(), libraries.end(), [&](const auto& l) { return l.first == libraryId; });
     if (library == libraries.end())
         return r.Fail("the class names library " + std::to_string(libraryId) + ", which is not in the data"),
                failed();

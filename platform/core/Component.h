@@ -27,24 +27,26 @@ class World;
 struct ClassInfo;
 
 // Every component class names itself once; the name is the "type" used in scene data.
-#define STEPSTONE_COMPONENT(Class)                                   \
-public:                                                              \
-    static constexpr const char* TypeName = #Class;                  \
-    const char* GetTypeName() const override { return TypeName; }   \
-                                                                     \
-private:
+#define STEPSTONE_COMPONENT(Class)                  \
+  public:                                           \
+    static constexpr const char* TypeName = #Class; \
+    const char* GetTypeName() const override {      \
+        return TypeName;                            \
+    }                                               \
+                                                    \
+  private:
 
 // A solid contact reported by the physics backend.
 struct Collision {
     SceneObject* other = nullptr;
     Vec3 point;
     Vec3 normal;
-    Vec3 impulse;          // total impulse of the contact this step
+    Vec3 impulse;  // total impulse of the contact this step
     Vec3 relativeVelocity;
 };
 
 class Component : public Object {
-public:
+  public:
     virtual const char* GetTypeName() const = 0;
 
     SceneObject& Owner() const { return *owner_; }
@@ -74,7 +76,7 @@ public:
     virtual void OnPointerDrag() {}
     virtual void OnPointerUp() {}
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     friend class SceneBuilder;
@@ -83,9 +85,9 @@ private:
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;
-    bool enableNotified_ = false;   // OnEnable delivered without a matching OnDisable yet
+    bool enableNotified_ = false;  // OnEnable delivered without a matching OnDisable yet
     bool destroyPending_ = false;
-    bool finalized_ = false;        // destruction callbacks have run; freed at the end of the frame
+    bool finalized_ = false;  // destruction callbacks have run; freed at the end of the frame
 };
 
 // dynamic_cast for components, quicker on the single-inheritance chains components are made of: a
@@ -115,7 +117,7 @@ enum class InstanceRule {
 };
 
 class Behaviour : public Component {
-public:
+  public:
     // --- stepwise routines ---------------------------------------------------------------
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
@@ -133,7 +135,7 @@ public:
     template <class T>
     bool Claim(Ref<T>& slot, InstanceRule rule);
 
-private:
+  private:
     void YieldSlot(InstanceRule rule);
     void MarkSurvive();
 };

@@ -109,7 +109,8 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, std::string* 
 }
 
 bool AppendLine(const fs::path& path, std::string_view line, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return Fail(error, path, ErrnoText(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -171,11 +172,16 @@ std::optional<std::string> ReadFile(const fs::path& path, std::size_t maxBytes, 
 
 std::string_view Describe(ReadFailure failure) {
     switch (failure) {
-        case ReadFailure::None: return "";
-        case ReadFailure::Missing: return "no such file";
-        case ReadFailure::NotAFile: return "not a regular file";
-        case ReadFailure::TooLarge: return "too large";
-        case ReadFailure::Unreadable: return "cannot be read";
+        case ReadFailure::None:
+            return "";
+        case ReadFailure::Missing:
+            return "no such file";
+        case ReadFailure::NotAFile:
+            return "not a regular file";
+        case ReadFailure::TooLarge:
+            return "too large";
+        case ReadFailure::Unreadable:
+            return "cannot be read";
     }
     return "cannot be read";
 }

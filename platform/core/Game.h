@@ -22,7 +22,7 @@ enum class ReplayStatus { Running, Finished, Failed };
 // A recorded solution being played on a world that has just loaded the boot scene. The frame loop asks
 // for each frame's input before the frame and reports the frame when it has run.
 class LevelReplay {
-public:
+  public:
     virtual ~LevelReplay() = default;
     virtual std::vector<InputEvent> NextFrameInput() = 0;
     virtual ReplayStatus AfterFrame() = 0;

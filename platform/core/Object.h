@@ -11,13 +11,13 @@
 namespace stepstone {
 
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
-private:
+  private:
     template <class T>
     friend class Ref;
     // Expires with the object; handles watch it through weak pointers.
@@ -26,15 +26,14 @@ private:
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : object_(object) {
         if (object) life_ = static_cast<const Object*>(object)->life_;
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return life_.expired() ? nullptr : object_; }
     T* operator->() const { return Get(); }
@@ -44,10 +43,12 @@ public:
 
     // Equality compares the live objects, so two expired handles are equal (both empty).
     template <class U>
-    bool operator==(const Ref<U>& other) const { return Get() == other.Get(); }
+    bool operator==(const Ref<U>& other) const {
+        return Get() == other.Get();
+    }
     bool operator==(const T* other) const { return Get() == other; }
 
-private:
+  private:
     T* object_ = nullptr;
     std::weak_ptr<char> life_;
 };

@@ -94,7 +94,8 @@ void Preferences::SetAsideDamaged(std::string_view problem) {
 void Preferences::Save() {
     lastError.clear();
     const bool written = WriteFileAtomic(file, Encode(values), &lastError);
-    if (!written && !writeFailing && reportWriteError) reportWriteError("could not save " + file.string() + ": " + lastError);
+    if (!written && !writeFailing && reportWriteError)
+        reportWriteError("could not save " + file.string() + ": " + lastError);
     writeFailing = !written;
 }
 

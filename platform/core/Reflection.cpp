@@ -28,12 +28,24 @@ void ReadContext::DeferReference(std::string path, Binder bind) {
 }
 
 namespace json_access {
-bool IsNull(const Json& j) { return j.is_null(); }
-bool IsArray(const Json& j) { return j.is_array(); }
-bool IsObject(const Json& j) { return j.is_object(); }
-bool IsString(const Json& j) { return j.is_string(); }
-std::size_t Size(const Json& j) { return j.size(); }
-const Json& At(const Json& j, std::size_t index) { return j[index]; }
+bool IsNull(const Json& j) {
+    return j.is_null();
+}
+bool IsArray(const Json& j) {
+    return j.is_array();
+}
+bool IsObject(const Json& j) {
+    return j.is_object();
+}
+bool IsString(const Json& j) {
+    return j.is_string();
+}
+std::size_t Size(const Json& j) {
+    return j.size();
+}
+const Json& At(const Json& j, std::size_t index) {
+    return j[index];
+}
 // Writes only as much of the value as the message shows, without recursion: a damaged file may hold a
 // value nested many thousands deep, or texts megabytes long.
 std::string Describe(const Json& j) {
@@ -120,7 +132,9 @@ bool ReadHexColor(const std::string& text, Color& value) {
 
 }  // namespace
 
-const char* FieldTraits<bool>::TypeName() { return "bool"; }
+const char* FieldTraits<bool>::TypeName() {
+    return "bool";
+}
 bool FieldTraits<bool>::Read(const Json& j, bool& value, ReadContext& ctx) {
     if (!j.is_boolean()) return ctx.Fail("expected true or false, got " + Describe(j));
     value = j.get<bool>();
@@ -132,7 +146,9 @@ bool FieldTraits<bool>::Animate(bool& value, std::string_view channel, float x) 
     return true;
 }
 
-const char* FieldTraits<int>::TypeName() { return "integer"; }
+const char* FieldTraits<int>::TypeName() {
+    return "integer";
+}
 bool FieldTraits<int>::Read(const Json& j, int& value, ReadContext& ctx) {
     if (!j.is_number_integer()) return ctx.Fail("expected a whole number, got " + Describe(j));
     const auto v = j.get<int64_t>();
@@ -147,7 +163,9 @@ bool FieldTraits<int>::Animate(int& value, std::string_view channel, float x) {
     return true;
 }
 
-const char* FieldTraits<float>::TypeName() { return "number"; }
+const char* FieldTraits<float>::TypeName() {
+    return "number";
+}
 bool FieldTraits<float>::Read(const Json& j, float& value, ReadContext& ctx) {
     if (!ReadFloat(j, value)) return ctx.Fail("expected a number, got " + Describe(j));
     return true;
@@ -158,7 +176,9 @@ bool FieldTraits<float>::Animate(float& value, std::string_view channel, float x
     return true;
 }
 
-const char* FieldTraits<Vec2>::TypeName() { return "[x, y]"; }
+const char* FieldTraits<Vec2>::TypeName() {
+    return "[x, y]";
+}
 bool FieldTraits<Vec2>::Read(const Json& j, Vec2& value, ReadContext& ctx) {
     float v[2];
     if (!ReadFloats(j, v, 2)) return ctx.Fail("expected [x, y], got " + Describe(j));
@@ -166,13 +186,18 @@ bool FieldTraits<Vec2>::Read(const Json& j, Vec2& value, ReadContext& ctx) {
     return true;
 }
 bool FieldTraits<Vec2>::Animate(Vec2& value, std::string_view channel, float x) {
-    if (channel == "x") value.x = x;
-    else if (channel == "y") value.y = x;
-    else return false;
+    if (channel == "x")
+        value.x = x;
+    else if (channel == "y")
+        value.y = x;
+    else
+        return false;
     return true;
 }
 
-const char* FieldTraits<Vec3>::TypeName() { return "[x, y, z]"; }
+const char* FieldTraits<Vec3>::TypeName() {
+    return "[x, y, z]";
+}
 bool FieldTraits<Vec3>::Read(const Json& j, Vec3& value, ReadContext& ctx) {
     float v[3];
     if (!ReadFloats(j, v, 3)) return ctx.Fail("expected [x, y, z], got " + Describe(j));
@@ -180,14 +205,20 @@ bool FieldTraits<Vec3>::Read(const Json& j, Vec3& value, ReadContext& ctx) {
     return true;
 }
 bool FieldTraits<Vec3>::Animate(Vec3& value, std::string_view channel, float x) {
-    if (channel == "x") value.x = x;
-    else if (channel == "y") value.y = x;
-    else if (channel == "z") value.z = x;
-    else return false;
+    if (channel == "x")
+        value.x = x;
+    else if (channel == "y")
+        value.y = x;
+    else if (channel == "z")
+        value.z = x;
+    else
+        return false;
     return true;
 }
 
-const char* FieldTraits<Color>::TypeName() { return "colour"; }
+const char* FieldTraits<Color>::TypeName() {
+    return "colour";
+}
 bool FieldTraits<Color>::Read(const Json& j, Color& value, ReadContext& ctx) {
     float v[4] = {1, 1, 1, 1};
     if (j.is_string() && ReadHexColor(j.get<std::string>(), value)) return true;
@@ -198,22 +229,31 @@ bool FieldTraits<Color>::Read(const Json& j, Color& value, ReadContext& ctx) {
     return ctx.Fail("expected [r, g, b], [r, g, b, a] or \"#RRGGBB(AA)\", got " + Describe(j));
 }
 bool FieldTraits<Color>::Animate(Color& value, std::string_view channel, float x) {
-    if (channel == "r") value.r = x;
-    else if (channel == "g") value.g = x;
-    else if (channel == "b") value.b = x;
-    else if (channel == "a") value.a = x;
-    else return false;
+    if (channel == "r")
+        value.r = x;
+    else if (channel == "g")
+        value.g = x;
+    else if (channel == "b")
+        value.b = x;
+    else if (channel == "a")
+        value.a = x;
+    else
+        return false;
     return true;
 }
 
-const char* FieldTraits<std::string>::TypeName() { return "text"; }
+const char* FieldTraits<std::string>::TypeName() {
+    return "text";
+}
 bool FieldTraits<std::string>::Read(const Json& j, std::string& value, ReadContext& ctx) {
     if (!j.is_string()) return ctx.Fail("expected text, got " + Describe(j));
     value = j.get<std::string>();
     return true;
 }
 
-const char* FieldTraits<Quat>::TypeName() { return "rotation [x, y, z] in degrees"; }
+const char* FieldTraits<Quat>::TypeName() {
+    return "rotation [x, y, z] in degrees";
+}
 bool FieldTraits<Quat>::Read(const Json& j, Quat& value, ReadContext& ctx) {
     float v[3];
     if (!ReadFloats(j, v, 3)) return ctx.Fail("expected angles [x, y, z] in degrees, got " + Describe(j));
@@ -221,14 +261,17 @@ bool FieldTraits<Quat>::Read(const Json& j, Quat& value, ReadContext& ctx) {
     return true;
 }
 
-const char* FieldTraits<Curve>::TypeName() { return "curve"; }
+const char* FieldTraits<Curve>::TypeName() {
+    return "curve";
+}
 bool FieldTraits<Curve>::Read(const Json& j, Curve& value, ReadContext& ctx) {
     if (!j.is_array()) return ctx.Fail("expected a list of [time, value, inTangent, outTangent] keys");
     value = Curve{};
     for (const Json& key : j) {
         float k[4] = {0, 0, 0, 0};
         if (!(ReadFloats(key, k, 4) || ReadFloats(key, k, 2)))
-            return ctx.Fail("expected a key [time, value] or [time, value, inTangent, outTangent], got " + Describe(key));
+            return ctx.Fail("expected a key [time, value] or [time, value, inTangent, outTangent], got " +
+                            Describe(key));
         value.AddKey({k[0], k[1], k[2], k[3]});
     }
     return true;
@@ -278,7 +321,8 @@ bool ReadEnumValue(const Json& j, const std::vector<std::string>& names, int& in
             }
         return ctx.Fail("unknown value " + j.dump() + " (one of: " + choices + ")");
     }
-    if (j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<int64_t>() < static_cast<int64_t>(names.size())) {
+    if (j.is_number_integer() && j.get<int64_t>() >= 0 &&
+        j.get<int64_t>() < static_cast<int64_t>(names.size())) {
         index = j.get<int>();
         return true;
     }
@@ -304,11 +348,16 @@ bool ReadRecord(const Json& j, void* self, const std::vector<FieldInfo>& fields,
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Bool: return "true or false";
-        case ArgKind::Int: return "a whole number";
-        case ArgKind::Float: return "a number";
-        case ArgKind::String: return "text";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Bool:
+            return "true or false";
+        case ArgKind::Int:
+            return "a whole number";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::String:
+            return "text";
     }
     return "?";
 }
@@ -318,17 +367,26 @@ bool ReadArg(const Json& j, ArgKind kind, Arg& arg, ReadContext& ctx) {
     arg.kind = kind;
     bool ok = false;
     switch (kind) {
-        case ArgKind::None: ok = j.is_null(); break;
-        case ArgKind::Bool: ok = j.is_boolean() && (arg.b = j.get<bool>(), true); break;
+        case ArgKind::None:
+            ok = j.is_null();
+            break;
+        case ArgKind::Bool:
+            ok = j.is_boolean() && (arg.b = j.get<bool>(), true);
+            break;
         case ArgKind::Int:
             ok = j.is_number_integer() && j.get<int64_t>() >= std::numeric_limits<int>::min() &&
                  j.get<int64_t>() <= std::numeric_limits<int>::max();
             if (ok) arg.i = j.get<int>();
             break;
-        case ArgKind::Float: ok = ReadFloat(j, arg.f); break;
-        case ArgKind::String: ok = j.is_string() && (arg.s = j.get<std::string>(), true); break;
+        case ArgKind::Float:
+            ok = ReadFloat(j, arg.f);
+            break;
+        case ArgKind::String:
+            ok = j.is_string() && (arg.s = j.get<std::string>(), true);
+            break;
     }
-    if (!ok) return ctx.Fail(std::string("the operation takes ") + ArgKindName(kind) + ", got " + Describe(j));
+    if (!ok)
+        return ctx.Fail(std::string("the operation takes ") + ArgKindName(kind) + ", got " + Describe(j));
     return true;
 }
 
@@ -373,7 +431,8 @@ namespace {
 
 bool ReadAction(const Json& j, Action& action, ReadContext& ctx) {
     if (!j.is_object() || !j.contains("target"))
-        return ctx.Fail("an action is {\"target\": path, and one of \"setActive\", \"enable\", \"disable\", \"call\"}");
+        return ctx.Fail(
+            "an action is {\"target\": path, and one of \"setActive\", \"enable\", \"disable\", \"call\"}");
     std::string path;
     if (!ReadObjectPath(j["target"], path, ctx)) return false;
     if (path.empty()) return ctx.Fail("an action needs a target object");
@@ -401,15 +460,19 @@ bool ReadAction(const Json& j, Action& action, ReadContext& ctx) {
             const ClassInfo* info = ctx.types.Find(componentType);
             if (!info) return ctx.Fail("unknown component type '" + componentType + "'");
             action.operation = info->FindOperation(text.substr(dot + 1));
-            if (!action.operation) return ctx.Fail(componentType + " has no operation '" + text.substr(dot + 1) + "'");
+            if (!action.operation)
+                return ctx.Fail(componentType + " has no operation '" + text.substr(dot + 1) + "'");
             const Json noArg;
-            if (!ReadArg(j.contains("arg") ? j["arg"] : noArg, action.operation->arg, action.arg, ctx)) return false;
+            if (!ReadArg(j.contains("arg") ? j["arg"] : noArg, action.operation->arg, action.arg, ctx))
+                return false;
         } else {
             return ctx.Fail("unknown action key '" + key + "'");
         }
     }
-    if (verbs != 1) return ctx.Fail("an action does exactly one of \"setActive\", \"enable\", \"disable\", \"call\"");
-    if (j.contains("arg") && action.kind != Action::Kind::Call) return ctx.Fail("\"arg\" belongs to \"call\"");
+    if (verbs != 1)
+        return ctx.Fail("an action does exactly one of \"setActive\", \"enable\", \"disable\", \"call\"");
+    if (j.contains("arg") && action.kind != Action::Kind::Call)
+        return ctx.Fail("\"arg\" belongs to \"call\"");
     if (!componentType.empty()) {
         action.classInfo = ctx.types.Find(componentType);
         if (!action.classInfo) return ctx.Fail("unknown component type '" + componentType + "'");
@@ -445,7 +508,9 @@ void ActionList::Run() const {
         SceneObject* target = a.target.Get();
         if (!target || target->IsDestroyPending()) continue;
         switch (a.kind) {
-            case Action::Kind::SetActive: target->SetActive(a.value); break;
+            case Action::Kind::SetActive:
+                target->SetActive(a.value);
+                break;
             case Action::Kind::SetEnabled:
                 if (Component* c = a.component.Get()) c->SetEnabled(a.value);
                 break;

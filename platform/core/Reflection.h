@@ -6,7 +6,8 @@
 //     void Door::Reflect(ClassBuilder<Door>& c) {
 //         c.Field("openSpeed", &Door::openSpeed);
 //         c.Field("animator", &Door::animator);        // Ref<Animator>: an object path in the data
-//         c.Operation("Open", &Door::Open);              // callable by timed calls, actions and animation events
+//         c.Operation("Open", &Door::Open);              // callable by timed calls, actions and animation
+//         events
 //     }
 //
 // and the game lists its classes in one place (`TypeRegistry::Add<Door>()`). Scene data sets fields by
@@ -41,7 +42,7 @@ class TypeRegistry;
 // What the reader of one file knows while it sets fields. Object references are bound after every
 // object of the file exists, so a field may name an object that comes later in the file.
 class ReadContext {
-public:
+  public:
     ReadContext(std::string fileName, Resources& resourceLoader, const TypeRegistry& registry)
         : file(std::move(fileName)), resources(resourceLoader), types(registry) {}
 
@@ -84,13 +85,14 @@ bool ForEachMember(const Json& j, const std::function<bool(const std::string&, c
 // --- field types -------------------------------------------------------------------------------
 
 template <class T, class Enable = void>
-struct FieldTraits;  // Read(json, value, ctx) -> bool; TypeName(); optionally Animate(value, channel, x) -> bool
+struct FieldTraits;  // Read(json, value, ctx) -> bool; TypeName(); optionally Animate(value, channel, x) ->
+                     // bool
 
-#define STEPSTONE_SCALAR_FIELD(Type)                                \
-    template <>                                                     \
-    struct FieldTraits<Type> {                                      \
-        static const char* TypeName();                              \
-        static bool Read(const Json& j, Type& value, ReadContext& ctx); \
+#define STEPSTONE_SCALAR_FIELD(Type)                                         \
+    template <>                                                              \
+    struct FieldTraits<Type> {                                               \
+        static const char* TypeName();                                       \
+        static bool Read(const Json& j, Type& value, ReadContext& ctx);      \
         static bool Animate(Type& value, std::string_view channel, float x); \
     };
 STEPSTONE_SCALAR_FIELD(bool)
@@ -195,45 +197,64 @@ struct FieldInfo {
 
 namespace detail {
 template <class T>
-concept Animatable = requires(T& v, std::string_view c, float x) { FieldTraits<T>::Animate(v, c, x); };
+concept Animatable = requires(T& v, std::string_view c, float x) {
+    FieldTraits<T>::Animate(v, c, x);
+};
 
 template <class A>
 constexpr ArgKind ArgKindOf() {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
-    else static_assert(sizeof(D) == 0, "operations take no argument or one bool, int, enum, float or text");
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+        return ArgKind::String;
+    else
+        static_assert(sizeof(D) == 0, "operations take no argument or one bool, int, enum, float or text");
 }
 
 template <class A>
 decltype(auto) ArgValue(const Arg& arg) {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return arg.b;
-    else if constexpr (std::is_same_v<D, int>) return arg.i;
-    else if constexpr (std::is_enum_v<D>) return static_cast<D>(arg.i);
-    else if constexpr (std::is_same_v<D, float>) return arg.f;
-    else if constexpr (std::is_same_v<D, std::string_view>) return std::string_view(arg.s);
-    else return (arg.s);
+    if constexpr (std::is_same_v<D, bool>)
+        return arg.b;
+    else if constexpr (std::is_same_v<D, int>)
+        return arg.i;
+    else if constexpr (std::is_enum_v<D>)
+        return static_cast<D>(arg.i);
+    else if constexpr (std::is_same_v<D, float>)
+        return arg.f;
+    else if constexpr (std::is_same_v<D, std::string_view>)
+        return std::string_view(arg.s);
+    else
+        return (arg.s);
 }
 
 // Argument list of a member function pointer or of a lambda's call operator.
 template <class F>
 struct Signature : Signature<decltype(&F::operator())> {};
 template <class R, class C, class... A>
-struct Signature<R (C::*)(A...)> { using Args = std::tuple<A...>; static constexpr bool member = true; };
+struct Signature<R (C::*)(A...)> {
+    using Args = std::tuple<A...>;
+    static constexpr bool member = true;
+};
 template <class R, class C, class... A>
-struct Signature<R (C::*)(A...) const> { using Args = std::tuple<A...>; static constexpr bool member = true; };
+struct Signature<R (C::*)(A...) const> {
+    using Args = std::tuple<A...>;
+    static constexpr bool member = true;
+};
 }  // namespace detail
 
 // --- class descriptions --------------------------------------------------------------------------
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     template <class M, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     void Field(std::string name, M C::*member) {
         FieldInfo f;
         f.name = std::move(name);
@@ -250,7 +271,7 @@ public:
 
     // An enumeration written by name (or by its number) in the data.
     template <class E, class C>
-        requires std::is_enum_v<E> && std::is_base_of_v<C, T>
+    requires std::is_enum_v<E> && std::is_base_of_v<C, T>
     void Field(std::string name, E C::*member, std::initializer_list<const char*> names) {
         FieldInfo f;
         f.name = std::move(name);
@@ -289,7 +310,7 @@ public:
 
     // Takes over the fields and operations of a registered base class.
     template <class B>
-        requires std::is_base_of_v<B, T>
+    requires std::is_base_of_v<B, T>
     void Inherit() {
         ClassBuilder<B> base;
         B::Reflect(base);
@@ -306,7 +327,9 @@ public:
         }
         for (OperationInfo& o : base.operations) {
             OperationInfo p = o;
-            p.call = [c = o.call](void* self, const Arg& arg) { c(static_cast<B*>(static_cast<T*>(self)), arg); };
+            p.call = [c = o.call](void* self, const Arg& arg) {
+                c(static_cast<B*>(static_cast<T*>(self)), arg);
+            };
             operations.push_back(std::move(p));
         }
     }
@@ -314,20 +337,24 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
 
-private:
+  private:
     static bool ReadEnum(const Json& j, const std::vector<std::string>& names, int& index, ReadContext& ctx);
 };
 
 bool ReadEnumValue(const Json& j, const std::vector<std::string>& names, int& index, ReadContext& ctx);
 
 template <class T>
-bool ClassBuilder<T>::ReadEnum(const Json& j, const std::vector<std::string>& names, int& index, ReadContext& ctx) {
+bool ClassBuilder<T>::ReadEnum(const Json& j, const std::vector<std::string>& names, int& index,
+                               ReadContext& ctx) {
     return ReadEnumValue(j, names, index, ctx);
 }
 
-// Plain data records used as field values (a sound entry, a key frame): `static void Reflect(ClassBuilder<S>&)`.
+// Plain data records used as field values (a sound entry, a key frame): `static void
+// Reflect(ClassBuilder<S>&)`.
 template <class S>
-concept ReflectedStruct = !std::is_base_of_v<Component, S> && requires(ClassBuilder<S>& b) { S::Reflect(b); };
+concept ReflectedStruct = !std::is_base_of_v<Component, S> && requires(ClassBuilder<S> & b) {
+    S::Reflect(b);
+};
 
 bool ReadRecord(const Json& j, void* self, const std::vector<FieldInfo>& fields, ReadContext& ctx);
 
@@ -353,7 +380,7 @@ struct ClassInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     template <class T>
     void Add() {
         ClassBuilder<T> b;
@@ -373,7 +400,7 @@ public:
     // or the argument kind does not match.
     bool Call(Component& component, std::string_view operation, const Arg& arg = {}) const;
 
-private:
+  private:
     // "type" and "enabled" are taken by the component itself in scene data.
     void Store(ClassInfo info);
 
@@ -385,7 +412,8 @@ private:
 // One step of an action list set in scene data:
 //   {"target": "Door", "setActive": true}
 //   {"target": "Door", "enable": "Door"}            {"target": "Door", "disable": "Door"}
-//   {"target": "Door", "call": "Door.Open"}         {"target": "HUD", "call": "GameplayUI.ShowKeys", "arg": 2}
+//   {"target": "Door", "call": "Door.Open"}         {"target": "HUD", "call": "GameplayUI.ShowKeys", "arg":
+//   2}
 struct Action {
     enum class Kind { SetActive, SetEnabled, Call };
     Kind kind = Kind::SetActive;
@@ -411,8 +439,9 @@ struct FieldTraits<ActionList> {
 };
 
 template <class T>
-bool FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::Read(const Json& j, Ref<T>& value,
-                                                                                     ReadContext& ctx) {
+bool FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::Read(const Json& j,
+                                                                                  Ref<T>& value,
+                                                                                  ReadContext& ctx) {
     value.Reset();
     std::string path;
     if (!ReadObjectPath(j, path, ctx)) return false;
@@ -420,8 +449,10 @@ bool FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::Rea
     ctx.DeferReference(path, [&value](SceneObject& object) -> std::string {
         T* component = object.GetComponent<T>();
         if (!component) {
-            if constexpr (requires { T::TypeName; }) return std::string("the object has no ") + T::TypeName;
-            else return "the object has no component of the expected kind";
+            if constexpr (requires { T::TypeName; })
+                return std::string("the object has no ") + T::TypeName;
+            else
+                return "the object has no component of the expected kind";
         }
         value = component;
         return {};

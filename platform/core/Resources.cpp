@@ -76,12 +76,14 @@ std::vector<const Resource*> Resources::LoadAll(std::string_view folder) {
     std::error_code ec;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(assets_ / "resources" / folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            names.push_back(entry.path().stem().string());
     if (ec) {
         lastError_ = "resources/" + std::string(folder) + ": no such folder";
         return found;
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
     for (const std::string& name : names)
         if (const Resource* r = Load(std::string(folder) + "/" + name)) found.push_back(r);
     return found;
@@ -108,7 +110,8 @@ std::unique_ptr<Json> ParseJson(std::string_view text, std::string& error) {
 bool NaturalLess(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        const bool da = std::isdigit(static_cast<unsigned char>(a[i])), db = std::isdigit(static_cast<unsigned char>(b[j]));
+        const bool da = std::isdigit(static_cast<unsigned char>(a[i])),
+                   db = std::isdigit(static_cast<unsigned char>(b[j]));
         if (da && db) {
             const std::size_t si = i, sj = j;
             while (i < a.size() && std::isdigit(static_cast<unsigned char>(a[i]))) ++i;

@@ -17,13 +17,13 @@ using Json = nlohmann::json;
 struct Resource {
     Resource();
     ~Resource();
-    std::string path;          // resources path without extension, or "scenes/<Name>" for a scene
-    std::string displayName;   // file name as shown in messages, relative to the game data folder
+    std::string path;         // resources path without extension, or "scenes/<Name>" for a scene
+    std::string displayName;  // file name as shown in messages, relative to the game data folder
     std::unique_ptr<Json> json;
 };
 
 class Resources {
-public:
+  public:
     explicit Resources(std::filesystem::path assetsFolder);
     ~Resources();
 
@@ -40,7 +40,7 @@ public:
     const std::string& LastError() const { return lastError_; }
     const std::filesystem::path& AssetsFolder() const { return assets_; }
 
-private:
+  private:
     const Resource* LoadJson(const std::string& key, const std::string& relativeFile);
 
     std::filesystem::path assets_;

@@ -28,19 +28,21 @@ enum class WaitKind { None, NextFrame, ScaledUntil, RealUntil, Child };
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    double until = 0;      // clock value to reach, for the timed waits
-    uint64_t child = 0;    // id of the child routine being awaited
-    int64_t frame = 0;     // frame in which the wait began; a wait always lasts into a later frame
+    double until = 0;    // clock value to reach, for the timed waits
+    uint64_t child = 0;  // id of the child routine being awaited
+    int64_t frame = 0;   // frame in which the wait began; a wait always lasts into a later frame
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
-        World* world = nullptr;      // set when the routine is started
+        World* world = nullptr;  // set when the routine is started
         class Behaviour* owner = nullptr;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -73,7 +75,7 @@ public:
     void await_suspend(Handle parent);
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -88,7 +90,9 @@ int64_t CurrentFrame(Routine::Handle h) noexcept;
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = {WaitKind::NextFrame, 0, 0, CurrentFrame(h)}; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = {WaitKind::NextFrame, 0, 0, CurrentFrame(h)};
+    }
     void await_resume() const noexcept {}
 };
 

@@ -2,13 +2,13 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioPlayer.h"
-#include "platform/physics/Colliders.h"
-#include "platform/online/GamesServiceScreen.h"
 #include "platform/core/Reflection.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
-#include "platform/render/Render.h"
+#include "platform/online/GamesServiceScreen.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 
 namespace stepstone {

@@ -9,7 +9,7 @@ namespace stepstone {
 
 namespace {
 
-constexpr int kMaxDepth = 64;         // deeper hierarchies are almost certainly a data mistake
+constexpr int kMaxDepth = 64;  // deeper hierarchies are almost certainly a data mistake
 constexpr std::size_t kMaxTemplateNesting = 16;
 
 bool AllowedKeys(const Json& node, std::initializer_list<std::string_view> keys, std::string& unknown) {
@@ -84,10 +84,12 @@ bool SceneBuilder::Finish(bool ok) {
     return ok;
 }
 
-SceneObject* SceneBuilder::BuildNode(const Json& node, SceneObject* parent, const std::string& parentPath, int depth) {
+SceneObject* SceneBuilder::BuildNode(const Json& node, SceneObject* parent, const std::string& parentPath,
+                                     int depth) {
     ctx_.objectPath = parentPath;
     ctx_.field.clear();
-    if (!node.is_object()) return ctx_.Fail("expected an object description, got " + json_access::Describe(node)), nullptr;
+    if (!node.is_object())
+        return ctx_.Fail("expected an object description, got " + json_access::Describe(node)), nullptr;
     if (depth > kMaxDepth) return ctx_.Fail("objects nested deeper than 64 levels"), nullptr;
 
     auto nameIt = node.find("name");
@@ -104,8 +106,10 @@ SceneObject* SceneBuilder::BuildNode(const Json& node, SceneObject* parent, cons
     if (isInstance) return BuildInstance(node, parent, parentPath);
 
     std::string unknown;
-    if (!AllowedKeys(node, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
-                     unknown))
+    if (!AllowedKeys(
+            node,
+            {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
+            unknown))
         return ctx_.Fail("unknown key '" + unknown + "'"), nullptr;
 
     world_.objects_.push_back(std::make_unique<SceneObject>(world_, name));
@@ -122,13 +126,16 @@ SceneObject* SceneBuilder::BuildNode(const Json& node, SceneObject* parent, cons
         ctx_.field = "tag";
         if (!it->is_string()) return ctx_.Fail("expected text"), nullptr;
         if (!world_.IsKnownTag(it->get<std::string>()))
-            return ctx_.Fail("unknown tag '" + it->get<std::string>() + "' (tags are listed in project.json)"), nullptr;
+            return ctx_.Fail("unknown tag '" + it->get<std::string>() +
+                             "' (tags are listed in project.json)"),
+                   nullptr;
         object->tag = it->get<std::string>();
     }
     if (auto it = node.find("layer"); it != node.end()) {
         ctx_.field = "layer";
         const int layer = it->is_string() ? world_.NameToLayer(it->get<std::string>()) : -1;
-        if (layer < 0) return ctx_.Fail("unknown layer " + it->dump() + " (layers are listed in project.json)"), nullptr;
+        if (layer < 0)
+            return ctx_.Fail("unknown layer " + it->dump() + " (layers are listed in project.json)"), nullptr;
         object->layer = layer;
     }
     if (auto it = node.find("components"); it != node.end()) {
@@ -168,11 +175,13 @@ bool SceneBuilder::ReadPlacement(const Json& node, SceneObject& object) {
 }
 
 // {"template": "Environment/Cloud", "name": "Cloud 2", "position": [3, 4, 5]}
-SceneObject* SceneBuilder::BuildInstance(const Json& node, SceneObject* parent, const std::string& parentPath) {
+SceneObject* SceneBuilder::BuildInstance(const Json& node, SceneObject* parent,
+                                         const std::string& parentPath) {
     std::string unknown;
     ctx_.field = "template";
     if (!AllowedKeys(node, {"template", "name", "active", "position", "rotation", "scale"}, unknown))
-        return ctx_.Fail("unknown key '" + unknown + "' (a template instance may set name, active and placement)"),
+        return ctx_.Fail("unknown key '" + unknown +
+                         "' (a template instance may set name, active and placement)"),
                nullptr;
     if (!node["template"].is_string()) return ctx_.Fail("expected a template path"), nullptr;
     const std::string templatePath = node["template"].get<std::string>();
@@ -198,7 +207,8 @@ SceneObject* SceneBuilder::BuildInstance(const Json& node, SceneObject* parent, 
         auto [object, objectPath] = stack.back();
         stack.pop_back();
         AddToScope(*object, objectPath);
-        for (SceneObject* child : object->children_) stack.emplace_back(child, objectPath + "/" + child->name);
+        for (SceneObject* child : object->children_)
+            stack.emplace_back(child, objectPath + "/" + child->name);
     }
     return root;
 }
@@ -226,14 +236,17 @@ bool SceneBuilder::ReadComponent(const Json& data, SceneObject& object) {
         if (!field) {
             std::string known;
             for (const FieldInfo& f : info->fields) known += (known.empty() ? "" : ", ") + f.name;
-            return ctx_.Fail("unknown field (" + type + " has: " + (known.empty() ? "no fields" : known) + ")");
+            return ctx_.Fail("unknown field (" + type + " has: " + (known.empty() ? "no fields" : known) +
+                             ")");
         }
         if (!field->read(self, *it, ctx_)) return false;
     }
     return true;
 }
 
-void SceneBuilder::AddToScope(SceneObject& object, const std::string& path) { scope_.emplace(path, &object); }
+void SceneBuilder::AddToScope(SceneObject& object, const std::string& path) {
+    scope_.emplace(path, &object);
+}
 
 bool SceneBuilder::BindReferences() {
     for (ReadContext::Pending& p : ctx_.pending) {
@@ -243,7 +256,8 @@ bool SceneBuilder::BindReferences() {
         const auto matches = std::distance(first, last);
         if (matches == 0) return ctx_.Fail("no object at path '" + p.path + "' in this file");
         if (matches > 1)
-            return ctx_.Fail("path '" + p.path + "' names " + std::to_string(matches) + " objects; rename one");
+            return ctx_.Fail("path '" + p.path + "' names " + std::to_string(matches) +
+                             " objects; rename one");
         if (std::string why = p.bind(*first->second); !why.empty())
             return ctx_.Fail("'" + p.path + "': " + why);
     }

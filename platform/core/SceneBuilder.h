@@ -16,7 +16,7 @@ class World;
 class SceneObject;
 
 class SceneBuilder {
-public:
+  public:
     SceneBuilder(World& world, const Resource& source, std::vector<std::string> templateChain = {});
 
     // A scene file: {"objects": [ ...nodes... ]}.
@@ -26,7 +26,7 @@ public:
 
     const std::string& Error() const { return ctx_.error; }
 
-private:
+  private:
     bool ReadScene(std::vector<SceneObject*>& roots);
     SceneObject* ReadTemplate(SceneObject* parent);
     SceneObject* BuildNode(const Json& node, SceneObject* parent, const std::string& parentPath, int depth);

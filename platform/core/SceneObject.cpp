@@ -6,7 +6,8 @@
 
 namespace stepstone {
 
-SceneObject::SceneObject(World& world, std::string objectName) : name(std::move(objectName)), world_(&world) {}
+SceneObject::SceneObject(World& world, std::string objectName)
+    : name(std::move(objectName)), world_(&world) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -133,8 +134,10 @@ void SceneObject::Translate(Vec3 offset, Space space) {
 
 void SceneObject::Rotate(Vec3 eulerDegrees, Space space) {
     const Quat q = Quat::Euler(eulerDegrees);
-    if (space == Space::Self) SetLocalRotation((localRotation_ * q).Normalized());
-    else SetRotation((q * Rotation()).Normalized());
+    if (space == Space::Self)
+        SetLocalRotation((localRotation_ * q).Normalized());
+    else
+        SetRotation((q * Rotation()).Normalized());
 }
 
 void SceneObject::LookAt(Vec3 target, Vec3 up) {

@@ -19,7 +19,7 @@ class World;
 enum class Space { World, Self };
 
 class SceneObject final : public Object {
-public:
+  public:
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
 
@@ -117,7 +117,7 @@ public:
     // reported to the physics world, which then moves only the bodies that moved.
     void WatchPlacement(bool watch) { placementWatchers_ += watch ? 1 : -1; }
 
-private:
+  private:
     friend class World;
     friend class SceneBuilder;
     void RefreshActive(bool parentActive);

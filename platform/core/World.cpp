@@ -8,12 +8,12 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioPlayer.h"
-#include "platform/ui/UI.h"
-#include "platform/physics/Colliders.h"
-#include "platform/render/Render.h"
 #include "platform/core/Files.h"
 #include "platform/core/RuntimeTypes.h"
 #include "platform/core/SceneBuilder.h"
+#include "platform/physics/Colliders.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
 
 namespace stepstone {
 
@@ -45,7 +45,9 @@ struct World::DelayedDestroy {
 };
 
 World::World(WorldConfig config)
-    : prefs(config.dataFolder / "preferences.json"), resources(config.assetsFolder), config_(std::move(config)) {
+    : prefs(config.dataFolder / "preferences.json"),
+      resources(config.assetsFolder),
+      config_(std::move(config)) {
     screen = {config_.screenWidth, config_.screenHeight};
     logSink = [](LogLevel level, std::string_view line) {
         std::FILE* out = level == LogLevel::Error ? stderr : stdout;
@@ -59,7 +61,9 @@ World::World(WorldConfig config)
     prefs.reportWriteError = [this](std::string_view line) { LogError(line); };
 }
 
-World::~World() { DestroyAll(); }
+World::~World() {
+    DestroyAll();
+}
 
 // --- logging ---------------------------------------------------------------------------------------
 
@@ -119,7 +123,9 @@ uint32_t World::GetMask(std::initializer_list<std::string_view> layerNames) cons
     return mask;
 }
 
-bool World::IsKnownTag(std::string_view tag) const { return std::find(tags_.begin(), tags_.end(), tag) != tags_.end(); }
+bool World::IsKnownTag(std::string_view tag) const {
+    return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
+}
 
 // --- the frame ---------------------------------------------------------------------------------------
 
@@ -165,7 +171,9 @@ void World::RunStarts() {
     }
 }
 
-bool World::Dead(const Component& c) const { return c.destroyPending_ || c.owner_->destroyPending_; }
+bool World::Dead(const Component& c) const {
+    return c.destroyPending_ || c.owner_->destroyPending_;
+}
 
 // Not dead, enabled and on an active object: asked of every component several times a frame.
 bool World::Runs(const Component& c) {
@@ -247,8 +255,10 @@ void World::NotifyDisable(Component& c) {
 
 void World::EnabledChanged(Component& c) {
     if (!c.awakened_) return;
-    if (c.enabled_) NotifyEnable(c);
-    else NotifyDisable(c);
+    if (c.enabled_)
+        NotifyEnable(c);
+    else
+        NotifyDisable(c);
 }
 
 // --- destruction --------------------------------------------------------------------------------------
@@ -288,7 +298,8 @@ void World::FlushDestroyed() {
         }
         d.due = -1;
     }
-    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.due < 0 || (!d.object && !d.component); });
+    std::erase_if(delayedDestroys_,
+                  [](const DelayedDestroy& d) { return d.due < 0 || (!d.object && !d.component); });
     if (!destroyQueued_) return;
 
     // Callbacks may destroy or create further objects; repeat until nothing new is pending.
@@ -315,7 +326,8 @@ void World::Compact() {
     std::erase_if(audioPlayers_, [](AudioPlayer* p) { return p->finalized_; });
     std::erase_if(uiControls_, [](Component* c) { return c->finalized_; });
     std::erase_if(components_, [](Component* c) { return c->finalized_; });
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped || e->finished; });
+    std::erase_if(routines_,
+                  [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped || e->finished; });
     for (auto& o : objects_) {
         if (o->destroyPending_) {
             if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o.get());
@@ -390,7 +402,9 @@ SceneObject* World::Instantiate(std::string_view resourcePath, SceneObject* pare
     return Instantiate(*r, parent);
 }
 
-void World::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }
+void World::LoadScene(std::string_view name) {
+    pendingScene_ = std::string(name);
+}
 
 bool World::LoadSceneNow(std::string_view name) {
     const Resource* scene = resources.LoadScene(name);
@@ -415,7 +429,8 @@ bool World::LoadSceneNow(std::string_view name) {
     return true;
 }
 
-// --- finding ------------------------------------------------------------------------------------------------
+// --- finding
+// ------------------------------------------------------------------------------------------------
 
 SceneObject* World::Find(std::string_view nameOrPath) const {
     const std::size_t slash = nameOrPath.find('/');
@@ -466,7 +481,8 @@ Camera* World::MainCamera() const {
     return nullptr;
 }
 
-// --- pointer events over colliders --------------------------------------------------------------------------
+// --- pointer events over colliders
+// --------------------------------------------------------------------------
 
 void World::ProcessPointer() {
     auto send = [this](SceneObject* target, void (Component::*event)()) {
@@ -505,7 +521,8 @@ void World::RunAnimators() {
     }
 }
 
-// --- stepwise routines -----------------------------------------------------------------------------------------
+// --- stepwise routines
+// -----------------------------------------------------------------------------------------
 
 RoutineId World::StartRoutine(Behaviour& owner, Routine routine, uint64_t parent) {
     Routine::Handle handle = routine.Release();
@@ -543,9 +560,12 @@ bool World::ResumeReady(RoutineEntry& e) {
     const bool laterFrame = time.frameCount > w.frame;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return laterFrame;
-        case WaitKind::ScaledUntil: return laterFrame && time.time >= w.until;
-        case WaitKind::RealUntil: return laterFrame && time.unscaledTime >= w.until;
+        case WaitKind::NextFrame:
+            return laterFrame;
+        case WaitKind::ScaledUntil:
+            return laterFrame && time.time >= w.until;
+        case WaitKind::RealUntil:
+            return laterFrame && time.unscaledTime >= w.until;
         case WaitKind::Child:
             for (const auto& other : routines_)
                 if (other->id == w.child) return other->finished || other->stopped;
@@ -569,7 +589,8 @@ void World::RunRoutines() {
             e.handle = {};
         }
     }
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished || e->stopped; });
+    std::erase_if(routines_,
+                  [](const std::unique_ptr<RoutineEntry>& e) { return e->finished || e->stopped; });
 }
 
 // Stops a routine and the routines it awaits. A routine that is executing right now (it stopped
@@ -613,7 +634,8 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
     h.promise().wait = {WaitKind::RealUntil, world.time.unscaledTime + seconds, 0, world.time.frameCount};
 }
 
-// --- timed calls ------------------------------------------------------------------------------------------------
+// --- timed calls
+// ------------------------------------------------------------------------------------------------
 
 void World::Invoke(Behaviour& owner, std::string_view operation, float delay, float repeat) {
     const ClassInfo* info = types.Of(owner);
@@ -632,7 +654,8 @@ void World::RunTimedCalls() {
     const uint64_t seqLimit = nextCallSeq_;  // calls scheduled by these calls wait for the next frame
     std::vector<std::size_t> due;
     for (std::size_t i = 0; i < timedCalls_.size(); ++i)
-        if (!timedCalls_[i].cancelled && timedCalls_[i].due <= time.time && timedCalls_[i].seq < seqLimit) due.push_back(i);
+        if (!timedCalls_[i].cancelled && timedCalls_[i].due <= time.time && timedCalls_[i].seq < seqLimit)
+            due.push_back(i);
     std::sort(due.begin(), due.end(), [this](std::size_t a, std::size_t b) {
         const TimedCall &x = timedCalls_[a], &y = timedCalls_[b];
         return x.due != y.due ? x.due < y.due : x.seq < y.seq;
@@ -644,8 +667,10 @@ void World::RunTimedCalls() {
             TimedCall& call = timedCalls_[index];
             Behaviour* owner = call.owner.Get();
             if (call.cancelled || !owner || Dead(*owner) || call.due > time.time) break;
-            if (call.repeat > 0) call.due += call.repeat;
-            else call.cancelled = true;
+            if (call.repeat > 0)
+                call.due += call.repeat;
+            else
+                call.cancelled = true;
             const OperationInfo* op = call.operation;
             op->call(call.classInfo->self(*owner), Arg{});
             if (timedCalls_[index].repeat <= 0) break;
@@ -668,5 +693,7 @@ bool World::IsInvoking(const Behaviour& owner, std::string_view operation) const
 }  // namespace stepstone
 
 namespace stepstone {
-int64_t CurrentFrame(Routine::Handle h) noexcept { return h.promise().world->time.frameCount; }
+int64_t CurrentFrame(Routine::Handle h) noexcept {
+    return h.promise().world->time.frameCount;
+}
 }  // namespace stepstone

@@ -13,20 +13,20 @@
 #include <vector>
 
 #include "platform/audio/Audio.h"
-#include "platform/haptics/Haptics.h"
-#include "platform/input/Input.h"
 #include "platform/core/Math.h"
-#include "platform/navigation/Navigation.h"
-#include "platform/online/Online.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Preferences.h"
-#include "platform/render/Quality.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/online/Online.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Quality.h"
 
 namespace stepstone {
 
@@ -68,7 +68,7 @@ struct RenderSettings {
 enum class LogLevel { Info, Error };
 
 class World {
-public:
+  public:
     explicit World(WorldConfig config);
     ~World();
     World(const World&) = delete;
@@ -84,7 +84,7 @@ public:
     Online online;  // online-service clients; their completions run at the start of each frame
     Physics physics{*this};
     Navigation navigation;
-    Random random;  // seeded, so the same run draws the same numbers
+    Random random;         // seeded, so the same run draws the same numbers
     bool devKeys = false;  // developer test keys answer (--dev-keys); players never meet them
 
     // Runs the UI controls for this frame (their input, layout and presses) before pointer events reach
@@ -105,7 +105,8 @@ public:
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     // Creates a template's objects; nullptr (with the error logged) when its data is not valid.
     SceneObject* Instantiate(const Resource& source, SceneObject* parent = nullptr);
-    SceneObject* Instantiate(const Resource& source, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const Resource& source, Vec3 position, Quat rotation,
+                             SceneObject* parent = nullptr);
     SceneObject* Instantiate(std::string_view resourcePath, SceneObject* parent = nullptr);
     // Destruction takes effect at the end of the frame (or the first frame end after the delay,
     // in scaled time); until then the object stays in place but receives no further calls.
@@ -161,7 +162,7 @@ public:
     void LogError(std::string_view line);
     const std::string& LastError() const { return lastError_; }
 
-private:
+  private:
     friend class Component;
     friend class Behaviour;
     friend class SceneObject;
@@ -207,7 +208,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order
     std::vector<Animator*> animators_;
-    std::vector<AudioPlayer*> audioPlayers_;                // creation order
+    std::vector<AudioPlayer*> audioPlayers_;              // creation order
     mutable std::vector<AudioPlayer*> liveAudioPlayers_;  // AudioPlayers()' answer, kept for its capacity
     std::vector<Component*> uiControls_;                  // creation order
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

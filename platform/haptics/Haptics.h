@@ -11,7 +11,7 @@ namespace stepstone {
 enum class HapticKind { SoftImpact, MediumImpact, HeavyImpact, Failure };
 
 class Haptics {
-public:
+  public:
     virtual ~Haptics() = default;
     virtual void Play(HapticKind kind) = 0;
 };

@@ -8,9 +8,15 @@ bool Input::Contains(const std::vector<std::string>& keys, std::string_view key)
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-bool Input::GetKeyDown(std::string_view key) const { return Contains(keysDown_, key); }
-bool Input::GetKey(std::string_view key) const { return Contains(keysHeld_, key); }
-bool Input::GetKeyUp(std::string_view key) const { return Contains(keysUp_, key); }
+bool Input::GetKeyDown(std::string_view key) const {
+    return Contains(keysDown_, key);
+}
+bool Input::GetKey(std::string_view key) const {
+    return Contains(keysHeld_, key);
+}
+bool Input::GetKeyUp(std::string_view key) const {
+    return Contains(keysUp_, key);
+}
 
 void Input::BeginFrame() {
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });

@@ -28,7 +28,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // --- queries (game code) ---------------------------------------------------------------
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
@@ -59,8 +59,8 @@ public:
 
     // --- desktop pinch (window backend) ------------------------------------------------------------
     static constexpr int kPinchFingerA = 100, kPinchFingerB = 101;
-    static constexpr float kPinchStartGap = 200;    // pixels between the two fingers when a pinch begins
-    static constexpr float kPinchPixelsPerStep = 20; // finger spread per wheel step
+    static constexpr float kPinchStartGap = 200;      // pixels between the two fingers when a pinch begins
+    static constexpr float kPinchPixelsPerStep = 20;  // finger spread per wheel step
     // A pinch that begins, spreads by `steps` wheel steps and ends within this frame.
     void WheelPinch(Vec2 pointer, float steps);
     // A pinch held while the right button is: each pixel of upward movement spreads the fingers by a pixel.
@@ -68,7 +68,7 @@ public:
     void PinchDragMove(Vec2 pointer);
     void PinchDragEnd();
 
-private:
+  private:
     Touch* FindTouch(int id);
     void PlacePinch(float gap, bool moved);
     static bool Contains(const std::vector<std::string>& keys, std::string_view key);

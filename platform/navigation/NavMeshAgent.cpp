@@ -1,8 +1,8 @@
 #include "platform/navigation/NavMeshAgent.h"
 
 #include "platform/core/Reflection.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace stepstone {
 
@@ -123,7 +123,8 @@ void NavMeshAgent::Advance(float dt) {
     Owner().SetPosition(reached + Vec3::Up() * baseOffset);
     // The walk carries the object. A body under it that kept its speed would gather gravity frame after
     // frame while the mesh holds it up, until one step carried it through the floor.
-    if (Rigidbody* body = Owner().GetComponent<Rigidbody>(); body && !body->isKinematic) body->SetVelocity({});
+    if (Rigidbody* body = Owner().GetComponent<Rigidbody>(); body && !body->isKinematic)
+        body->SetVelocity({});
     if (nextCorner_ >= path_.corners.size() || RemainingDistance() <= stoppingDistance) hasPath_ = false;
 
     const Vec3 flat{velocity_.x, 0, velocity_.z};

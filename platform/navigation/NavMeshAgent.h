@@ -15,7 +15,7 @@ class ClassBuilder;
 class NavMeshAgent : public Behaviour {
     STEPSTONE_COMPONENT(NavMeshAgent)
 
-public:
+  public:
     static void Reflect(ClassBuilder<NavMeshAgent>& c);
 
     float speed = 3.5f;
@@ -41,7 +41,7 @@ public:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     Vec3 Feet() const;
     bool Replan();
     void Advance(float dt);

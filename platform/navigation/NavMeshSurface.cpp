@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/physics/Colliders.h"
-#include "platform/navigation/NavMeshAgent.h"
 #include "platform/core/Reflection.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace stepstone {
 
@@ -51,7 +51,8 @@ std::string NavBuildProblem(Vec3 low, Vec3 high, const NavMeshBuildSettings& s) 
     const double across = (static_cast<double>(high.x) - low.x) / s.cellSize;
     const double along = (static_cast<double>(high.z) - low.z) / s.cellSize;
     if (across * along > kMaxNavCells)
-        return "the walkable area would take " + Number(across * along) + " cells, above " + Number(kMaxNavCells);
+        return "the walkable area would take " + Number(across * along) + " cells, above " +
+               Number(kMaxNavCells);
     return {};
 }
 
@@ -169,7 +170,8 @@ bool NavMeshSurface::BuildNavMesh() {
         low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
         high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
     }
-    if (const std::string problem = vertices_.empty() ? "" : NavBuildProblem(low, high, settings); !problem.empty())
+    if (const std::string problem = vertices_.empty() ? "" : NavBuildProblem(low, high, settings);
+        !problem.empty())
         GetWorld().LogError("object '" + Owner().PathFrom() + "': NavMeshSurface: " + problem +
                             "; no navigation mesh is built");
     return GetWorld().navigation.Build(vertices_, triangles_, settings, this);

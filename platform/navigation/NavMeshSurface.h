@@ -17,7 +17,7 @@ class ClassBuilder;
 class NavMeshSurface : public Behaviour {
     STEPSTONE_COMPONENT(NavMeshSurface)
 
-public:
+  public:
     static void Reflect(ClassBuilder<NavMeshSurface>& c);
 
     LayerMask layerMask = LayerMask::Everything();
@@ -34,7 +34,7 @@ public:
     void Start() override;
     void OnDisable() override;
 
-private:
+  private:
     // The last build's geometry, kept for its capacity: a block's release rebuilds with as much again.
     std::vector<Vec3> vertices_;
     std::vector<int> triangles_;

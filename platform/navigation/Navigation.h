@@ -53,11 +53,12 @@ constexpr double kMaxNavCells = 1 << 20;
 
 // Finite and within kNavigableExtent of the origin.
 bool InsideNavigableExtent(Vec3 p);
-// Empty when a build over geometry spanning [low, high] with these settings keeps to the bounds; else why not.
+// Empty when a build over geometry spanning [low, high] with these settings keeps to the bounds; else why
+// not.
 std::string NavBuildProblem(Vec3 low, Vec3 high, const NavMeshBuildSettings& settings);
 
 class Navigation {
-public:
+  public:
     Navigation();
     ~Navigation();
     Navigation(const Navigation&) = delete;
@@ -85,7 +86,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
     uint64_t version_ = 0;
 };

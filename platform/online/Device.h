@@ -7,7 +7,7 @@
 namespace stepstone {
 
 class Device {
-public:
+  public:
     virtual ~Device() = default;
     // Whether a network other than this machine itself can be reached at all.
     virtual bool IsNetworkReachable() = 0;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/online/GamesService.h"
 #include "platform/core/Reflection.h"
+#include "platform/online/GamesService.h"
 #include "platform/ui/UI.h"
 
 namespace stepstone {

@@ -94,7 +94,8 @@ void HttpRemoteConfig::FetchConfigs(const nlohmann::json& userAttributes,
 }
 
 void HttpRemoteConfig::Answered(const HttpResponse& response) {
-    // The depth bound keeps a hostile answer from overflowing the stack when it is compared with the kept one.
+    // The depth bound keeps a hostile answer from overflowing the stack when it is compared with the kept
+    // one.
     std::string error;
     std::unique_ptr<nlohmann::json> parsed;
     if (response.completed && response.status == 200) parsed = ParseJson(response.body, error);

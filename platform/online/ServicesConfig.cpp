@@ -119,7 +119,8 @@ bool ReadServicesConfig(const std::filesystem::path& file, ServicesConfig& confi
         read.localPlayerName = j["localPlayerName"].get<std::string>();
     }
     if (j.contains("messageAccount")) {
-        if (!j["messageAccount"].is_string()) return fail(read.file + ": field 'messageAccount': expected text");
+        if (!j["messageAccount"].is_string())
+            return fail(read.file + ": field 'messageAccount': expected text");
         read.messageAccount = j["messageAccount"].get<std::string>();
     }
     config = std::move(read);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/online/Http.h"
 #include "platform/core/Reflection.h"
+#include "platform/online/Http.h"
 
 namespace stepstone {
 
@@ -24,7 +24,7 @@ struct ServicesConfig {
     // Addresses; an empty one switches its service off.
     std::string storePage, privacyPage, remoteConfig, analyticsCollector;
     std::string localPlayerName = "Player";  // the local games service's player
-    std::string messageAccount;  // the one games-service account the menu greets; empty: nobody
+    std::string messageAccount;              // the one games-service account the menu greets; empty: nobody
     HttpLimits http;
 
     // The section of that name, or null.

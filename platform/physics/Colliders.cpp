@@ -9,10 +9,16 @@
 
 namespace stepstone {
 
-void Collider::Reflect(ClassBuilder<Collider>& c) { c.Field("isTrigger", &Collider::isTrigger); }
+void Collider::Reflect(ClassBuilder<Collider>& c) {
+    c.Field("isTrigger", &Collider::isTrigger);
+}
 
-void Collider::OnEnable() { GetWorld().physics.AddCollider(*this); }
-void Collider::OnDisable() { GetWorld().physics.RemoveCollider(*this); }
+void Collider::OnEnable() {
+    GetWorld().physics.AddCollider(*this);
+}
+void Collider::OnDisable() {
+    GetWorld().physics.RemoveCollider(*this);
+}
 
 void BoxCollider::Reflect(ClassBuilder<BoxCollider>& c) {
     c.Inherit<Collider>();
@@ -125,9 +131,13 @@ void Grow(Bounds& b, Vec3 p) {
     }
 }
 
-Bounds Around(Vec3 center, Vec3 half) { return {center - half, center + half}; }
+Bounds Around(Vec3 center, Vec3 half) {
+    return {center - half, center + half};
+}
 
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
 
 }  // namespace
 

@@ -22,7 +22,7 @@ struct Bounds {
 class Collider : public Component {
     STEPSTONE_COMPONENT(Collider)
 
-public:
+  public:
     static void Reflect(ClassBuilder<Collider>& c);
 
     // Reports overlaps instead of blocking, and is skipped by pointer picking.
@@ -42,7 +42,7 @@ public:
 class BoxCollider : public Collider {
     STEPSTONE_COMPONENT(BoxCollider)
 
-public:
+  public:
     static void Reflect(ClassBuilder<BoxCollider>& c);
 
     Vec3 center;
@@ -56,7 +56,7 @@ public:
 class SphereCollider : public Collider {
     STEPSTONE_COMPONENT(SphereCollider)
 
-public:
+  public:
     static void Reflect(ClassBuilder<SphereCollider>& c);
 
     Vec3 center;
@@ -73,7 +73,7 @@ public:
 class CapsuleCollider : public Collider {
     STEPSTONE_COMPONENT(CapsuleCollider)
 
-public:
+  public:
     static void Reflect(ClassBuilder<CapsuleCollider>& c);
 
     Vec3 center;
@@ -91,7 +91,7 @@ public:
 class MeshCollider : public Collider {
     STEPSTONE_COMPONENT(MeshCollider)
 
-public:
+  public:
     static void Reflect(ClassBuilder<MeshCollider>& c);
 
     std::vector<Vec3> vertices;

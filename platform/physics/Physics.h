@@ -56,7 +56,7 @@ struct RaycastHit {
 };
 
 class Physics {
-public:
+  public:
     explicit Physics(World& world);
     ~Physics();
     Physics(const Physics&) = delete;
@@ -94,7 +94,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

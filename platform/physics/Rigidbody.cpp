@@ -14,8 +14,12 @@ void Rigidbody::Reflect(ClassBuilder<Rigidbody>& c) {
     c.Field("constraints", &Rigidbody::constraints);
 }
 
-void Rigidbody::OnEnable() { GetWorld().physics.RigidbodiesChanged(); }
-void Rigidbody::OnDisable() { GetWorld().physics.RigidbodiesChanged(); }
+void Rigidbody::OnEnable() {
+    GetWorld().physics.RigidbodiesChanged();
+}
+void Rigidbody::OnDisable() {
+    GetWorld().physics.RigidbodiesChanged();
+}
 
 void Rigidbody::SetFreezeRotation(bool freeze) {
     if (freeze)

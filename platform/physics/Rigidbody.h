@@ -27,7 +27,7 @@ struct RigidbodyConstraints {
 class Rigidbody : public Component {
     STEPSTONE_COMPONENT(Rigidbody)
 
-public:
+  public:
     static void Reflect(ClassBuilder<Rigidbody>& c);
 
     float mass = 1;
@@ -55,7 +55,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend struct Physics::Impl;
     Vec3 velocity_;
     Vec3 angularVelocity_;

@@ -54,7 +54,9 @@ void Camera::SetProjectionMatrix(const Mat4& projection) {
     hasCustomProjection_ = true;
 }
 
-void Camera::ResetProjectionMatrix() { hasCustomProjection_ = false; }
+void Camera::ResetProjectionMatrix() {
+    hasCustomProjection_ = false;
+}
 
 CameraPose Camera::Pose() const {
     const Screen& screen = GetWorld().screen;
@@ -69,7 +71,9 @@ CameraPose Camera::Pose() const {
     return pose;
 }
 
-Mat4 Camera::WorldToCameraMatrix() const { return stepstone::ViewMatrix(Pose()); }
+Mat4 Camera::WorldToCameraMatrix() const {
+    return stepstone::ViewMatrix(Pose());
+}
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     return stepstone::WorldToScreenPoint(Pose(), ProjectionMatrix(), world);
@@ -92,18 +96,22 @@ void LineRenderer::Reflect(ClassBuilder<LineRenderer>& c) {
     c.Field("color", &LineRenderer::color);
 }
 
-void LineRenderer::SetPositions(std::span<const Vec3> points) { positions.assign(points.begin(), points.end()); }
+void LineRenderer::SetPositions(std::span<const Vec3> points) {
+    positions.assign(points.begin(), points.end());
+}
 
 void LineRenderer::SetPosition(int index, Vec3 position) {
     if (index < 0 || index >= PositionCount()) {
-        GetWorld().LogError("LineRenderer on '" + Owner().name + "': position index " + std::to_string(index) +
-                            " is outside 0.." + std::to_string(PositionCount() - 1));
+        GetWorld().LogError("LineRenderer on '" + Owner().name + "': position index " +
+                            std::to_string(index) + " is outside 0.." + std::to_string(PositionCount() - 1));
         return;
     }
     positions[static_cast<std::size_t>(index)] = position;
 }
 
-void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<std::size_t>(count < 0 ? 0 : count)); }
+void LineRenderer::SetPositionCount(int count) {
+    positions.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+}
 
 // --- ParticleEffect ----------------------------------------------------------------------------------
 
@@ -124,7 +132,9 @@ void ParticleEffect::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void ParticleEffect::OnDisable() { Stop(); }
+void ParticleEffect::OnDisable() {
+    Stop();
+}
 
 void Sprite::Reflect(ClassBuilder<Sprite>& c) {
     c.Field("image", &Sprite::image);

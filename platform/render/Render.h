@@ -20,7 +20,7 @@ class ClassBuilder;
 class MeshRenderer : public Component {
     STEPSTONE_COMPONENT(MeshRenderer)
 
-public:
+  public:
     static void Reflect(ClassBuilder<MeshRenderer>& c);
 
     // A built-in shape ("box", "sphere", "cylinder", "capsule", "plane") or a model file path.
@@ -41,7 +41,7 @@ enum class LightType { Directional, Point, Spot };
 class Light : public Component {
     STEPSTONE_COMPONENT(Light)
 
-public:
+  public:
     static void Reflect(ClassBuilder<Light>& c);
 
     LightType lightType = LightType::Point;
@@ -55,7 +55,7 @@ public:
 class Camera : public Component {
     STEPSTONE_COMPONENT(Camera)
 
-public:
+  public:
     static void Reflect(ClassBuilder<Camera>& c);
 
     float fieldOfView = 60;  // vertical, degrees
@@ -81,7 +81,7 @@ public:
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     Ray ScreenPointToRay(Vec2 screen) const;
 
-private:
+  private:
     Mat4 customProjection_;
     bool hasCustomProjection_ = false;
 };
@@ -89,7 +89,7 @@ private:
 class LineRenderer : public Component {
     STEPSTONE_COMPONENT(LineRenderer)
 
-public:
+  public:
     static void Reflect(ClassBuilder<LineRenderer>& c);
 
     std::vector<Vec3> positions;
@@ -108,7 +108,7 @@ public:
 class ParticleEffect : public Component {
     STEPSTONE_COMPONENT(ParticleEffect)
 
-public:
+  public:
     static void Reflect(ClassBuilder<ParticleEffect>& c);
 
     // Plays whenever the effect becomes enabled: on creation, and again after being disabled.
@@ -126,14 +126,14 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     bool playing_ = false;
 };
 
 class Sprite : public Component {
     STEPSTONE_COMPONENT(Sprite)
 
-public:
+  public:
     static void Reflect(ClassBuilder<Sprite>& c);
 
     std::string image;

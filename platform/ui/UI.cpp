@@ -50,9 +50,9 @@ ScreenRect ScreenRectIn(const SceneObject& object, const ScreenRect& parent) {
 bool IsUIControl(const Component& component) {
     // The control classes are final, so their exact type tells, without walking a class chain.
     const std::type_info& type = typeid(component);
-    return type == typeid(Panel) || type == typeid(Image) || type == typeid(Button) || type == typeid(Slider) ||
-           type == typeid(Toggle) || type == typeid(Dropdown) || type == typeid(InputField) ||
-           type == typeid(Text);
+    return type == typeid(Panel) || type == typeid(Image) || type == typeid(Button) ||
+           type == typeid(Slider) || type == typeid(Toggle) || type == typeid(Dropdown) ||
+           type == typeid(InputField) || type == typeid(Text);
 }
 
 // --- Button -------------------------------------------------------------------------------------------

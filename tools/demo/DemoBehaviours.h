@@ -8,13 +8,13 @@ namespace stepstone {
 
 class DemoNarrator final : public Behaviour {
     STEPSTONE_COMPONENT(DemoNarrator)
-public:
+  public:
     static void Reflect(ClassBuilder<DemoNarrator>& c);
 
-    TemplateRef crate;           // what to build
+    TemplateRef crate;  // what to build
     int crateCount = 3;
     float fastForwardSeconds = 2;  // scaled seconds waited at time scale 10
-    std::string nextScene;       // empty: quit at the end of the tour
+    std::string nextScene;         // empty: quit at the end of the tour
     ActionList onTourDone;
 
     void Awake() override;
@@ -26,14 +26,14 @@ public:
     void NextScene();
     void Quit();
 
-private:
+  private:
     Routine Tour();
     void Say(const std::string& line) const;
 };
 
 class DemoCrate final : public Behaviour {
     STEPSTONE_COMPONENT(DemoCrate)
-public:
+  public:
     static void Reflect(ClassBuilder<DemoCrate>& c);
 
     float spinDegreesPerSecond = 90;

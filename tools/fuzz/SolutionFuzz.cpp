@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     solution.chapter = -1;
     std::string error;
     if (solution.Parse(text, "fuzz.solution", &error)) return 0;
-    if (error.rfind("fuzz.solution:", 0) != 0 || solution.chapter != -1 || !solution.steps.empty()) std::abort();
+    if (error.rfind("fuzz.solution:", 0) != 0 || solution.chapter != -1 || !solution.steps.empty())
+        std::abort();
     return 0;
 }

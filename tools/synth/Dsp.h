@@ -22,13 +22,13 @@ inline float MidiToHz(float note) {
 
 // Deterministic noise, so a recipe renders the same file every time.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1) {}
     float White();  // -1..1
     float Uniform(float lo, float hi);
     float Brown();  // integrated white noise, kept within -1..1
 
-private:
+  private:
     uint32_t state_;
     float brown_ = 0;
 };
@@ -37,11 +37,11 @@ enum class Wave { Sine, Triangle, Saw, Square };
 
 // A phase-accumulating oscillator; the saw and square are band-limited (polyBLEP), so high notes stay clean.
 class Osc {
-public:
+  public:
     explicit Osc(Wave wave = Wave::Sine, float phase = 0) : wave_(wave), phase_(phase) {}
     float Next(float hz);
 
-private:
+  private:
     Wave wave_;
     float phase_;  // cycles, 0..1
 };
@@ -53,23 +53,23 @@ float Swell(float t, float attack, float hold, float release);
 
 // Two-pole state-variable filter (topology-preserving form, stable under fast cutoff changes).
 class Filter {
-public:
+  public:
     struct Out {
         float low, band, high;
     };
     Out Next(float x, float cutoffHz, float resonance = 0.7f);  // resonance: 0.5 (soft) .. 10 (ringing)
 
-private:
+  private:
     float ic1_ = 0, ic2_ = 0;
 };
 
 // One-pole smoothing: lowpass for the tone, and its complement as a gentle highpass.
 class OnePole {
-public:
+  public:
     float Low(float x, float cutoffHz);
     float High(float x, float cutoffHz) { return x - Low(x, cutoffHz); }
 
-private:
+  private:
     float z_ = 0;
 };
 

@@ -9,11 +9,21 @@ void ApplyInputEvents(Input& input, std::span<const InputEvent> events) {
     for (const InputEvent& e : events) {
         const Vec2 at{e.x, e.y};
         switch (e.kind) {
-            case InputEventKind::PointerDown: input.PointerDown(e.pointerId, at); break;
-            case InputEventKind::PointerMove: input.PointerMove(e.pointerId, at); break;
-            case InputEventKind::PointerUp: input.PointerUp(e.pointerId, at); break;
-            case InputEventKind::KeyDown: input.KeyDown(e.key); break;
-            case InputEventKind::KeyUp: input.KeyUp(e.key); break;
+            case InputEventKind::PointerDown:
+                input.PointerDown(e.pointerId, at);
+                break;
+            case InputEventKind::PointerMove:
+                input.PointerMove(e.pointerId, at);
+                break;
+            case InputEventKind::PointerUp:
+                input.PointerUp(e.pointerId, at);
+                break;
+            case InputEventKind::KeyDown:
+                input.KeyDown(e.key);
+                break;
+            case InputEventKind::KeyUp:
+                input.KeyUp(e.key);
+                break;
         }
     }
 }

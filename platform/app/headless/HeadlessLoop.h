@@ -6,13 +6,13 @@
 #include <functional>
 
 #include "platform/core/Game.h"
-#include "platform/input/InputScript.h"
 #include "platform/core/World.h"
+#include "platform/input/InputScript.h"
 
 namespace stepstone {
 
 class HeadlessLoop {
-public:
+  public:
     explicit HeadlessLoop(World& world, float frameTime = 1.0f / 60.0f, const InputScript* script = nullptr);
 
     // One frame: feed this frame's scripted input and then `events`, then step the world.
@@ -28,7 +28,7 @@ public:
     long FramesRun() const { return frames_; }
     float FrameTime() const { return frameTime_; }
 
-private:
+  private:
     World& world_;
     float frameTime_;
     const InputScript* script_;

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/input/InputScript.h"
-#include "platform/core/World.h"
-#include "platform/render/gles/Renderer.h"
 #include "platform/app/headless/HeadlessLoop.h"
+#include "platform/core/World.h"
+#include "platform/input/InputScript.h"
+#include "platform/render/gles/Renderer.h"
 #include "platform/ui/imgui/UILayer.h"
 
 namespace stepstone {
@@ -83,8 +83,10 @@ void GameWindow::State::Handle(const SDL_Event& e) {
             if (e.button.button == SDL_BUTTON_RIGHT) {
                 rightDragging = e.type == SDL_MOUSEBUTTONDOWN;
                 const Vec2 at = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                if (rightDragging) input.PinchDragBegin(at);
-                else input.PinchDragEnd();
+                if (rightDragging)
+                    input.PinchDragBegin(at);
+                else
+                    input.PinchDragEnd();
                 break;
             }
             if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -99,7 +101,8 @@ void GameWindow::State::Handle(const SDL_Event& e) {
             if (rightDragging)
                 input.PinchDragMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             else
-                input.PointerMove(0, ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                input.PointerMove(0,
+                                  ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;

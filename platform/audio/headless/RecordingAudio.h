@@ -12,7 +12,7 @@
 namespace stepstone {
 
 class RecordingAudio final : public AudioVoices {
-public:
+  public:
     enum class What { Played, Stopped, Paused, Resumed, Volume };
     struct Event {
         double time = 0;
@@ -31,7 +31,7 @@ public:
     // The volume last applied to the clip; -1 when it never played.
     float LastVolume(std::string_view clip) const;
 
-private:
+  private:
     void Start(Voice& voice, AudioPlayer& player, World& world) override;
     void Stop(Voice& voice, World& world) override;
     void Pause(Voice& voice, bool paused, World& world) override;

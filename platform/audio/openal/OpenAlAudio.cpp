@@ -11,8 +11,8 @@
 #include <unordered_map>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/render/Render.h"
 #include "platform/core/World.h"
+#include "platform/render/Render.h"
 
 namespace stepstone {
 

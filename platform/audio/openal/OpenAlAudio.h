@@ -13,7 +13,7 @@
 namespace stepstone {
 
 class OpenAlAudio final : public AudioVoices {
-public:
+  public:
     using LogFn = std::function<void(std::string_view)>;
 
     // The default output device; nullptr (with the reason logged) when none can be opened.
@@ -29,7 +29,7 @@ public:
 
     struct Device;
 
-private:
+  private:
     OpenAlAudio(std::unique_ptr<Device> device, std::filesystem::path soundsFolder, LogFn log);
 
     void BeginFrame(World& world) override;

@@ -8,7 +8,7 @@
 namespace stepstone {
 
 class RecordingHaptics final : public Haptics {
-public:
+  public:
     void Play(HapticKind kind) override { played.push_back(kind); }
     std::vector<HapticKind> played;
 };

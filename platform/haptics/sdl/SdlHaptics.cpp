@@ -29,7 +29,7 @@ Pulse PulseFor(HapticKind kind) {
 }
 
 class SdlHaptics final : public Haptics {
-public:
+  public:
     SdlHaptics(SDL_Haptic* haptic, SDL_GameController* controller)
         : haptic_(haptic), controller_(controller) {}
     ~SdlHaptics() override {
@@ -52,7 +52,7 @@ public:
         }
     }
 
-private:
+  private:
     SDL_Haptic* haptic_;
     SDL_GameController* controller_;
 };

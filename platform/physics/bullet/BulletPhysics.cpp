@@ -12,11 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/World.h"
 
 namespace stepstone {
 
@@ -196,7 +196,7 @@ struct Physics::Impl {
     std::vector<const SceneObject*> moved;  // since the last sync; may repeat
     std::vector<PhysicsBody*> toSync;       // scratch, kept for its capacity
     uint64_t roles = 1;                     // bumped when colliders or rigidbodies come or go
-    std::vector<PairKey> contacts;                     // sorted
+    std::vector<PairKey> contacts;          // sorted
     std::vector<ContactEvent> events;
     uint64_t nextId = 1;
     double accumulator = 0;
@@ -618,9 +618,13 @@ void Physics::AddCollider(Collider& collider) {
     impl_->bodies.push_back(std::move(body));
 }
 
-void Physics::PlacementChanged(SceneObject& object) { impl_->moved.push_back(&object); }
+void Physics::PlacementChanged(SceneObject& object) {
+    impl_->moved.push_back(&object);
+}
 
-void Physics::RigidbodiesChanged() { ++impl_->roles; }
+void Physics::RigidbodiesChanged() {
+    ++impl_->roles;
+}
 
 void Physics::RemoveCollider(Collider& collider) {
     auto& bodies = impl_->bodies;

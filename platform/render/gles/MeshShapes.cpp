@@ -84,7 +84,8 @@ MeshData BevelBox(float bevel) {
                 }
         }
     for (int corner = 0; corner < 8; ++corner) {
-        const std::array<float, 3> s{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f};
+        const std::array<float, 3> s{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f,
+                                     corner & 4 ? 1.0f : -1.0f};
         polygon({at(s, 0), at(s, 1), at(s, 2)}, Vec3{s[0], s[1], s[2]}.Normalized());
     }
     return mesh;

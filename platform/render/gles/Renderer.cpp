@@ -13,9 +13,9 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Random.h"
-#include "platform/render/Render.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/Render.h"
 #include "platform/render/gles/MeshShapes.h"
 #include "platform/render/gles/Shaders.h"
 #include "platform/ui/imgui/UILayer.h"
@@ -25,8 +25,8 @@ namespace {
 
 constexpr int kMaxPointLights = 4;
 constexpr std::size_t kMaxParticlesPerEffect = 4096;
-constexpr int kInstanceFloats = 28;  // model matrix, colour, emission, grid shading
-constexpr int kFlatFloats = 9;       // position, colour, uv
+constexpr int kInstanceFloats = 28;                     // model matrix, colour, emission, grid shading
+constexpr int kFlatFloats = 9;                          // position, colour, uv
 constexpr float NearFadeStart = 1.5f, NearFadeEnd = 4;  // units from the eye
 
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
@@ -292,8 +292,18 @@ void Renderer::State::CollectMeshes() {
         // Grid shading goes out one up, so zero means none.
         const float lift = renderer->gridShaded ? 1.0f : 0.0f;
         const auto& shade = renderer->edgeShade;
-        const float rest[12] = {c.r, c.g, c.b, c.a, e.r, e.g, e.b, renderer->receiveShadows ? 1.0f : 0.0f,
-                                shade[0] + lift, shade[1] + lift, shade[2] + lift, shade[3] + lift};
+        const float rest[12] = {c.r,
+                                c.g,
+                                c.b,
+                                c.a,
+                                e.r,
+                                e.g,
+                                e.b,
+                                renderer->receiveShadows ? 1.0f : 0.0f,
+                                shade[0] + lift,
+                                shade[1] + lift,
+                                shade[2] + lift,
+                                shade[3] + lift};
         std::copy(rest, rest + 12, instance.data + 16);
         Batch& batch = batchFor(mesh);
         batch.instances.push_back(instance);
@@ -464,15 +474,18 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
     auto prepare = [&](GLuint program) {
         glUseProgram(program);
         glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, viewProjection.m);
-        glUniformMatrix4fv(glGetUniformLocation(program, "uLightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+        glUniformMatrix4fv(glGetUniformLocation(program, "uLightViewProjection"), 1, GL_FALSE,
+                           lightViewProjection.m);
         glUniform3f(glGetUniformLocation(program, "uLightDirection"), lightDirection.x, lightDirection.y,
                     lightDirection.z);
         glUniform3f(glGetUniformLocation(program, "uLightColor"), lightColor.r, lightColor.g, lightColor.b);
         glUniform3f(glGetUniformLocation(program, "uEye"), eye.x, eye.y, eye.z);
-        glUniform3f(glGetUniformLocation(program, "uFogColor"), look.skyHorizon.r, look.skyHorizon.g, look.skyHorizon.b);
+        glUniform3f(glGetUniformLocation(program, "uFogColor"), look.skyHorizon.r, look.skyHorizon.g,
+                    look.skyHorizon.b);
         glUniform2f(glGetUniformLocation(program, "uFog"), look.fogStart, toScreen ? look.fogEnd : 0);
         // Whatever comes within a few units of the lens (a cloud, a piece flying in) thins away.
-        glUniform2f(glGetUniformLocation(program, "uNearFade"), toScreen ? NearFadeStart : 0, toScreen ? NearFadeEnd : 0);
+        glUniform2f(glGetUniformLocation(program, "uNearFade"), toScreen ? NearFadeStart : 0,
+                    toScreen ? NearFadeEnd : 0);
         glUniform3f(glGetUniformLocation(program, "uAmbient"), look.ambientColor.r * look.ambientIntensity,
                     look.ambientColor.g * look.ambientIntensity, look.ambientColor.b * look.ambientIntensity);
         glUniform1i(glGetUniformLocation(program, "uPointCount"), count);
@@ -533,7 +546,8 @@ void Renderer::State::DrawSky(const Mat4& viewProjection) {
     glUniformMatrix4fv(glGetUniformLocation(sky, "uInverseViewProjection"), 1, GL_FALSE,
                        inverse.m);  // read per corner, not per pixel
     glUniform3f(glGetUniformLocation(sky, "uSkyTop"), look.skyTop.r, look.skyTop.g, look.skyTop.b);
-    glUniform3f(glGetUniformLocation(sky, "uSkyHorizon"), look.skyHorizon.r, look.skyHorizon.g, look.skyHorizon.b);
+    glUniform3f(glGetUniformLocation(sky, "uSkyHorizon"), look.skyHorizon.r, look.skyHorizon.g,
+                look.skyHorizon.b);
     glBindVertexArray(skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     CountDraw();
@@ -822,7 +836,8 @@ void Renderer::Render(int width, int height, ImDrawData* ui) {
     const GLuint resolved = scaled ? s.scaled.framebuffer : 0;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const int samples = s.softwareRasteriser ? 0 : std::min(pipeline.antiAliasing, static_cast<int>(maxSamples));
+    const int samples =
+        s.softwareRasteriser ? 0 : std::min(pipeline.antiAliasing, static_cast<int>(maxSamples));
     if (samples > 1) s.EnsureMultisampled(sceneWidth, sceneHeight, samples);
     const bool multisampled = samples > 1 && s.multisampled.framebuffer;
     stats_.samples = multisampled ? samples : 0;

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/ui/UI.h"
 #include "platform/core/World.h"
+#include "platform/ui/UI.h"
 
 namespace stepstone {
 namespace {
@@ -198,17 +198,18 @@ void DrawIcon(ImDrawList& draw, std::string_view icon, ImVec2 at, float side, Im
     const ImVec2 centre(at.x + side / 2, at.y + side / 2);
     if (icon == "pause") {
         const float bar = side * 0.28f;
-        draw.AddRectFilled(ImVec2(at.x + side * 0.14f, at.y), ImVec2(at.x + side * 0.14f + bar, at.y + side), colour,
-                           bar * 0.3f);
-        draw.AddRectFilled(ImVec2(at.x + side * 0.86f - bar, at.y), ImVec2(at.x + side * 0.86f, at.y + side), colour,
-                           bar * 0.3f);
+        draw.AddRectFilled(ImVec2(at.x + side * 0.14f, at.y), ImVec2(at.x + side * 0.14f + bar, at.y + side),
+                           colour, bar * 0.3f);
+        draw.AddRectFilled(ImVec2(at.x + side * 0.86f - bar, at.y), ImVec2(at.x + side * 0.86f, at.y + side),
+                           colour, bar * 0.3f);
     } else if (icon == "settings") {
         constexpr int teeth = 8;
         for (int t = 0; t < teeth; ++t) {
             const float a = static_cast<float>(t) * 2 * kPi / teeth;
             const ImVec2 dir(std::cos(a), std::sin(a));
             draw.AddLine(ImVec2(centre.x + dir.x * side * 0.3f, centre.y + dir.y * side * 0.3f),
-                         ImVec2(centre.x + dir.x * side * 0.5f, centre.y + dir.y * side * 0.5f), colour, thick * 1.4f);
+                         ImVec2(centre.x + dir.x * side * 0.5f, centre.y + dir.y * side * 0.5f), colour,
+                         thick * 1.4f);
         }
         draw.AddCircle(centre, side * 0.3f, colour, 0, thick * 1.3f);
     } else if (icon == "closeup") {  // a magnifier: the view goes close to the character
@@ -220,7 +221,8 @@ void DrawIcon(ImDrawList& draw, std::string_view icon, ImVec2 at, float side, Im
     } else if (icon == "overview") {  // four blocks: the view takes in the whole level
         const float cell = side * 0.42f, gap = side - 2 * cell;
         for (int i = 0; i < 4; ++i) {
-            const ImVec2 from(at.x + static_cast<float>(i % 2) * (cell + gap), at.y + static_cast<float>(i / 2) * (cell + gap));
+            const ImVec2 from(at.x + static_cast<float>(i % 2) * (cell + gap),
+                              at.y + static_cast<float>(i / 2) * (cell + gap));
             draw.AddRectFilled(from, ImVec2(from.x + cell, from.y + cell), colour, cell * 0.2f);
         }
     }
