@@ -6,8 +6,8 @@
 
 #include "bench/BenchWorld.h"
 #include "flow/LevelManager.h"
-#include "mechanics/Cannon.h"
-#include "mechanics/Crossbow.h"
+#include "mechanics/projectiles/Cannon.h"
+#include "mechanics/projectiles/Crossbow.h"
 
 namespace stepstone {
 namespace {

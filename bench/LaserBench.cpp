@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchWorld.h"
-#include "mechanics/LaserManager.h"
+#include "mechanics/lasers/LaserManager.h"
 
 namespace stepstone {
 namespace {

@@ -14,7 +14,7 @@
 #include "bench/BenchWorld.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
-#include "mechanics/MoveAbleGround.h"
+#include "mechanics/blocks/MoveAbleGround.h"
 #include "platform/core/Game.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"

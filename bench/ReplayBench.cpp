@@ -21,7 +21,7 @@
 
 #include "bench/BenchWorld.h"
 #include "flow/LevelManager.h"
-#include "flow/Replay.h"
+#include "game/Replay.h"
 #include "platform/app/headless/HeadlessLoop.h"
 #include "platform/core/Game.h"
 

@@ -6,7 +6,7 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelAnimations.h"
-#include "mechanics/Door.h"
+#include "mechanics/exits/Door.h"
 #include "platform/core/World.h"
 #include "platform/render/Render.h"
 #include "player/CameraController.h"

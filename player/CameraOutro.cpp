@@ -1,6 +1,6 @@
 #include "player/CameraOutro.h"
 
-#include "mechanics/RotateAroundObject.h"
+#include "mechanics/ambient/RotateAroundObject.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "ui/OutroUI.h"

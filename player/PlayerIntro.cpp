@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/AudioManager.h"
-#include "mechanics/RotateAroundSelf.h"
+#include "mechanics/ambient/RotateAroundSelf.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/Replay.h"
+#include "game/Replay.h"
 #include "platform/app/headless/HeadlessLoop.h"
 #include "player/PlayerController.h"
 #include "tests/GameFixture.h"

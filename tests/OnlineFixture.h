@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "RuntimeFixture.h"
 #include "platform/online/headless/HeadlessDevice.h"
 #include "platform/online/headless/RecordingHttp.h"
 #include "platform/online/sqlite/LocalGamesService.h"
+#include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {
 

@@ -6,7 +6,7 @@
 #include "audio/ClickFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/LevelManager.h"
-#include "mechanics/RotateAroundSelf.h"
+#include "mechanics/ambient/RotateAroundSelf.h"
 #include "platform/core/World.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         };
     RegisterGameTypes(world.types);
+    RegisterDemoTypes(world.types);
     const OnlineSetup online{ServicesFile(options.servicesFile, config.assetsFolder), config.assetsFolder,
                              config.dataFolder, STEPSTONE_VERSION};
     const auto present = [&world](GamesScreen screen) { ShowGamesServiceScreen(world, screen); };

@@ -16,6 +16,8 @@ class World;
 
 // Called once per world (the runtime's own components are registered by the world itself).
 void RegisterGameTypes(TypeRegistry& types);
+// The runtime's demo tour (`--scene DemoScene`), which only the executable carries.
+void RegisterDemoTypes(TypeRegistry& types);
 
 enum class ReplayStatus { Running, Finished, Failed };
 

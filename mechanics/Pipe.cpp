@@ -1,9 +1,0 @@
-#include "mechanics/Pipe.h"
-
-namespace stepstone {
-
-void Pipe::Reflect(ClassBuilder<Pipe>& c) {
-    c.Field("pipeIn", &Pipe::pipeIn);
-}
-
-}  // namespace stepstone

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace stepstone {
+
+class TypeRegistry;
+
+void RegisterMechanics(TypeRegistry& types);
+
+}  // namespace stepstone

@@ -1,0 +1,270 @@
+#include "mechanics/blocks/MoveAbleGround.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "audio/AudioManager.h"
+#include "flow/GameManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/render/Render.h"
+
+namespace stepstone {
+
+namespace {
+
+constexpr float kColorTolerance = 1e-10f;
+
+bool SameColor(Color a, Color b) {
+    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
+    return dr * dr + dg * dg + db * db + da * da < kColorTolerance;
+}
+
+// Things that stand in front of blocks without hiding them from the player's finger.
+bool SeeThrough(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    for (const char* part : {"key", "platform", "laser", "triggertutorial"})
+        if (lower.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// A trigger reaches an animator only while it runs: one left set on a picture that is away would
+// fire when the picture comes back (a "Hide" from a short press would hide the next drag's preview).
+void Trigger(Animator* animator, std::string_view name) {
+    if (animator && animator->IsActiveAndEnabled()) animator->SetTrigger(name);
+}
+
+}  // namespace
+
+void MoveAbleGround::Reflect(ClassBuilder<MoveAbleGround>& c) {
+    c.Field("defaultColor", &MoveAbleGround::defaultColor);
+    c.Field("mMoveUpAndDownOnly", &MoveAbleGround::mMoveUpAndDownOnly);
+    c.Field("mMoveLeftAndRightOnly", &MoveAbleGround::mMoveLeftAndRightOnly);
+    c.Field("mMoveForwardAndBackOnly", &MoveAbleGround::mMoveForwardAndBackOnly);
+    c.Field("maxDistance", &MoveAbleGround::maxDistance);
+    c.Field("otherMoveable", &MoveAbleGround::otherMoveable);
+    c.Field("isDouble", &MoveAbleGround::isDouble);
+    c.Field("isClamped", &MoveAbleGround::isClamped);
+    c.Field("isMoveAble", &MoveAbleGround::isMoveAble);
+    c.Operation("ChangeState", &MoveAbleGround::ChangeState);
+    c.Operation("Textures", &MoveAbleGround::Textures);
+}
+
+float MoveAbleGround::ClampLowerFirst(float v, float lo, float hi) {
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return v;
+}
+
+float MoveAbleGround::Step(float raw, float start, float lo, float hi) {
+    return ClampLowerFirst(RoundHalfEven(raw) + (start - RoundHalfEven(start)), lo, hi);
+}
+
+// --- creation ------------------------------------------------------------------------------------------
+
+void MoveAbleGround::Awake() {
+    World& world = GetWorld();
+    SceneObject& self = Owner();
+    textureCamera = self.FindChild("TextureCamera");
+    if (SceneObject* image = world.FindWithTag("TextureImage"))
+        textureImage = image->GetComponent<Animator>();
+    cam = world.MainCamera();
+    thisTransform = &self;
+    navMesh = world.FindObjectOfType<NavMeshSurface>();
+    gameManager = GameManager::Instance;
+    spritesParent = self.FindChild("Sprites");
+    spriteRenderer.clear();
+    if (spritesParent) {
+        spritesAnimator = spritesParent->GetComponent<Animator>();
+        for (SceneObject* child : spritesParent->Children())
+            if (Sprite* sprite = child->GetComponent<Sprite>()) spriteRenderer.emplace_back(sprite);
+    }
+    playerMask_ = world.GetMask({"Player"});
+}
+
+void MoveAbleGround::Start() {
+    if (!gameManager) gameManager = GameManager::Instance;  // a game manager made after the level
+    if (textureCamera) textureCamera->SetActive(false);
+    if (textureImage) textureImage->Owner().SetActive(false);
+}
+
+// --- every frame ---------------------------------------------------------------------------------------
+
+void MoveAbleGround::Update() {
+    Tint();
+    if (!isChecked && !InState(GameState::Intro)) RecordLimits();
+}
+
+void MoveAbleGround::Tint() {
+    const bool onLinked = isDouble && otherMoveable && otherMoveable->IsPlayerAttached();
+    SetColor(onLinked || IsPlayerAttached() ? Color::Red() : defaultColor);
+}
+
+void MoveAbleGround::SetColor(Color color) {
+    if (spriteRenderer.empty() || !spriteRenderer.front() || SameColor(spriteRenderer.front()->color, color))
+        return;
+    for (const Ref<Sprite>& sprite : spriteRenderer)
+        if (sprite) sprite->color = color;
+}
+
+// The build-up has moved the block into place: its start and its limits are fixed from now on, and the
+// markers stop following it.
+void MoveAbleGround::RecordLimits() {
+    isChecked = true;
+    startPosition = Owner().Position();
+    const bool markers = maxDistance.size() >= 2 && maxDistance[0] && maxDistance[1];
+    if (!markers) {
+        GetWorld().LogError("MoveAbleGround on '" + Owner().name +
+                            "': field 'maxDistance' needs two limit markers; the block stays where it is");
+        maxDistanceX = minDistanceX = startPosition.x;
+        maxDistanceY = minDistanceY = startPosition.y;
+        maxDistanceZ = minDistanceZ = startPosition.z;
+        isMoveAble = false;
+        return;
+    }
+    for (const Ref<SceneObject>& marker : maxDistance) marker->SetParent(nullptr, true);
+    const Vec3 upper = maxDistance[0]->Position(), lower = maxDistance[1]->Position();
+    maxDistanceX = upper.x;
+    maxDistanceY = upper.y;
+    maxDistanceZ = upper.z;
+    minDistanceX = lower.x;
+    minDistanceY = lower.y;
+    minDistanceZ = lower.z;
+}
+
+bool MoveAbleGround::IsPlayerAttached() {
+    numColliders = GetWorld().physics.OverlapSphere(Owner().Position(), PlayerCheckRadius, playerCheck,
+                                                    LayerMask{playerMask_});
+    isPlayerAttached = numColliders > 0;
+    return isPlayerAttached;
+}
+
+// --- the finger ----------------------------------------------------------------------------------------
+
+bool MoveAbleGround::CanInteract() {
+    if (!cam) cam = GetWorld().MainCamera();
+    if (!cam) return false;
+    const Vec3 eye = cam->Owner().Position(), target = Owner().Position();
+    const Ray ray{eye, (target - eye).Normalized()};
+    RaycastHit hit;
+    // The ray sees what a default query sees: every layer but "Ignore Raycast", trigger volumes included.
+    const LayerMask defaultLayers{~GetWorld().GetMask({"Ignore Raycast"})};
+    bool hidden = GetWorld().physics.Raycast(ray, hit, Distance(eye, target), defaultLayers, true) &&
+                  hit.object != &Owner();
+    if (hidden && hit.object && SeeThrough(hit.object->name)) hidden = false;
+    if ((!spriteRenderer.empty() && spriteRenderer.front() &&
+         SameColor(spriteRenderer.front()->color, Color::Red())) ||
+        isPlayerAttached)
+        return false;
+    return !hidden && !InState(GameState::CameraRotation);
+}
+
+void MoveAbleGround::OnPointerDown() {
+    pressAccepted_ = isMoveAble && CanInteract();
+    if (!pressAccepted_) return;
+    PlaySound();
+    Trigger(spritesAnimator.Get(), "TRIGGER");
+    timer = PressTime;
+    mZCoord = cam->WorldToScreenPoint(Owner().Position()).z;
+    mOffset = Owner().Position() - PointerWorldPosition();
+}
+
+// A press that was refused (hidden block, camera turning, character on it) drags nothing either.
+void MoveAbleGround::OnPointerDrag() {
+    if (!pressAccepted_ || IsPlayerAttached() || !isMoveAble) return;
+    timer -= GetWorld().time.deltaTime;
+    if (timer < DragThreshold) {
+        isDragging = true;
+    } else if (!isDragging) {
+        HidePreview();
+        return;
+    }
+    if (textureCamera) textureCamera->SetActive(true);
+    if (textureImage && !textureImage->Owner().ActiveSelf()) {
+        textureImage->Owner().SetActive(true);
+        Trigger(textureImage.Get(), "Show");
+    }
+    if (gameManager && !InState(GameState::ObjectMove)) gameManager->ChangeState(GameState::ObjectMove);
+
+    SceneObject& self = Owner();
+    const Vec3 current = self.Position();
+    pos = PointerWorldPosition() + mOffset;
+    if (mMoveUpAndDownOnly)
+        pos = {current.x, Step(pos.y, startPosition.y, minDistanceY, maxDistanceY), current.z};
+    if (mMoveLeftAndRightOnly)
+        pos = {Step(pos.x, startPosition.x, minDistanceX, maxDistanceX), current.y, current.z};
+    if (mMoveForwardAndBackOnly)
+        pos = {current.x, current.y, Step(pos.z, startPosition.z, minDistanceZ, maxDistanceZ)};
+    self.SetPosition(Lerp(current, pos, FollowSpeed * GetWorld().time.deltaTime));
+    if (isDouble && otherMoveable) otherMoveable->MoveDouble(self.Position(), startPosition);
+}
+
+void MoveAbleGround::OnPointerUp() {
+    Trigger(textureImage.Get(), "Hide");
+    if (textureCamera) textureCamera->SetActive(false);
+    pressAccepted_ = false;
+    if (!isMoveAble || !isDragging) return;
+    isDragging = false;
+    if (timer <= 0) {
+        CancelInvoke("ChangeState");
+        Invoke("ChangeState", ChangeStateDelay);
+    } else {
+        ChangeState();
+    }
+    if (!CanInteract()) return;
+    SceneObject& self = Owner();
+    if (!SamePlace(self.Position(), pos)) {
+        self.SetPosition(pos);
+        PlaySound();
+    }
+    if (navMesh) navMesh->BuildNavMesh();
+}
+
+void MoveAbleGround::MoveDouble(Vec3 originalPos, Vec3 otherStartPos) {
+    SceneObject& self = Owner();
+    const Vec3 v = startPosition - (originalPos - otherStartPos);
+    Vec3 p = self.Position();
+    if (mMoveForwardAndBackOnly) p.z = v.z;
+    if (mMoveUpAndDownOnly) p.y = v.y;
+    if (mMoveLeftAndRightOnly) p.x = v.x;
+    if (isClamped)
+        p = {ClampLowerFirst(v.x, minDistanceX, maxDistanceX),
+             ClampLowerFirst(v.y, minDistanceY, maxDistanceY),
+             ClampLowerFirst(v.z, minDistanceZ, maxDistanceZ)};
+    self.SetPosition(p);
+}
+
+// --- helpers -------------------------------------------------------------------------------------------
+
+void MoveAbleGround::ChangeState() {
+    if (gameManager) gameManager->ChangeState(GameState::Playing);
+}
+
+void MoveAbleGround::Textures() {
+    if (textureImage) textureImage->Owner().SetActive(false);
+}
+
+void MoveAbleGround::HidePreview() {
+    Textures();
+    if (textureCamera) textureCamera->SetActive(false);
+}
+
+Vec3 MoveAbleGround::PointerWorldPosition() const {
+    const Vec2 screen = GetWorld().input.MousePosition();
+    return cam ? cam->ScreenToWorldPoint({screen.x, screen.y, mZCoord}) : Vec3{};
+}
+
+bool MoveAbleGround::InState(GameState state) const {
+    return gameManager && gameManager->gameState == state;
+}
+
+void MoveAbleGround::PlaySound() const {
+    if (AudioManager::Instance) AudioManager::Instance->Play("moveableblock");
+}
+
+}  // namespace stepstone

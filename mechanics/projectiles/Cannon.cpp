@@ -1,0 +1,44 @@
+#include "mechanics/projectiles/Cannon.h"
+
+#include "audio/AudioManager.h"
+#include "flow/GameManager.h"
+#include "mechanics/common/LevelDataError.h"
+#include "mechanics/projectiles/CannonBullet.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/render/Render.h"
+
+namespace stepstone {
+
+void Cannon::Reflect(ClassBuilder<Cannon>& c) {
+    c.Field("shootParticle", &Cannon::shootParticle);
+    c.Field("bullet", &Cannon::bullet);
+    c.Operation("Shoot", &Cannon::Shoot);
+}
+
+void Cannon::Awake() {
+    thisAnim = Owner().GetComponent<Animator>();
+    if (thisAnim) thisAnim->SetEnabled(false);
+    warmUp.randomStartTime = GetWorld().random.Range(MinStartSeconds, MaxStartSeconds);
+}
+
+void Cannon::Start() {
+    gameManager = GameManager::Instance;
+    audioManager = AudioManager::Instance;
+    if (!bullet) LevelDataError(*this, "bullet", "no CannonBullet: the cannon fires blanks");
+    if (!thisAnim) LevelDataError(*this, "thisAnim", "no Animator: the cannon never fires");
+}
+
+void Cannon::Update() {
+    warmUp.Tick(gameManager.Get(), thisAnim.Get(), GetWorld().time.deltaTime);
+}
+
+void Cannon::Shoot() {
+    if (audioManager) audioManager->Play("cannon");
+    if (shootParticle) shootParticle->Play();
+    if (!bullet) return;
+    bullet->Owner().SetActive(true);
+    bullet->Shoot();
+}
+
+}  // namespace stepstone

@@ -1,0 +1,60 @@
+#include "mechanics/projectiles/Crossbow.h"
+
+#include "audio/AudioManager.h"
+#include "flow/GameManager.h"
+#include "mechanics/common/LevelDataError.h"
+#include "mechanics/projectiles/CrossbowArrow.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/render/Render.h"
+
+namespace stepstone {
+
+void Crossbow::Reflect(ClassBuilder<Crossbow>& c) {
+    c.Field("shootParticle", &Crossbow::shootParticle);
+    c.Field("bulletObject", &Crossbow::bulletObject);
+    c.Field("bulletPrefab", &Crossbow::bulletPrefab);
+    c.Field("shootPoint", &Crossbow::shootPoint);
+    c.Operation("Shoot", &Crossbow::Shoot);
+    c.Operation("EnableBullet", &Crossbow::EnableBullet);
+}
+
+void Crossbow::Awake() {
+    thisAnim = Owner().GetComponent<Animator>();
+    if (thisAnim) thisAnim->SetEnabled(false);
+    warmUp.randomStartTime = GetWorld().random.Range(MinStartSeconds, MaxStartSeconds);
+}
+
+void Crossbow::Start() {
+    gameManager = GameManager::Instance;
+    audioManager = AudioManager::Instance;
+    if (!bulletPrefab)
+        LevelDataError(*this, "bulletPrefab", "no arrow template: the crossbow shoots nothing");
+    if (!shootPoint) LevelDataError(*this, "shootPoint", "not set: arrows leave from the crossbow itself");
+    if (!thisAnim) LevelDataError(*this, "thisAnim", "no Animator: the crossbow never fires");
+}
+
+void Crossbow::Update() {
+    warmUp.Tick(gameManager.Get(), thisAnim.Get(), GetWorld().time.deltaTime);
+}
+
+void Crossbow::Shoot() {
+    if (bulletObject) bulletObject->SetActive(false);
+    if (bulletPrefab) {
+        const Vec3 at = (shootPoint ? *shootPoint.Get() : Owner()).Position();
+        if (SceneObject* arrow =
+                GetWorld().Instantiate(*bulletPrefab.resource, at, Quat::Identity(), &Owner()))
+            bullet = arrow->GetComponent<CrossbowArrow>();
+    }
+    if (audioManager) audioManager->Play("crossbow");
+    if (shootParticle) shootParticle->Play();
+    if (bullet) bullet->Shoot(nullptr);
+    bullet.Reset();
+    Invoke("EnableBullet", ReloadSeconds);
+}
+
+void Crossbow::EnableBullet() {
+    if (bulletObject) bulletObject->SetActive(true);
+}
+
+}  // namespace stepstone

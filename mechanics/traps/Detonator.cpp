@@ -1,0 +1,127 @@
+#include "mechanics/traps/Detonator.h"
+
+#include "audio/AudioManager.h"
+#include "audio/HapticFeedback.h"
+#include "mechanics/common/LevelDataError.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/render/Render.h"
+#include "ui/GameplayUI.h"
+
+namespace stepstone {
+namespace {
+
+constexpr float ReachedSquared = 1e-10f;
+
+}  // namespace
+
+void Detonator::Reflect(ClassBuilder<Detonator>& c) {
+    c.Field("electricityParticle", &Detonator::electricityParticle);
+    c.Field("lr", &Detonator::lr);
+    c.Field("explodeParticle", &Detonator::explodeParticle);
+    c.Field("dynamite", &Detonator::dynamite);
+    c.Field("OnExplodeEvent", &Detonator::OnExplodeEvent);
+    c.Field("OnAfterExplodeEvent", &Detonator::OnAfterExplodeEvent);
+    c.Operation("Detonate", &Detonator::Detonate);
+    c.Operation("DisableExplosion", &Detonator::DisableExplosion);
+}
+
+void Detonator::Start() {
+    thisAnim = Owner().GetComponent<Animator>();
+    audioManager = AudioManager::Instance;
+    if (lr) poss = lr->positions;
+    if (poss.empty()) LevelDataError(*this, "lr", "no wire points: the spark stays at the detonator");
+    if (!dynamite) LevelDataError(*this, "dynamite", "no charge: the blast hides nothing");
+    if (explodeParticle && !poss.empty()) explodeParticle->Owner().SetLocalPosition(poss.back());
+}
+
+void Detonator::OnTriggerEnter(SceneObject& other) {
+    if (other.tag != "Player" || isTriggered) return;
+    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->DetonatorButton(&Owner(), true);
+}
+
+void Detonator::OnTriggerExit(SceneObject& other) {
+    if (other.tag != "Player") return;
+    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->DetonatorButton(&Owner(), false);
+}
+
+void Detonator::Detonate() {
+    if (isTriggered) return;
+    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->DetonatorButton(&Owner(), false);
+    StartRoutine(Fire());
+}
+
+void Detonator::DisableExplosion() {
+    if (explodeParticle) explodeParticle->Owner().SetActive(false);
+}
+
+// A level reloaded while the spark runs takes the detonator with it; its fuse must not hiss on.
+void Detonator::OnDestroy() {
+    if (isFizzing) Sound("dynamitestart", false);
+}
+
+void Detonator::Sound(const char* name, bool play) {
+    if (!audioManager) return;
+    if (play)
+        audioManager->Play(name);
+    else
+        audioManager->Stop(name);
+}
+
+Routine Detonator::Fire() {
+    isTriggered = true;
+    if (thisAnim) thisAnim->SetTrigger("Trigger");
+    Sound("dynamitestart", true);
+    isFizzing = true;
+    SceneObject* spark = electricityParticle.Get();
+    if (spark) spark->SetActive(true);
+    co_await WaitSeconds{SparkDelay};
+
+    // A steady pace along the wire; a point reached hands over to the next within the same frame.
+    for (std::size_t next = 0; spark && next < poss.size();) {
+        float step = SparkSpeed * GetWorld().time.deltaTime;
+        while (next < poss.size()) {
+            const Vec3 toPoint = poss[next] - spark->localPosition;
+            const float distance = toPoint.Length();
+            if (distance * distance < ReachedSquared) {
+                ++next;
+                continue;
+            }
+            if (distance <= step) {
+                spark->SetLocalPosition(poss[next]);
+                step -= distance;
+                ++next;
+                continue;
+            }
+            spark->SetLocalPosition(spark->localPosition + toPoint * (step / distance));
+            break;
+        }
+        if (next < poss.size()) co_await NextFrame{};
+    }
+    Sound("dynamitestart", false);
+    isFizzing = false;
+    co_await WaitSeconds{FuseSeconds};
+
+    RequestHaptic(*this, HapticKind::SoftImpact);
+    if (explodeParticle) {
+        explodeParticle->Stop();
+        explodeParticle->Play();
+    }
+    if (dynamite) dynamite->SetActive(false);
+    if (spark) spark->SetActive(false);
+    Sound("cannon", true);
+    co_await WaitSeconds{ExplodeEventSeconds};
+
+    Sound("door", true);
+    RequestHaptic(*this, HapticKind::SoftImpact);
+    OnExplodeEvent.Run();
+    co_await WaitSeconds{AfterExplodeSeconds};
+
+    DisableExplosion();
+    if (NavMeshSurface* surface = GetWorld().FindObjectOfType<NavMeshSurface>()) surface->BuildNavMesh();
+    OnAfterExplodeEvent.Run();
+    co_await NextFrame{};
+}
+
+}  // namespace stepstone

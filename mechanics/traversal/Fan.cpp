@@ -1,0 +1,40 @@
+#include "mechanics/traversal/Fan.h"
+
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "mechanics/common/LevelDataError.h"
+#include "platform/core/World.h"
+#include "player/PlayerController.h"
+
+namespace stepstone {
+
+void Fan::Reflect(ClassBuilder<Fan>& c) {
+    c.Operation("TriggerEnable", &Fan::TriggerEnable);
+}
+
+void Fan::Awake() {
+    landingPoint = Owner().FindChild("LandingPoint");
+}
+
+void Fan::Start() {
+    if (!landingPoint)
+        LevelDataError(*this, "landingPoint", "no child 'LandingPoint': the fan throws nobody");
+}
+
+void Fan::OnTriggerEnter(SceneObject& other) {
+    if (other.tag != "Player" || isTriggered || !landingPoint) return;
+    isTriggered = true;
+    Invoke("TriggerEnable", CoolDownSeconds);
+    if (AudioManager* audio = AudioManager::Instance.Get()) {
+        audio->Play("fan");
+        audio->Play("jump" + std::to_string(GetWorld().random.Range(1, 3)));
+    }
+    if (PlayerController* player = PlayerController::Instance.Get()) player->PlayerJump(landingPoint.Get());
+}
+
+void Fan::TriggerEnable() {
+    isTriggered = false;
+}
+
+}  // namespace stepstone

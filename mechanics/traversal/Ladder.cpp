@@ -1,0 +1,96 @@
+#include "mechanics/traversal/Ladder.h"
+
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "audio/HapticFeedback.h"
+#include "flow/DataManager.h"
+#include "mechanics/common/LevelDataError.h"
+#include "platform/core/World.h"
+#include "platform/physics/Colliders.h"
+#include "player/PlayerController.h"
+#include "ui/GameplayUI.h"
+
+namespace stepstone {
+
+void Ladder::Reflect(ClassBuilder<Ladder>& c) {
+    c.Field("targets", &Ladder::targets);
+    c.Field("upStartPosition", &Ladder::upStartPosition);
+    c.Field("downStartPosition", &Ladder::downStartPosition);
+    c.Field("isUp", &Ladder::isUp);
+    c.Operation("UseLadder", &Ladder::UseLadder);
+    c.Operation("EnableCollider", &Ladder::EnableCollider);
+}
+
+void Ladder::Start() {
+    player = PlayerController::Instance;
+    dataManager = DataManager::Instance;
+    col = Owner().GetComponent<Collider>();
+    if (!targets) LevelDataError(*this, "targets", "not set: the climb has nowhere to end");
+    if (!StartPoint())
+        LevelDataError(*this, isUp ? "upStartPosition" : "downStartPosition",
+                       "not set: the climb has nowhere to start");
+}
+
+SceneObject* Ladder::StartPoint() const {
+    return (isUp ? upStartPosition : downStartPosition).Get();
+}
+
+void Ladder::OnTriggerEnter(SceneObject& other) {
+    if (other.tag != "Player") return;
+    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->ClimbLadderButton(&Owner(), true);
+}
+
+void Ladder::OnTriggerExit(SceneObject& other) {
+    if (other.tag != "Player") return;
+    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->ClimbLadderButton(&Owner(), false);
+}
+
+// A ladder missing its points offers no climb rather than carrying the character off.
+void Ladder::UseLadder() {
+    if (!player || !targets || !StartPoint() || isUsingLadder) return;
+    if (col) col->SetEnabled(false);
+    Invoke("EnableCollider", ColliderOffSeconds);
+    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->ClimbLadderButton(&Owner(), false);
+    player->UseLadder(true);
+    player->SetPosition(StartPoint());
+    isUsingLadder = true;
+    footsteps_ = StartRoutine(Footsteps());
+}
+
+void Ladder::EnableCollider() {
+    if (col) col->SetEnabled(true);
+}
+
+void Ladder::Update() {
+    if (!isUsingLadder) return;
+    if (!player || !targets) return EndClimb();
+    SceneObject& body = player->Owner();
+    const Vec3 to = targets->Position();
+    body.SetPosition(MoveTowards(body.Position(), to, ClimbSpeed * GetWorld().time.deltaTime));
+    if (const SceneObject* ladder = Owner().Parent()) {
+        body.LookAt(ladder->Position());
+        body.SetEulerAngles({0, body.EulerAngles().y, 0});
+    }
+    if (Distance(body.Position(), to) < ArriveDistance) EndClimb();
+}
+
+// The character steps off on the target itself, so its agent starts on the walkable surface.
+void Ladder::EndClimb() {
+    isUsingLadder = false;
+    StopRoutine(footsteps_);
+    if (!player) return;
+    player->SetPosition(targets.Get());
+    player->UseLadder(false);
+}
+
+Routine Ladder::Footsteps() {
+    while (isUsingLadder) {
+        RequestHaptic(*this, HapticKind::MediumImpact);
+        if (AudioManager* audio = AudioManager::Instance.Get())
+            audio->Play("ladder" + std::to_string(GetWorld().random.Range(1, 4)));
+        co_await WaitSeconds{StepSeconds};
+    }
+}
+
+}  // namespace stepstone

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace stepstone {
+
+class TypeRegistry;
+
+void RegisterPlayer(TypeRegistry& types);
+
+}  // namespace stepstone

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace stepstone {
+
+class TypeRegistry;
+
+void RegisterUI(TypeRegistry& types);
+
+}  // namespace stepstone
