@@ -4,15 +4,10 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
+#include "flow/GamesAccount.h"
 #include "flow/OnLevelChangedManager.h"
 #include "flow/SaveSystem.h"
 #include "platform/core/World.h"
-#include "player/CameraController.h"
-#include "services/FirebaseEvents.h"
-#include "services/GoogleFormProgress.h"
-#include "services/PlayAchievements.h"
-#include "services/PlayLeaderboard.h"
-#include "services/PlayServicesInit.h"
 
 namespace stepstone {
 
@@ -44,9 +39,6 @@ void DataManager::Start() {
     continuesLevels = 0;
     saveSystem = SaveSystem::Instance;
     gameManager = GameManager::Instance;
-    googleFormProgress = GoogleFormProgress::Instance;
-    playLeaderboard = PlayLeaderboard::Instance;
-    playAchievements = PlayAchievements::Instance;
     if (saveSystem) {
         saveSystem->LoadLevelData();
         saveSystem->LoadSettingsData();
@@ -81,7 +73,7 @@ void DataManager::Update() {
 void DataManager::SaveLevelData() {
     if (!gameManager) gameManager = GameManager::Instance;
     totalLevels = IncrementSaturated(totalLevels);
-    if (playLeaderboard) playLeaderboard->LevelLeaderboard(totalLevels);
+    levelSaved.Raise();
 
     std::string nextScene;
     if (isPlayingAgain) {
@@ -90,8 +82,7 @@ void DataManager::SaveLevelData() {
     } else {
         CheckSession();
         SendProgress();
-        if (FirebaseEvents* analytics = FirebaseEvents::Instance.Get())
-            analytics->LevelEvent(chapterCount, levelCount);
+        levelCompleted.Raise(chapterCount, levelCount);
         levelCount += 1;
         const bool chapterFinished = levelCount > LevelsPerChapter;
         if (chapterFinished) {
@@ -111,19 +102,13 @@ void DataManager::SaveLevelData() {
 
 void DataManager::SaveSettingsData() {
     if (saveSystem) saveSystem->SaveSettingsData();
-    if (CameraController* camera = CameraController::Instance.Get()) {
-        camera->maxFOV = orientation != 0 ? 80.0f : 110.0f;
-        camera->zoomSpeed = cameraZoomSpeed;
-        camera->sensitivity = cameraRotationSensivity;
-    }
+    settingsSaved.Raise();
 }
 
 void DataManager::CheckSession() {
-    if (!playAchievements) return;
+    if (!sessionLevelCompleted.Heard()) return;
     continuesLevels += 1;
-    if (continuesLevels == 5) playAchievements->Complete5Levels();
-    if (continuesLevels == 20) playAchievements->Complete20Levels();
-    if (continuesLevels == 50) playAchievements->CompleteAllJoureysOneTime();
+    sessionLevelCompleted.Raise(continuesLevels);
 }
 
 void DataManager::SendProgress() {
@@ -132,65 +117,22 @@ void DataManager::SendProgress() {
     const std::string name = signedInName.empty() ? std::to_string(id) : signedInName;
     const std::string progress = std::to_string(levelCount) + " / " + std::to_string(chapterCount);
     subject = name + " " + progress;
-    if (!googleFormProgress) return;
-    if (chapterCount >= 1 && chapterCount <= 4)
-        googleFormProgress->SubmitForm(
-            static_cast<FormType>(static_cast<int>(FormType::Progress1) + chapterCount - 1), subject);
-    googleFormProgress->SubmitForm(FormType::All, progress);
+    progressSent.Raise(chapterCount, subject, progress);
 }
 
 void DataManager::UnlockChaptersPlayServices() {
-    if (!playAchievements) return;
-    switch (chapterCount) {
-        case 2:
-            playAchievements->UnlockChapter1();
-            break;
-        case 3:
-            playAchievements->UnlockChapter2();
-            break;
-        case 4:
-            playAchievements->UnlockChapter3();
-            break;
-        case 5:
-            playAchievements->UnlockChapter4();
-            break;
-        default:
-            break;
-    }
+    chapterReached.Raise(chapterCount);
 }
 
-// Whole seconds of play, reported in milliseconds; the time thresholds are 10 minutes, 30 minutes,
-// 1 hour and 2.5 hours. A play time read from a damaged file may be huge or not a number: it is held to
-// what the score can carry rather than converted out of range.
+// Whole seconds of play, reported in milliseconds. A play time read from a damaged file may be huge or not a
+// number: it is held to what the score can carry rather than converted out of range.
 void DataManager::UpdatePlayServices() {
-    if (!playAchievements || !playLeaderboard) return;
     const double seconds = std::isfinite(timePlayed) ? std::clamp<double>(timePlayed, -1e15, 1e15) : 0;
-    const int64_t milliseconds = static_cast<int64_t>(seconds) * 1000;
-    playLeaderboard->TimeLeaderboard(milliseconds);
-    if (timePlayed >= 600) playAchievements->Time5Minutes();
-    if (timePlayed >= 1800) playAchievements->Time30Minutes();
-    if (timePlayed >= 3600) playAchievements->Time1Hour();
-    if (timePlayed >= 9000) playAchievements->Time5Hour();
+    playTimeReported.Raise(timePlayed, static_cast<int64_t>(seconds) * 1000);
 }
 
 void DataManager::IncrementChapters() {
-    if (!playAchievements) return;
-    switch (chapterCount) {
-        case 1:
-            playAchievements->IncrementChapter1();
-            break;
-        case 2:
-            playAchievements->IncrementChapter2();
-            break;
-        case 3:
-            playAchievements->IncrementChapter3();
-            break;
-        case 4:
-            playAchievements->IncrementChapter4();
-            break;
-        default:
-            break;
-    }
+    chapterPlayed.Raise(chapterCount);
 }
 
 }  // namespace stepstone

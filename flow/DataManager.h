@@ -4,14 +4,12 @@
 
 #include <string>
 
+#include "flow/Event.h"
 #include "platform/core/Reflection.h"
 
 namespace stepstone {
 
 class GameManager;
-class GoogleFormProgress;
-class PlayAchievements;
-class PlayLeaderboard;
 class SaveSystem;
 
 class DataManager final : public Behaviour {
@@ -47,10 +45,17 @@ class DataManager final : public Behaviour {
 
     Ref<SaveSystem> saveSystem;
     Ref<GameManager> gameManager;
-    Ref<GoogleFormProgress> googleFormProgress;
-    Ref<PlayLeaderboard> playLeaderboard;
-    Ref<PlayAchievements> playAchievements;
-    int continuesLevels = 0;  // levels completed (not replays) in this run
+    int continuesLevels = 0;  // levels completed (not replays) in this run, while achievements listen
+
+    // What the progress model tells the camera and the online services, which subscribe.
+    Event<> settingsSaved;             // the camera takes up its new sensitivity and zoom
+    Event<> levelSaved;                // `totalLevels` grew: the levels leaderboard
+    Event<int, int> levelCompleted;    // chapter and level, first plays only: analytics
+    Event<int> sessionLevelCompleted;  // `continuesLevels`: the session achievements
+    Event<int, const std::string&, const std::string&> progressSent;  // chapter, subject, "level / chapter"
+    Event<int> chapterReached;               // `chapterCount`: the chapter achievements
+    Event<int> chapterPlayed;                // `chapterCount`: the chapter achievements' steps
+    Event<float, int64_t> playTimeReported;  // seconds played and the time leaderboard's milliseconds
 
     void SaveLevelData();
     void SaveSettingsData();

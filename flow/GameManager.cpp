@@ -3,8 +3,6 @@
 #include "flow/DataManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
-#include "ui/GameplayUI.h"
-#include "ui/MenuUI.h"
 
 namespace stepstone {
 
@@ -42,14 +40,13 @@ void GameManager::LoseLevel(const std::string& cause) {
 
 void GameManager::FinishLevel() {
     ChangeState(GameState::Finished);
-    if (GameplayUI::Instance) GameplayUI::Instance->UIVisibility(false);
+    screensHidden.Raise();
     if (DataManager::Instance) DataManager::Instance->SaveLevelData();
 }
 
 void GameManager::ChangeLevel(const std::string& _sceneName) {
     ChangeState(GameState::GameOver);
-    if (GameplayUI::Instance) GameplayUI::Instance->UIVisibility(false);
-    if (MenuUI::Instance) MenuUI::Instance->UIVisibility(false);
+    screensHidden.Raise();
     SetTransitionLayerActive(true);
     if (globalVolume) globalVolume->SetActive(false);
     if (tempVolume) tempVolume->SetTrigger("FINISH");
@@ -58,7 +55,7 @@ void GameManager::ChangeLevel(const std::string& _sceneName) {
 
 void GameManager::SpeedUpLevelBuild(bool _isSpeed) {
     GetWorld().time.timeScale = _isSpeed ? 10.0f : 1.0f;
-    if (GameplayUI::Instance) GameplayUI::Instance->EnableGameplayCanvas(!_isSpeed);
+    levelBuildSpedUp.Raise(_isSpeed);
 }
 
 Routine GameManager::ChangeScene(std::string _sceneName) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "flow/Event.h"
 #include "flow/GameState.h"
 #include "platform/core/Reflection.h"
 
@@ -20,6 +21,9 @@ class GameManager final : public Behaviour {
     std::string lossCause;  // what ended the level (the hazard's object), for reports; empty otherwise
     Ref<SceneObject> globalVolume;  // the scene's standing full-screen look, off during the closing fade
     Ref<Animator> tempVolume;       // the transition layer: "START" fades in, "FINISH" fades out
+
+    Event<> screensHidden;         // the level is over or the scene is changing: HUD and menus go
+    Event<bool> levelBuildSpedUp;  // true while the build-up runs fast, false once it is back to normal
 
     void ChangeState(GameState _state);
     // A fatal hazard's part of the death path: state GameOver, remembering what killed the character.

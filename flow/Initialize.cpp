@@ -3,8 +3,6 @@
 #include <random>
 
 #include "platform/core/World.h"
-#include "services/GoogleFormProgress.h"
-#include "services/PlayServicesInit.h"
 
 namespace stepstone {
 
@@ -28,15 +26,11 @@ void Initialize::Awake() {
 void Initialize::Start() {
     if (plays == 1) {
         subject = "FIRST";
-        if (PlayServicesInit* services = PlayServicesInit::Instance.Get()) {
-            services->LoadLevelScore();
-            services->LoadTimeScore();
-        }
+        firstLaunch.Raise();
     } else {
         subject = std::to_string(plays);
     }
-    if (GoogleFormProgress* forms = GoogleFormProgress::Instance.Get())
-        forms->SubmitForm(FormType::Playing, subject);
+    launched.Raise(subject);
     plays = IncrementSaturated(plays);
     GetWorld().prefs.SetInt("Plays", plays);
     Invoke("WaitToLoad", 1.0f);

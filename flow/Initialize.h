@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "flow/Event.h"
 #include "platform/core/Reflection.h"
 
 namespace stepstone {
@@ -18,6 +19,10 @@ class Initialize final : public Behaviour {
     std::string subject;  // subject line of the "playing" report
     int plays = 0;        // number of this launch, from 1
     int ID = 0;
+
+    // Heard by the online services of the boot scene.
+    Event<> firstLaunch;                 // the scores are fetched from the games service
+    Event<const std::string&> launched;  // the "playing" report, with `subject`
 
     void Awake() override;
     void Start() override;

@@ -6,9 +6,6 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
-#include "player/CameraIntro.h"
-#include "player/PlayerController.h"
-#include "ui/GameplayUI.h"
 
 namespace stepstone {
 namespace {
@@ -117,8 +114,7 @@ void LevelAnimations::StartGame() {
     // The walkable surface is only complete now that every piece has landed.
     if (NavMeshSurface* surface = GetWorld().FindObjectOfType<NavMeshSurface>()) surface->BuildNavMesh();
     StartRoutine(ResetPlayerAgent());
-    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->DisableSpeedUpButton();
-    if (CameraIntro* orbit = CameraIntro::Instance.Get()) orbit->SetEnabled(false);
+    levelStarted.Raise();
     if (GameManager* game = GameManager::Instance.Get()) {
         game->SpeedUpLevelBuild(false);
         game->ChangeState(GameState::Playing);
@@ -128,9 +124,7 @@ void LevelAnimations::StartGame() {
 // The agent is switched off for a second so that it settles on the finished mesh instead of the
 // position it had while the level was still flying in.
 Routine LevelAnimations::ResetPlayerAgent() {
-    auto agent = [] {
-        return PlayerController::Instance ? PlayerController::Instance->agent.Get() : nullptr;
-    };
+    auto agent = [this] { return player ? player->GetComponent<NavMeshAgent>() : nullptr; };
     if (NavMeshAgent* a = agent()) a->SetEnabled(false);
     co_await WaitSeconds{1};
     if (NavMeshAgent* a = agent()) a->SetEnabled(true);

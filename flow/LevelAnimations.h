@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/Event.h"
 #include "platform/core/Reflection.h"
 
 namespace stepstone {
@@ -24,6 +25,7 @@ class LevelAnimations final : public Behaviour {
     Ref<SceneObject> featuresContent;
     Ref<SceneObject> environmentContent;
     Ref<SceneObject> player;
+    Event<> levelStarted;  // the last piece has landed and the character is out: play begins
 
     void AnimateGround(SceneObject* _groundContent, SceneObject* _environment, SceneObject* _features);
     void AnimateFeatures();

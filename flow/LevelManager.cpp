@@ -6,12 +6,8 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelAnimations.h"
-#include "mechanics/exits/Door.h"
 #include "platform/core/World.h"
 #include "platform/render/Render.h"
-#include "player/CameraController.h"
-#include "player/PlayerController.h"
-#include "ui/GameplayUI.h"
 
 namespace stepstone {
 namespace {
@@ -95,12 +91,8 @@ void LevelManager::GenerateLevel() {
     keysInLevel = keysParent->ChildCount();
     ShadeBlockGrid(*groundContent);
 
-    if (CameraController* camera = CameraController::Instance.Get()) {
-        camera->FrameLevel(PlayAreaBounds());
-        camera->UpdateLevelTarget(cameraTarget.Get());
-    }
-    if (PlayerController* player = PlayerController::Instance.Get()) player->SetPosition(playerTarget.Get());
-    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->UpdateKey(keysInLevel, collectedKeys);
+    levelBuilt.Raise();
+    keysChanged.Raise(keysInLevel, collectedKeys);
     if (LevelAnimations* build = LevelAnimations::Instance.Get())
         build->AnimateGround(groundContent.Get(), environment.Get(), features.Get());
 }
@@ -156,10 +148,7 @@ bool LevelManager::FindObjects(const std::string& path) {
     levelContainsDetonator = bool(detonator);
 
     if (features) keysParent = child(*features, "Keys");
-    if (doorObject) {
-        door = doorObject->GetComponent<Door>();
-        if (!door) note("a Door on 'Door'");
-    }
+    if (doorObject && !doorObject->GetComponent("Door")) note("a Door on 'Door'");
     if (groundContent && groundContent->ChildCount() == 0) note("a ground block under 'BaseGround'");
 
     SceneObject* plane = world.FindWithTag("PlaneGround");
@@ -176,8 +165,8 @@ bool LevelManager::FindObjects(const std::string& path) {
 
 void LevelManager::CheckKeys() {
     collectedKeys += 1;
-    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->UpdateKey(keysInLevel, collectedKeys);
-    if (collectedKeys >= keysInLevel && door) door->isUnlocked = true;
+    keysChanged.Raise(keysInLevel, collectedKeys);
+    if (collectedKeys >= keysInLevel) allKeysCollected.Raise();
 }
 
 }  // namespace stepstone

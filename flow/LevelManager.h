@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "flow/Event.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Colliders.h"
 
 namespace stepstone {
 
-class Door;
 class Light;
 class MeshRenderer;
 
@@ -30,7 +30,6 @@ class LevelManager final : public Behaviour {
     Ref<SceneObject> playerTarget;
     Ref<SceneObject> playerHeadLight;
     Ref<SceneObject> keysParent;
-    Ref<Door> door;
     Ref<Light> directionalLight;
     int keysInLevel = 0;
     int collectedKeys = 0;
@@ -38,6 +37,10 @@ class LevelManager final : public Behaviour {
     bool levelContainsDetonator = false;
     Ref<SceneObject> moveableBlock;
     Ref<SceneObject> detonator;
+
+    Event<> levelBuilt;           // the level stands: frame it, place the character on `playerTarget`
+    Event<int, int> keysChanged;  // keys in the level, keys collected
+    Event<> allKeysCollected;     // the door opens
 
     static std::string LevelPath(int chapter, int level);
 

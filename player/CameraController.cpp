@@ -5,6 +5,7 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/render/Render.h"
 
@@ -38,6 +39,17 @@ void CameraController::Start() {
     gameManager = GameManager::Instance;
     dataManager = DataManager::Instance;
     UpdateValues();
+    if (DataManager* data = dataManager.Get())
+        data->settingsSaved.Subscribe(*this, [this] { UpdateValues(); });
+    LevelManager* level = LevelManager::Instance.Get();
+    if (!level) return;
+    auto frame = [this, built = Ref<LevelManager>(level)] {
+        if (!built) return;
+        FrameLevel(built->PlayAreaBounds());
+        UpdateLevelTarget(built->cameraTarget.Get());
+    };
+    level->levelBuilt.Subscribe(*this, frame);
+    if (level->currentLevel) frame();  // built before the camera woke
 }
 
 void CameraController::UpdateValues() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
+#include "flow/LevelAnimations.h"
 #include "platform/core/World.h"
 #include "player/CameraController.h"
 
@@ -30,6 +31,8 @@ void CameraIntro::Awake() {
 void CameraIntro::Start() {
     cameraController = CameraController::Instance;
     gameManager = GameManager::Instance;
+    if (LevelAnimations* build = LevelAnimations::Instance.Get())
+        build->levelStarted.Subscribe(*this, [this] { SetEnabled(false); });
 }
 
 void CameraIntro::LateUpdate() {

@@ -1,6 +1,5 @@
 #include "player/CameraOutro.h"
 
-#include "mechanics/ambient/RotateAroundObject.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "ui/OutroUI.h"
@@ -53,7 +52,9 @@ void CameraOutro::ChangeScene() {
 }
 
 void CameraOutro::EnableRotateAround() {
-    if (rotateAroundObject) rotateAroundObject->SetEnabled(true);
+    if (Component* orbit =
+            rotateAroundObject ? rotateAroundObject->GetComponent("RotateAroundObject") : nullptr)
+        orbit->SetEnabled(true);
     if (Animator* own = Owner().GetComponent<Animator>()) own->SetEnabled(false);
 }
 

@@ -7,7 +7,6 @@ namespace stepstone {
 
 class Animator;
 class OutroUI;
-class RotateAroundObject;
 
 // The outro character stands once the camera reaches it.
 class PlayerOutro final : public Behaviour {
@@ -28,7 +27,7 @@ class CameraOutro final : public Behaviour {
     Ref<PlayerOutro> playerOutro;
     Ref<OutroUI> outroUI;  // may be absent
     Ref<Animator> tempVolume;
-    Ref<RotateAroundObject> rotateAroundObject;
+    Ref<SceneObject> rotateAroundObject;  // carries the RotateAroundObject the last shot turns on
 
     void TempVolume();
     void DisableVolume();

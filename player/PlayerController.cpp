@@ -6,6 +6,7 @@
 #include "audio/HapticFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -57,6 +58,13 @@ void PlayerController::Start() {
     gameManager = GameManager::Instance;
     audioManager = AudioManager::Instance;
     dataManager = DataManager::Instance;
+    LevelManager* level = LevelManager::Instance.Get();
+    if (!level) return;
+    auto place = [this, built = Ref<LevelManager>(level)] {
+        if (built) SetPosition(built->playerTarget.Get());
+    };
+    level->levelBuilt.Subscribe(*this, place);
+    if (level->currentLevel) place();  // the character sleeps through the build-up and wakes after it
 }
 
 void PlayerController::Update() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "audio/AudioManager.h"
-#include "mechanics/ambient/RotateAroundSelf.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -60,14 +59,18 @@ void PlayerIntro::SetSpeed() {
     if (thisAnim) thisAnim->SetFloat("Speed", speed);
 }
 
+// The relic turns on the mover its scene gives it; in hand, it holds still.
+void PlayerIntro::StopSpinning(SceneObject& object) {
+    if (Component* spin = object.GetComponent("RotateAroundSelf")) spin->SetEnabled(false);
+    for (SceneObject* child : object.Children()) StopSpinning(*child);
+}
+
 Routine PlayerIntro::Grab() {
     World& world = GetWorld();
     while (speed > 2) {
         if (speed <= 2.5f && !hasGrabbed) {
             hasGrabbed = true;
-            if (objectToHold)
-                if (RotateAroundSelf* spin = objectToHold->GetComponentInChildren<RotateAroundSelf>())
-                    spin->SetEnabled(false);
+            if (objectToHold) StopSpinning(*objectToHold);
         }
         speed -= world.time.deltaTime * 1.5f;
         SetSpeed();

@@ -39,6 +39,7 @@ class PlayerIntro final : public Behaviour {
 
   private:
     Routine Grab();
+    static void StopSpinning(SceneObject& object);
     void SetSpeed();
     bool walking_ = false;  // the agent has its destination
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/DataManager.h"
 #include "platform/core/World.h"
 
 namespace stepstone {
@@ -9,7 +10,9 @@ namespace stepstone {
 void FirebaseEvents::Reflect(ClassBuilder<FirebaseEvents>&) {}
 
 void FirebaseEvents::Awake() {
-    Claim(Instance, InstanceRule::ClaimOrYieldSurvive);
+    if (!Claim(Instance, InstanceRule::ClaimOrYieldSurvive)) return;
+    if (DataManager* data = DataManager::Instance.Get())
+        data->levelCompleted.Subscribe(*this, [this](int chapter, int level) { LevelEvent(chapter, level); });
 }
 
 void FirebaseEvents::LevelEvent(int journey, int level) {

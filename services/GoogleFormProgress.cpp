@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "flow/DataManager.h"
+#include "flow/Initialize.h"
 #include "platform/core/World.h"
 
 namespace stepstone {
@@ -31,6 +33,17 @@ void GoogleFormProgress::Reflect(ClassBuilder<GoogleFormProgress>&) {}
 void GoogleFormProgress::Awake() {
     if (!Claim(Instance, InstanceRule::ClaimOrYieldSurvive)) return;
     ReadSection(GetWorld(), "forms", forms);
+    if (Initialize* boot = GetWorld().FindObjectOfType<Initialize>())
+        boot->launched.Subscribe(
+            *this, [this](const std::string& subject) { SubmitForm(FormType::Playing, subject); });
+    if (DataManager* data = DataManager::Instance.Get())
+        data->progressSent.Subscribe(
+            *this, [this](int chapter, const std::string& subject, const std::string& progress) {
+                if (chapter >= 1 && chapter <= 4)
+                    SubmitForm(static_cast<FormType>(static_cast<int>(FormType::Progress1) + chapter - 1),
+                               subject);
+                SubmitForm(FormType::All, progress);
+            });
 }
 
 void GoogleFormProgress::SubmitForm(FormType formtype, const std::string& subject) {

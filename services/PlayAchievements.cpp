@@ -1,5 +1,6 @@
 #include "services/PlayAchievements.h"
 
+#include "flow/DataManager.h"
 #include "platform/core/World.h"
 #include "services/PlayServicesInit.h"
 
@@ -43,6 +44,34 @@ void PlayAchievements::Reflect(ClassBuilder<PlayAchievements>& c) {
 void PlayAchievements::Awake() {
     if (!Claim(Instance, InstanceRule::ClaimOrYield)) return;
     ids = GPGSIds::Read(GetWorld());
+    DataManager* data = DataManager::Instance.Get();
+    if (!data) return;
+    data->chapterReached.Subscribe(*this, [this](int chapter) {
+        using Step = void (PlayAchievements::*)();
+        static constexpr Step unlock[] = {
+            &PlayAchievements::UnlockChapter1, &PlayAchievements::UnlockChapter2,
+            &PlayAchievements::UnlockChapter3, &PlayAchievements::UnlockChapter4};
+        if (chapter >= 2 && chapter <= 5) (this->*unlock[chapter - 2])();
+    });
+    data->chapterPlayed.Subscribe(*this, [this](int chapter) {
+        using Step = void (PlayAchievements::*)();
+        static constexpr Step increment[] = {
+            &PlayAchievements::IncrementChapter1, &PlayAchievements::IncrementChapter2,
+            &PlayAchievements::IncrementChapter3, &PlayAchievements::IncrementChapter4};
+        if (chapter >= 1 && chapter <= 4) (this->*increment[chapter - 1])();
+    });
+    data->sessionLevelCompleted.Subscribe(*this, [this](int levels) {
+        if (levels == 5) Complete5Levels();
+        if (levels == 20) Complete20Levels();
+        if (levels == 50) CompleteAllJoureysOneTime();
+    });
+    // 10 minutes, 30 minutes, 1 hour and 2.5 hours.
+    data->playTimeReported.Subscribe(*this, [this](float seconds, int64_t) {
+        if (seconds >= 600) Time5Minutes();
+        if (seconds >= 1800) Time30Minutes();
+        if (seconds >= 3600) Time1Hour();
+        if (seconds >= 9000) Time5Hour();
+    });
 }
 
 void PlayAchievements::Unlock(const std::string& id) {

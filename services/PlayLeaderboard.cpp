@@ -1,5 +1,6 @@
 #include "services/PlayLeaderboard.h"
 
+#include "flow/DataManager.h"
 #include "flow/ItemsManager.h"
 #include "platform/core/World.h"
 #include "services/PlayServicesInit.h"
@@ -15,6 +16,13 @@ void PlayLeaderboard::Reflect(ClassBuilder<PlayLeaderboard>& c) {
 void PlayLeaderboard::Awake() {
     if (!Claim(Instance, InstanceRule::ClaimOrYield)) return;
     ids = GPGSIds::Read(GetWorld());
+    DataManager* data = DataManager::Instance.Get();
+    if (!data) return;
+    data->levelSaved.Subscribe(*this, [this, data = Ref<DataManager>(data)] {
+        if (data) LevelLeaderboard(data->totalLevels);
+    });
+    data->playTimeReported.Subscribe(*this,
+                                     [this](float, int64_t milliseconds) { TimeLeaderboard(milliseconds); });
 }
 
 void PlayLeaderboard::LevelLeaderboard(int level) {

@@ -4,19 +4,10 @@
 #include <limits>
 
 #include "flow/DataManager.h"
+#include "flow/Initialize.h"
 #include "platform/core/World.h"
 
 namespace stepstone {
-
-GamesService* SignedInGamesService(World& world) {
-    GamesService* games = world.online.games.get();
-    return games && games->IsAuthenticated() ? games : nullptr;
-}
-
-std::string SignedInUserName(World& world) {
-    GamesService* games = SignedInGamesService(world);
-    return games ? games->LocalPlayer().displayName : std::string();
-}
 
 void PlayServicesInit::Reflect(ClassBuilder<PlayServicesInit>& c) {
     c.Operation("AuthenticateUser", &PlayServicesInit::AuthenticateUser);
@@ -27,6 +18,11 @@ void PlayServicesInit::Reflect(ClassBuilder<PlayServicesInit>& c) {
 void PlayServicesInit::Awake() {
     if (!Claim(Instance, InstanceRule::ClaimOrYieldSurvive)) return;
     ids = GPGSIds::Read(GetWorld());
+    if (Initialize* boot = GetWorld().FindObjectOfType<Initialize>())
+        boot->firstLaunch.Subscribe(*this, [this] {
+            LoadLevelScore();
+            LoadTimeScore();
+        });
 }
 
 void PlayServicesInit::Start() {

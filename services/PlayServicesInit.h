@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "flow/GamesAccount.h"
 #include "platform/core/Reflection.h"
 #include "services/GPGSIds.h"
 
@@ -33,10 +34,5 @@ class PlayServicesInit final : public Behaviour {
 
     GPGSIds ids;
 };
-
-// The games-service client when the player is signed in; null otherwise (or when there is none).
-GamesService* SignedInGamesService(World& world);
-// The signed-in player's name on the games service; empty while signed out.
-std::string SignedInUserName(World& world);
 
 }  // namespace stepstone

@@ -9,6 +9,8 @@
 #include "audio/HapticFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelAnimations.h"
+#include "flow/LevelManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/ui/UI.h"
@@ -74,6 +76,18 @@ void GameplayUI::Awake() {
     Show(pauseButton, false);
     AddButtonListeners();
     Invoke("EnableSpeedUpButton", SpeedUpDelay);
+}
+
+void GameplayUI::Start() {
+    if (GameManager* game = GameManager::Instance.Get()) {
+        game->screensHidden.Subscribe(*this, [this] { UIVisibility(false); });
+        game->levelBuildSpedUp.Subscribe(*this, [this](bool fast) { EnableGameplayCanvas(!fast); });
+    }
+    if (LevelManager* level = LevelManager::Instance.Get())
+        level->keysChanged.Subscribe(*this,
+                                     [this](int total, int collected) { UpdateKey(total, collected); });
+    if (LevelAnimations* build = LevelAnimations::Instance.Get())
+        build->levelStarted.Subscribe(*this, [this] { DisableSpeedUpButton(); });
 }
 
 void GameplayUI::AddButtonListeners() {

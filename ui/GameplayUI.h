@@ -71,6 +71,7 @@ class GameplayUI final : public Behaviour {
     void GrabStoneButton(SceneObject* obj, bool isButtonActive);
 
     void Awake() override;
+    void Start() override;
 
   private:
     void AddButtonListeners();

@@ -6,7 +6,6 @@
 #include "audio/ClickFeedback.h"
 #include "flow/DataManager.h"
 #include "flow/LevelManager.h"
-#include "mechanics/ambient/RotateAroundSelf.h"
 #include "platform/core/World.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
@@ -88,12 +87,12 @@ void LevelMenuUI::Start() {
         for (int level = 1; level <= Levels; ++level) {
             const std::string path = LevelManager::LevelPath(static_cast<int>(chapter), level);
             record.levelPrefab[level] = TemplateRef{path, world.resources.Load(path)};
-            SceneObject* holder = world.CreateObject("Preview " + path, levelParent.Get());
+            SceneObject* holder = world.Instantiate(PreviewHolder, levelParent.Get());
+            if (!holder) holder = world.CreateObject("", levelParent.Get());
+            holder->name = "Preview " + path;
             holder->SetActive(false);  // built asleep, so none of the level's behaviours ever wakes
             BuildPreview(static_cast<int>(chapter), level, *holder);
             holder->SetLocalPosition(MenuMotion::HiddenPlace);
-            holder->AddComponent<RotateAroundSelf>()->rotateSpeed =
-                PreviewSpin;  // the preview turns, not the level
             record.levelObject[level] = holder;
         }
     }

@@ -32,8 +32,8 @@ class LevelMenuUI final : public Behaviour {
 
     static constexpr int Levels = 10;
     static constexpr float PreviewScale = 0.65f;
-    static constexpr float PreviewSpin = 12;  // degrees per second
     static constexpr const char* MissingPreview = "Menu/LevelSoon";
+    static constexpr const char* PreviewHolder = "Menu/LevelPreview";  // turns the preview, not the level
     // The parts of a level a preview shows; the water, the clouds and the prompts stay out.
     static constexpr const char* PreviewParts[] = {"BaseGround", "Features", "Environment", "Door", "Finish"};
 

@@ -5,7 +5,6 @@
 #include "flow/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/ui/UI.h"
-#include "player/PlayerController.h"
 
 namespace stepstone {
 
@@ -59,10 +58,10 @@ void LevelTitle::Celebrate() {
     celebrated_ = true;
     if (titleCard) titleCard->SetActive(false);
     if (successBanner) successBanner->SetActive(true);
-    const PlayerController* player = PlayerController::Instance.Get();
+    const SceneObject* player = GetWorld().FindWithTag("Player");
     if (!successBurst || !player) return;
     if (SceneObject* burst = GetWorld().Instantiate(*successBurst.resource))
-        burst->SetPosition(player->Owner().Position() + Vec3{0, 1, 0});
+        burst->SetPosition(player->Position() + Vec3{0, 1, 0});
 }
 
 }  // namespace stepstone

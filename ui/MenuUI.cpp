@@ -83,6 +83,8 @@ void MenuUI::Start() {
     Show(leaderBoardObj, true);
     Show(achievementsObj, true);
     dataManager = DataManager::Instance;
+    if (GameManager* game = GameManager::Instance.Get())
+        game->screensHidden.Subscribe(*this, [this] { UIVisibility(false); });
     UpdateCamera(StoredOrientation());
     if (dataManager && dataManager->levelCount > RatingPromptLevel && world.prefs.GetInt("RATE") == 0) {
         Show(enjoyGamePanel, true);

@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
+#include "flow/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshSurface.h"
 
@@ -30,6 +31,8 @@ void Door::Awake() {
     angles_ = moveOutRot;
     Owner().SetPosition(moveOutPos);
     Owner().SetLocalEulerAngles(angles_);
+    if (LevelManager* level = LevelManager::Instance.Get())
+        level->allKeysCollected.Subscribe(*this, [this] { isUnlocked = true; });
 }
 
 void Door::Update() {

@@ -93,7 +93,7 @@ TEST_F(LevelTest, PartsTagsAndBackgroundComeFromTheTemplate) {
     EXPECT_EQ(lm.playerTarget->name, "PlayerPosition");
     EXPECT_EQ(lm.groundContent->name, "BaseGround");
     EXPECT_EQ(lm.keysParent->Parent(), lm.features.Get());
-    EXPECT_TRUE(lm.door);
+    EXPECT_TRUE(lm.currentLevel->FindChild("Door")->GetComponent<Door>());
     EXPECT_TRUE(lm.levelContainsMoveableBlock);
     EXPECT_TRUE(lm.levelContainsDetonator);
     const Color background = world().MainCamera()->backgroundColor;
@@ -112,12 +112,13 @@ TEST_F(LevelTest, DoorUnlocksOnTheLastKeyOnly) {
     LevelManager& lm = Play();
     ASSERT_EQ(lm.keysInLevel, 3);
     EXPECT_EQ(lm.collectedKeys, 0);
+    const Door* door = lm.currentLevel->FindChild("Door")->GetComponent<Door>();
     for (int key = 1; key <= 3; ++key) {
-        EXPECT_FALSE(lm.door->isUnlocked) << "before key " << key;
+        EXPECT_FALSE(door->isUnlocked) << "before key " << key;
         lm.CheckKeys();
         EXPECT_EQ(lm.collectedKeys, key);
     }
-    EXPECT_TRUE(lm.door->isUnlocked);
+    EXPECT_TRUE(door->isUnlocked);
 }
 
 TEST_F(LevelTest, ATemplateMissingPartsIsReportedByNameAndNotStarted) {

@@ -95,13 +95,12 @@ TEST_F(PiecesTest, KeysAreCountedByTheLevelAndTheHudAndTheLastOneUnlocksTheDoor)
     SceneObject* keys[] = {Place("Pieces/Key", {0, 1.1f, 0}), Place("Pieces/Key", {2, 1.1f, 0}),
                            Place("Pieces/Key", {4, 1.1f, 0})};
     levels->keysInLevel = 3;
-    levels->door = door->GetComponent<Door>();
     game.Frames(1);
     ASSERT_TRUE(GameplayUI::Instance && GameplayUI::Instance->keyText);
 
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("key " + std::to_string(n));
-        EXPECT_FALSE(levels->door->isUnlocked);
+        EXPECT_FALSE(door->GetComponent<Door>()->isUnlocked);
         SceneObject& key = *keys[n - 1];
         audio->Stop("key");
         const Vec3 touchedAt = key.Position() + Vec3{0.3f, -0.2f, 0};
@@ -122,7 +121,7 @@ TEST_F(PiecesTest, KeysAreCountedByTheLevelAndTheHudAndTheLastOneUnlocksTheDoor)
         game.Seconds(0.9f);
         EXPECT_FALSE(burst) << "the burst removes itself";
     }
-    EXPECT_TRUE(levels->door->isUnlocked);
+    EXPECT_TRUE(door->GetComponent<Door>()->isUnlocked);
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }
 
@@ -410,7 +409,6 @@ class WalkInTest : public PiecesTest {
         key = Place("Pieces/Key", {2, 1.1f, 1});
         exit = Place("Pieces/Finish", {5, 0.5f, 0});
         levels->keysInLevel = 1;
-        levels->door = door->GetComponent<Door>();
         game.Seconds(7);  // the door has landed, the exit has landed and opened
         surface->BuildNavMesh();
     }
