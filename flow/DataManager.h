@@ -2,6 +2,7 @@
 // The player's progress and settings: loaded from the save files, advanced when a level is finished,
 // reported to the online services, and read directly by every part of the game.
 
+#include <cstdint>
 #include <string>
 
 #include "flow/Event.h"
