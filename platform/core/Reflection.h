@@ -5,14 +5,15 @@
 //
 //     void Door::Reflect(ClassBuilder<Door>& c) {
 //         c.Field("openSpeed", &Door::openSpeed);
-//         c.Field("animator", &Door::animator);        // Ref<Animator>: an object path in the data
+//         c.Field("animator", &Door::animator).Required();  // Ref<Animator>: an object path in the data
 //         c.Operation("Open", &Door::Open);              // callable by timed calls, actions and animation
 //         events
 //     }
 //
 // and the game lists its classes in one place (`TypeRegistry::Add<Door>()`). Scene data sets fields by
 // these names; unknown names, wrong types and dangling references are rejected with the file, the object
-// and the field named.
+// and the field named. What the data must hold beyond its types (`Required` fields, `Rule`s) is declared
+// here too, and checked both by the piece when it starts and by the level-file test.
 
 #include <functional>
 #include <initializer_list>
@@ -336,7 +337,7 @@ class ClassBuilder {
         operations.push_back(std::move(op));
     }
 
-    // Takes over the fields and operations of a registered base class.
+    // Takes over the fields, operations and rules of a registered base class.
     template <class B>
     requires std::is_base_of_v<B, T>
     void Inherit() {
