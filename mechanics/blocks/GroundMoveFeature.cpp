@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "flow/LevelManager.h"
+#include "mechanics/common/LevelDataError.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -9,7 +10,13 @@
 namespace stepstone {
 
 void GroundMoveFeature::Reflect(ClassBuilder<GroundMoveFeature>& c) {
-    c.Field("groundToMove", &GroundMoveFeature::groundToMove);
+    c.Field("groundToMove", &GroundMoveFeature::groundToMove).Required();
+    c.Rule("groundToMove", [](const GroundMoveFeature& button) {
+        return LevelChangesGround(button.GetWorld())
+                   ? ""
+                   : "a floor button needs a movable block in its level, or "
+                     "the risen block never joins the walkable area";
+    });
     c.Field("shouldUnparentNavMeshBlocker", &GroundMoveFeature::shouldUnparentNavMeshBlocker);
     c.Operation("TriggerMovement", &GroundMoveFeature::TriggerMovement);
     c.Operation("PlaySound", &GroundMoveFeature::PlaySound);
@@ -23,6 +30,10 @@ void GroundMoveFeature::Awake() {
     if (!groundToMove) return;
     targetPos = groundToMove->Position();
     groundToMove->SetPosition(targetPos - Vec3{0, HiddenDepth, 0});
+}
+
+void GroundMoveFeature::Start() {
+    CheckLevelData(*this);
 }
 
 void GroundMoveFeature::OnTriggerEnter(SceneObject& other) {

@@ -30,6 +30,7 @@ class GroundMoveFeature final : public Behaviour {
     void PlaySound();
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnTriggerEnter(SceneObject& other) override;
 

@@ -7,6 +7,7 @@
 
 #include "audio/AudioManager.h"
 #include "flow/GameManager.h"
+#include "mechanics/common/LevelDataError.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -46,8 +47,34 @@ void MoveAbleGround::Reflect(ClassBuilder<MoveAbleGround>& c) {
     c.Field("mMoveUpAndDownOnly", &MoveAbleGround::mMoveUpAndDownOnly);
     c.Field("mMoveLeftAndRightOnly", &MoveAbleGround::mMoveLeftAndRightOnly);
     c.Field("mMoveForwardAndBackOnly", &MoveAbleGround::mMoveForwardAndBackOnly);
+    c.Rule("mMoveUpAndDownOnly", [](const MoveAbleGround& block) {
+        const int axes = int(block.mMoveUpAndDownOnly) + int(block.mMoveLeftAndRightOnly) +
+                         int(block.mMoveForwardAndBackOnly);
+        return axes == 1 ? "" : "needs exactly one axis flag";
+    });
     c.Field("maxDistance", &MoveAbleGround::maxDistance);
+    c.Rule("maxDistance", [](const MoveAbleGround& block) {
+        const auto& limits = block.maxDistance;
+        return limits.size() == 2 && limits[0] && limits[1] ? "" : "needs two limit markers";
+    });
     c.Field("otherMoveable", &MoveAbleGround::otherMoveable);
+    c.Rule("otherMoveable", [](const MoveAbleGround& block) {
+        return block.isDouble && !block.otherMoveable ? "not set" : "";
+    });
+    c.Rule("tag", [](const MoveAbleGround& block) {
+        return block.Owner().tag == "MoveableGround" ? "" : "a movable block is tagged 'MoveableGround'";
+    });
+    c.Rule("layer", [](const MoveAbleGround& block) {
+        return block.Owner().layer == block.GetWorld().NameToLayer("Ground")
+                   ? ""
+                   : "a movable block is on the 'Ground' layer";
+    });
+    c.Rule("spritesParent", [](const MoveAbleGround& block) {
+        const SceneObject* sprites = block.Owner().FindChild("Sprites");
+        return sprites && sprites->ChildCount() > 0
+                   ? ""
+                   : "a movable block needs 'Sprites' with at least one sprite";
+    });
     c.Field("isDouble", &MoveAbleGround::isDouble);
     c.Field("isClamped", &MoveAbleGround::isClamped);
     c.Field("isMoveAble", &MoveAbleGround::isMoveAble);
@@ -91,6 +118,7 @@ void MoveAbleGround::Start() {
     if (!gameManager) gameManager = GameManager::Instance;  // a game manager made after the level
     if (textureCamera) textureCamera->SetActive(false);
     if (textureImage) textureImage->Owner().SetActive(false);
+    CheckLevelData(*this);
 }
 
 // --- every frame ---------------------------------------------------------------------------------------

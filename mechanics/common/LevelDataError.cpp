@@ -20,4 +20,14 @@ void LevelDataError(const Component& component, std::string_view field, std::str
                    std::string(field) + "': " + std::string(what));
 }
 
+bool LevelChangesGround(const World& world) {
+    return world.FindWithTag("MoveableGround") || world.FindWithTag("Detonator");
+}
+
+void CheckLevelData(Component& component) {
+    component.GetWorld().types.CheckRules(component, [&](std::string_view field, const std::string& what) {
+        LevelDataError(component, field, what);
+    });
+}
+
 }  // namespace stepstone

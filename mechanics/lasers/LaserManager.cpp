@@ -35,6 +35,12 @@ void LaserManager::Reflect(ClassBuilder<LaserManager>& c) {
     c.Field("mirrorLayer", &LaserManager::mirrorLayer);
     c.Field("laserDistance", &LaserManager::laserDistance);
     c.Field("maxBounce", &LaserManager::maxBounce);
+    c.Rule("mLineRenderer", [](const LaserManager& laser) {
+        return laser.Owner().GetComponent<LineRenderer>() ? "" : "an emitter needs a LineRenderer";
+    });
+    c.Rule("maxBounce", [](const LaserManager& laser) { return laser.maxBounce < 1 ? "below 1" : ""; });
+    c.Rule("laserDistance",
+           [](const LaserManager& laser) { return laser.laserDistance < 1 ? "below 1" : ""; });
     c.Field("hitEffect", &LaserManager::hitEffect);
 }
 
@@ -44,9 +50,7 @@ void LaserManager::Start() {
     playerController = PlayerController::Instance;
     audioManager = AudioManager::Instance;
     mLineRenderer = Owner().GetComponent<LineRenderer>();
-    if (!mLineRenderer)
-        LevelDataError(*this, "mLineRenderer", "the emitter has no LineRenderer; its beam is not drawn");
-    if (maxBounce < 1) LevelDataError(*this, "maxBounce", "below 1: the beam is a single point");
+    CheckLevelData(*this);
     // Dark while the level builds up.
     if (mLineRenderer) mLineRenderer->SetEnabled(false);
 }

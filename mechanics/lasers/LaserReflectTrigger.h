@@ -14,6 +14,7 @@ class LaserReflectTrigger final : public Behaviour {
     bool isTriggered = false;
 
     void Awake() override;
+    void Start() override;
     void OnTriggerEnter(SceneObject& other) override;
     void OnTriggerExit(SceneObject& other) override;
 };

@@ -12,7 +12,10 @@ namespace stepstone {
 
 void Cannon::Reflect(ClassBuilder<Cannon>& c) {
     c.Field("shootParticle", &Cannon::shootParticle);
-    c.Field("bullet", &Cannon::bullet);
+    c.Field("bullet", &Cannon::bullet).Required();
+    c.Rule("thisAnim", [](const Cannon& cannon) {
+        return cannon.Owner().GetComponent<Animator>() ? "" : "a cannon needs an Animator on its object";
+    });
     c.Operation("Shoot", &Cannon::Shoot);
 }
 
@@ -25,8 +28,7 @@ void Cannon::Awake() {
 void Cannon::Start() {
     gameManager = GameManager::Instance;
     audioManager = AudioManager::Instance;
-    if (!bullet) LevelDataError(*this, "bullet", "no CannonBullet: the cannon fires blanks");
-    if (!thisAnim) LevelDataError(*this, "thisAnim", "no Animator: the cannon never fires");
+    CheckLevelData(*this);
 }
 
 void Cannon::Update() {

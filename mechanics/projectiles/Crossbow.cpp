@@ -13,8 +13,11 @@ namespace stepstone {
 void Crossbow::Reflect(ClassBuilder<Crossbow>& c) {
     c.Field("shootParticle", &Crossbow::shootParticle);
     c.Field("bulletObject", &Crossbow::bulletObject);
-    c.Field("bulletPrefab", &Crossbow::bulletPrefab);
-    c.Field("shootPoint", &Crossbow::shootPoint);
+    c.Field("bulletPrefab", &Crossbow::bulletPrefab).Required();
+    c.Field("shootPoint", &Crossbow::shootPoint).Required();
+    c.Rule("thisAnim", [](const Crossbow& bow) {
+        return bow.Owner().GetComponent<Animator>() ? "" : "a crossbow needs an Animator on its object";
+    });
     c.Operation("Shoot", &Crossbow::Shoot);
     c.Operation("EnableBullet", &Crossbow::EnableBullet);
 }
@@ -28,10 +31,7 @@ void Crossbow::Awake() {
 void Crossbow::Start() {
     gameManager = GameManager::Instance;
     audioManager = AudioManager::Instance;
-    if (!bulletPrefab)
-        LevelDataError(*this, "bulletPrefab", "no arrow template: the crossbow shoots nothing");
-    if (!shootPoint) LevelDataError(*this, "shootPoint", "not set: arrows leave from the crossbow itself");
-    if (!thisAnim) LevelDataError(*this, "thisAnim", "no Animator: the crossbow never fires");
+    CheckLevelData(*this);
 }
 
 void Crossbow::Update() {

@@ -17,10 +17,12 @@ constexpr float ReachedSquared = 1e-10f;
 }  // namespace
 
 void Detonator::Reflect(ClassBuilder<Detonator>& c) {
-    c.Field("electricityParticle", &Detonator::electricityParticle);
+    c.Field("electricityParticle", &Detonator::electricityParticle).Required();
     c.Field("lr", &Detonator::lr);
+    c.Rule("lr",
+           [](const Detonator& d) { return d.lr && !d.lr->positions.empty() ? "" : "a wire needs a point"; });
     c.Field("explodeParticle", &Detonator::explodeParticle);
-    c.Field("dynamite", &Detonator::dynamite);
+    c.Field("dynamite", &Detonator::dynamite).Required();
     c.Field("OnExplodeEvent", &Detonator::OnExplodeEvent);
     c.Field("OnAfterExplodeEvent", &Detonator::OnAfterExplodeEvent);
     c.Operation("Detonate", &Detonator::Detonate);
@@ -31,8 +33,7 @@ void Detonator::Start() {
     thisAnim = Owner().GetComponent<Animator>();
     audioManager = AudioManager::Instance;
     if (lr) poss = lr->positions;
-    if (poss.empty()) LevelDataError(*this, "lr", "no wire points: the spark stays at the detonator");
-    if (!dynamite) LevelDataError(*this, "dynamite", "no charge: the blast hides nothing");
+    CheckLevelData(*this);
     if (explodeParticle && !poss.empty()) explodeParticle->Owner().SetLocalPosition(poss.back());
 }
 

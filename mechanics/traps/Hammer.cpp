@@ -12,6 +12,9 @@ namespace stepstone {
 
 void Hammer::Reflect(ClassBuilder<Hammer>& c) {
     c.Field("hitParticleEffect", &Hammer::hitParticleEffect);
+    c.Rule("thisAnim", [](const Hammer& hammer) {
+        return hammer.Owner().GetComponent<Animator>() ? "" : "a hammer needs an Animator on its object";
+    });
     c.Operation("HammerDrop", &Hammer::HammerDrop);
     c.Operation("EnableHit", &Hammer::EnableHit);
     c.Operation("DisableHit", &Hammer::DisableHit);
@@ -23,8 +26,7 @@ void Hammer::Awake() {
 }
 
 void Hammer::Start() {
-    if (!Owner().GetComponent<Animator>())
-        LevelDataError(*this, "thisAnim", "no Animator: the hammer never swings");
+    CheckLevelData(*this);
 }
 
 void Hammer::EnableHit() {

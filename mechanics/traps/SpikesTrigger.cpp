@@ -1,5 +1,6 @@
 #include "mechanics/traps/SpikesTrigger.h"
 
+#include "mechanics/common/LevelDataError.h"
 #include "mechanics/traps/Spikes.h"
 #include "ui/GameplayUI.h"
 
@@ -7,8 +8,17 @@ namespace stepstone {
 
 void SpikesTrigger::Reflect(ClassBuilder<SpikesTrigger>& c) {
     c.Field("spikes", &SpikesTrigger::spikes);
-    c.Field("switchObject", &SpikesTrigger::switchObject);
+    c.Rule("spikes", [](const SpikesTrigger& lever) {
+        for (const Ref<Spikes>& field : lever.spikes)
+            if (field) return "";
+        return "no spike field, the lever only tilts";
+    });
+    c.Field("switchObject", &SpikesTrigger::switchObject).Required();
     c.Operation("TriggerSpike", &SpikesTrigger::TriggerSpike);
+}
+
+void SpikesTrigger::Start() {
+    CheckLevelData(*this);
 }
 
 void SpikesTrigger::OnTriggerEnter(SceneObject& other) {

@@ -23,6 +23,7 @@ class SpikesTrigger final : public Behaviour {
 
     void TriggerSpike();
 
+    void Start() override;
     void OnTriggerEnter(SceneObject& other) override;
     void OnTriggerExit(SceneObject& other) override;
 };

@@ -10,11 +10,15 @@ namespace stepstone {
 
 void Bridge::Reflect(ClassBuilder<Bridge>& c) {
     c.Field("childCollider", &Bridge::childCollider);
+    c.Rule("childCollider", [](const Bridge& bridge) {
+        for (const Ref<Collider>& plank : bridge.childCollider)
+            if (!plank) return "an entry is not set";
+        return "";
+    });
 }
 
 void Bridge::Start() {
-    for (const Ref<Collider>& collider : childCollider)
-        if (!collider) LevelDataError(*this, "childCollider", "an entry names no collider");
+    CheckLevelData(*this);
 }
 
 // The walkable area was built from the solid colliders as play began, without the bridge; it is built

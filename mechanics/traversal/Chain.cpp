@@ -9,18 +9,20 @@
 namespace stepstone {
 
 void Chain::Reflect(ClassBuilder<Chain>& c) {
-    c.Field("playerTarget", &Chain::playerTarget);
-    c.Field("endTarget", &Chain::endTarget);
-    c.Field("chainTarget", &Chain::chainTarget);
+    c.Field("playerTarget", &Chain::playerTarget).Required();
+    c.Field("endTarget", &Chain::endTarget).Required();
+    c.Field("chainTarget", &Chain::chainTarget).Required();
+    c.Rule("children", [](const Chain& chain) {
+        return chain.HasTrigger(true) ? "" : "a chain needs a child ChainTrigger with isStart";
+    });
+    c.Rule("children", [](const Chain& chain) {
+        return chain.HasTrigger(false) ? "" : "a chain needs a child ChainTrigger without isStart, its end";
+    });
 }
 
 void Chain::Awake() {
     thisTransform = &Owner();
     currentParentPos = Owner().Position();
-    if (!chainTarget) LevelDataError(*this, "chainTarget", "not set: the chain has no hook");
-    if (!endTarget) LevelDataError(*this, "endTarget", "not set: the chain has no end to travel to");
-    if (!playerTarget)
-        LevelDataError(*this, "playerTarget", "not set: the chain has nowhere to hold the character");
     if (!chainTarget) return;
     startingPos = chainTarget->Position();
     // Hidden while the build-up has the chain away from its place.
@@ -28,12 +30,14 @@ void Chain::Awake() {
 }
 
 void Chain::Start() {
-    bool grab = false, release = false;
+    CheckLevelData(*this);
+}
+
+bool Chain::HasTrigger(bool grab) const {
     for (const SceneObject* child : Owner().Children())
         if (const ChainTrigger* trigger = child->GetComponent<ChainTrigger>())
-            (trigger->isStart ? grab : release) = true;
-    if (!grab) LevelDataError(*this, "children", "no child grab trigger (isStart): nobody takes hold");
-    if (!release) LevelDataError(*this, "children", "no child release trigger: the character never lets go");
+            if (trigger->isStart == grab) return true;
+    return false;
 }
 
 void Chain::Update() {

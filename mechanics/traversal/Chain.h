@@ -28,6 +28,7 @@ class Chain final : public Behaviour {
 
     void Awake() override;
     void Start() override;
+    bool HasTrigger(bool grab) const;  // a child ChainTrigger that grabs (isStart) or releases
     void Update() override;
 
   private:

@@ -9,12 +9,16 @@ namespace stepstone {
 
 void ChainTrigger::Reflect(ClassBuilder<ChainTrigger>& c) {
     c.Field("isStart", &ChainTrigger::isStart);
+    c.Rule("parentChain", [](const ChainTrigger& trigger) {
+        const SceneObject* parent = trigger.Owner().Parent();
+        return parent && parent->GetComponent<Chain>() ? "" : "the trigger is not a child of a Chain";
+    });
 }
 
 void ChainTrigger::Awake() {
     if (Owner().Parent()) parentChain = Owner().Parent()->GetComponent<Chain>();
     col = Owner().GetComponent<Collider>();
-    if (!parentChain) LevelDataError(*this, "parentChain", "the trigger is not a child of a Chain");
+    CheckLevelData(*this);
 }
 
 // A release reached before the character hangs stays armed.

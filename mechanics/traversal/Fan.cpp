@@ -10,6 +10,9 @@
 namespace stepstone {
 
 void Fan::Reflect(ClassBuilder<Fan>& c) {
+    c.Rule("landingPoint", [](const Fan& fan) {
+        return fan.Owner().FindChild("LandingPoint") ? "" : "a fan needs a child 'LandingPoint'";
+    });
     c.Operation("TriggerEnable", &Fan::TriggerEnable);
 }
 
@@ -18,8 +21,7 @@ void Fan::Awake() {
 }
 
 void Fan::Start() {
-    if (!landingPoint)
-        LevelDataError(*this, "landingPoint", "no child 'LandingPoint': the fan throws nobody");
+    CheckLevelData(*this);
 }
 
 void Fan::OnTriggerEnter(SceneObject& other) {

@@ -14,9 +14,12 @@
 namespace stepstone {
 
 void Ladder::Reflect(ClassBuilder<Ladder>& c) {
-    c.Field("targets", &Ladder::targets);
+    c.Field("targets", &Ladder::targets).Required();
     c.Field("upStartPosition", &Ladder::upStartPosition);
+    c.Rule("upStartPosition", [](const Ladder& l) { return !l.isUp || l.upStartPosition ? "" : "not set"; });
     c.Field("downStartPosition", &Ladder::downStartPosition);
+    c.Rule("downStartPosition",
+           [](const Ladder& l) { return l.isUp || l.downStartPosition ? "" : "not set"; });
     c.Field("isUp", &Ladder::isUp);
     c.Operation("UseLadder", &Ladder::UseLadder);
     c.Operation("EnableCollider", &Ladder::EnableCollider);
@@ -26,10 +29,7 @@ void Ladder::Start() {
     player = PlayerController::Instance;
     dataManager = DataManager::Instance;
     col = Owner().GetComponent<Collider>();
-    if (!targets) LevelDataError(*this, "targets", "not set: the climb has nowhere to end");
-    if (!StartPoint())
-        LevelDataError(*this, isUp ? "upStartPosition" : "downStartPosition",
-                       "not set: the climb has nowhere to start");
+    CheckLevelData(*this);
 }
 
 SceneObject* Ladder::StartPoint() const {

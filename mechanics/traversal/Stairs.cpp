@@ -6,7 +6,20 @@
 
 namespace stepstone {
 
-void Stairs::Reflect(ClassBuilder<Stairs>&) {}
+void Stairs::Reflect(ClassBuilder<Stairs>& c) {
+    c.Rule("stairStep", [](const Stairs& stairs) {
+        return stairs.stairStep ? "" : "stairs need a step 'StairStep5' beside their trigger";
+    });
+    c.Rule("stairsAnim", [](const Stairs& stairs) {
+        return stairs.stairsAnim ? "" : "stairs need an Animator on their parent";
+    });
+    c.Rule("stairStep", [](const Stairs& stairs) {
+        return LevelChangesGround(stairs.GetWorld())
+                   ? ""
+                   : "stairs need a movable block in their level, or the risen "
+                     "steps never join the walkable area";
+    });
+}
 
 void Stairs::Awake() {
     SceneObject* stairs = Owner().Parent();
@@ -14,9 +27,11 @@ void Stairs::Awake() {
         stairStep = stairs->FindChild(MiddleStep);
         stairsAnim = stairs->GetComponent<Animator>();
     }
-    if (!stairStep) LevelDataError(*this, "stairStep", "the stairs have no child 'StairStep5'");
-    if (!stairsAnim) LevelDataError(*this, "stairsAnim", "the stairs have no Animator");
     if (stairStep) isDown = !(Owner().Position().y > stairStep->Position().y);
+}
+
+void Stairs::Start() {
+    CheckLevelData(*this);
 }
 
 void Stairs::OnTriggerEnter(SceneObject& other) {

@@ -21,6 +21,7 @@ class Stairs final : public Behaviour {
     Ref<SceneObject> stairStep;
 
     void Awake() override;
+    void Start() override;
     void OnTriggerEnter(SceneObject& other) override;
 };
 

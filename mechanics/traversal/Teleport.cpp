@@ -11,8 +11,8 @@
 namespace stepstone {
 
 void Teleport::Reflect(ClassBuilder<Teleport>& c) {
-    c.Field("teleportParticle", &Teleport::teleportParticle);
-    c.Field("target", &Teleport::target);
+    c.Field("teleportParticle", &Teleport::teleportParticle).Required();
+    c.Field("target", &Teleport::target).Required();
     c.Operation("TeleportPlayer", &Teleport::TeleportPlayer);
 }
 
@@ -20,9 +20,7 @@ void Teleport::Start() {
     player = PlayerController::Instance;
     audioManager = AudioManager::Instance;
     gameplayUI = GameplayUI::Instance;
-    if (!target) LevelDataError(*this, "target", "not set: the teleport is switched off");
-    if (!teleportParticle)
-        LevelDataError(*this, "teleportParticle", "not set: nothing travels in the character's place");
+    CheckLevelData(*this);
 }
 
 void Teleport::OnTriggerEnter(SceneObject& other) {

@@ -11,12 +11,13 @@ namespace stepstone {
 void DragableObject::Reflect(ClassBuilder<DragableObject>& c) {
     c.Field("minY", &DragableObject::minY);
     c.Field("maxY", &DragableObject::maxY);
+    c.Rule("minY", [](const DragableObject& tile) { return tile.minY > tile.maxY ? "above maxY" : ""; });
     c.Field("step", &DragableObject::step);
     c.Operation("ChangeState", &DragableObject::ChangeState);
 }
 
 void DragableObject::Start() {
-    if (minY > maxY) LevelDataError(*this, "minY", "above maxY; the piece stays at maxY");
+    CheckLevelData(*this);
 }
 
 // The pointer is read at the piece's own depth: at the camera's depth every pointer point would be the

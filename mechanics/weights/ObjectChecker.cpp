@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "mechanics/common/LevelDataError.h"
+#include "mechanics/weights/ObjectGrabber.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshSurface.h"
 
@@ -9,7 +10,12 @@ namespace stepstone {
 
 void ObjectChecker::Reflect(ClassBuilder<ObjectChecker>& c) {
     c.Field("objectType", &ObjectChecker::objectType, {"GREEN", "BLUE"});
-    c.Field("objectToRaiseUp", &ObjectChecker::objectToRaiseUp);
+    c.Field("objectToRaiseUp", &ObjectChecker::objectToRaiseUp).Required();
+    c.Rule("objectType", [](const ObjectChecker& receptacle) {
+        for (const ObjectGrabber* piece : receptacle.GetWorld().FindObjectsOfType<ObjectGrabber>())
+            if (static_cast<int>(piece->objectType) == static_cast<int>(receptacle.objectType)) return "";
+        return "no piece of this colour in the level";
+    });
 }
 
 void ObjectChecker::Awake() {
@@ -22,7 +28,7 @@ void ObjectChecker::Awake() {
 
 void ObjectChecker::Start() {
     gameManager = GameManager::Instance;
-    if (!objectToRaiseUp) LevelDataError(*this, "objectToRaiseUp", "not set; filling it raises nothing");
+    CheckLevelData(*this);
 }
 
 void ObjectChecker::Update() {

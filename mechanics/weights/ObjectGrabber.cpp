@@ -1,9 +1,11 @@
 #include "mechanics/weights/ObjectGrabber.h"
 
 #include "audio/AudioManager.h"
+#include "mechanics/common/LevelDataError.h"
 #include "mechanics/common/ParticlePuff.h"
 #include "mechanics/weights/ObjectChecker.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/World.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "player/PlayerController.h"
@@ -29,6 +31,11 @@ void Hide(const Ref<Button>& button) {
 
 void ObjectGrabber::Reflect(ClassBuilder<ObjectGrabber>& c) {
     c.Field("objectType", &ObjectGrabber::objectType, {"GREEN", "BLUE"});
+    c.Rule("objectType", [](const ObjectGrabber& piece) {
+        for (const ObjectChecker* receptacle : piece.GetWorld().FindObjectsOfType<ObjectChecker>())
+            if (static_cast<int>(receptacle->objectType) == static_cast<int>(piece.objectType)) return "";
+        return "no receptacle of this colour in the level";
+    });
     c.Field("pickUpParticle", &ObjectGrabber::pickUpParticle);
     c.Operation("GrabObject", &ObjectGrabber::GrabObject);
     c.Operation("ReleaseObject", &ObjectGrabber::ReleaseObject);
@@ -43,6 +50,10 @@ void ObjectGrabber::Awake() {
 
 bool ObjectGrabber::Matches(const ObjectChecker& checker) const {
     return static_cast<int>(checker.objectType) == static_cast<int>(objectType);
+}
+
+void ObjectGrabber::Start() {
+    CheckLevelData(*this);
 }
 
 void ObjectGrabber::OnTriggerEnter(SceneObject& other) {

@@ -33,6 +33,7 @@ class ObjectGrabber final : public Behaviour {
     bool Matches(const ObjectChecker& checker) const;
 
     void Awake() override;
+    void Start() override;
     void OnTriggerEnter(SceneObject& other) override;
     void OnTriggerExit(SceneObject& other) override;
 };

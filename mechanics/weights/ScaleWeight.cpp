@@ -1,5 +1,7 @@
 #include "mechanics/weights/ScaleWeight.h"
 
+#include <cmath>
+
 #include "audio/AudioManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/common/ParticlePuff.h"
@@ -7,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Render.h"
 #include "player/PlayerController.h"
@@ -15,9 +18,22 @@ namespace stepstone {
 
 void ScaleWeight::Reflect(ClassBuilder<ScaleWeight>& c) {
     c.Field("checkWeightText", &ScaleWeight::checkWeightText);
-    c.Field("otherWeight", &ScaleWeight::otherWeight);
-    c.Field("initialPosition", &ScaleWeight::initialPosition);
-    c.Field("finalPosition", &ScaleWeight::finalPosition);
+    c.Field("otherWeight", &ScaleWeight::otherWeight).Required();
+    c.Rule("otherWeight", [](const ScaleWeight& pan) {
+        return !pan.otherWeight || pan.otherWeight->GetComponent<ScaleWeight>() ? ""
+                                                                                : "the partner is not a pan";
+    });
+    c.Field("initialPosition", &ScaleWeight::initialPosition).Required();
+    c.Field("finalPosition", &ScaleWeight::finalPosition).Required();
+    // A ride ends at the final level; the stop lies above or below it on the pan's own column.
+    c.Rule("finalPosition", [](const ScaleWeight& pan) {
+        const Vec3 at = pan.Owner().Position();
+        for (const SceneObject* stop : pan.GetWorld().FindAllWithTag("WeightTrigger"))
+            if (stop->GetComponent<Collider>() && std::fabs(stop->Position().x - at.x) < 0.5f &&
+                std::fabs(stop->Position().z - at.z) < 0.5f)
+                return "";
+        return "no stop tagged 'WeightTrigger' on the pan's way: its rider is never let off";
+    });
     c.Field("movementDuration", &ScaleWeight::movementDuration);
     c.Field("shouldHaveStone", &ScaleWeight::shouldHaveStone);
     c.Field("hasStone", &ScaleWeight::hasStone);
@@ -33,13 +49,7 @@ void ScaleWeight::Awake() {
 void ScaleWeight::Start() {
     playerController = PlayerController::Instance;
     if (playerController) playerTransform = &playerController->Owner();
-    ReportMissing();
-}
-
-void ScaleWeight::ReportMissing() const {
-    if (!otherWeight) LevelDataError(*this, "otherWeight", "not set; the pan moves alone");
-    if (!initialPosition) LevelDataError(*this, "initialPosition", "not set; the pan never moves");
-    if (!finalPosition) LevelDataError(*this, "finalPosition", "not set; the pan never moves");
+    CheckLevelData(*this);
 }
 
 bool ScaleWeight::Ready() const {

@@ -60,7 +60,6 @@ class ScaleWeight final : public Behaviour {
     Routine MoveWeights(float startPos, float endPos, bool isGoingUp);
     void ShowHint(bool show);
     void SetPlayerFree(bool free);
-    void ReportMissing() const;
 };
 
 }  // namespace stepstone

@@ -425,6 +425,16 @@ bool TypeRegistry::Call(Component& component, std::string_view operation, const 
     return true;
 }
 
+void TypeRegistry::CheckRules(
+    Component& component,
+    const std::function<void(std::string_view field, const std::string& what)>& visit) const {
+    const ClassInfo* info = Of(component);
+    if (!info) return;
+    const void* self = info->self(component);
+    for (const RuleInfo& rule : info->rules)
+        if (const std::string what = rule.check(self); !what.empty()) visit(rule.field, what);
+}
+
 // --- action lists ------------------------------------------------------------------------------------------
 
 namespace {

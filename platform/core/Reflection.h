@@ -5,14 +5,15 @@
 //
 //     void Door::Reflect(ClassBuilder<Door>& c) {
 //         c.Field("openSpeed", &Door::openSpeed);
-//         c.Field("animator", &Door::animator);        // Ref<Animator>: an object path in the data
+//         c.Field("animator", &Door::animator).Required();  // Ref<Animator>: an object path in the data
 //         c.Operation("Open", &Door::Open);              // callable by timed calls, actions and animation
 //         events
 //     }
 //
 // and the game lists its classes in one place (`TypeRegistry::Add<Door>()`). Scene data sets fields by
 // these names; unknown names, wrong types and dangling references are rejected with the file, the object
-// and the field named.
+// and the field named. What the data must hold beyond its types (`Required` fields, `Rule`s) is declared
+// here too, and checked both by the piece when it starts and by the level-file test.
 
 #include <functional>
 #include <initializer_list>
@@ -195,6 +196,13 @@ struct FieldInfo {
     std::function<bool(void* self, std::string_view channel, float value)> animate;
 };
 
+// A rule the level data of a class keeps beyond what its fields' types check (a reference that must be
+// set, a value in range, a child the piece needs): the field it is about and what is wrong, if anything.
+struct RuleInfo {
+    std::string field;
+    std::function<std::string(const void* self)> check;  // empty when the rule is kept
+};
+
 namespace detail {
 template <class T>
 concept Animatable = requires(T& v, std::string_view c, float x) {
@@ -253,9 +261,20 @@ struct Signature<R (C::*)(A...) const> {
 template <class T>
 class ClassBuilder {
   public:
+    // What `Field` returns, to mark the field as one the data must set.
     template <class M, class C>
-    requires std::is_base_of_v<C, T>
-    void Field(std::string name, M C::*member) {
+    struct FieldMark {
+        ClassBuilder& builder;
+        std::string name;
+        M C::*member;
+        void Required() const {
+            builder.Rule(name, [m = member](const T& self) { return self.*m ? "" : "not set"; });
+        }
+    };
+
+    template <class M, class C>
+    requires std::is_base_of_v<C, T> FieldMark<M, C> Field(std::string name, M C::*member) {
+        const FieldMark<M, C> mark{*this, name, member};
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldTraits<M>::TypeName();
@@ -267,6 +286,7 @@ class ClassBuilder {
                 return FieldTraits<M>::Animate(static_cast<T*>(self)->*member, channel, x);
             };
         fields.push_back(std::move(f));
+        return mark;
     }
 
     // An enumeration written by name (or by its number) in the data.
@@ -284,6 +304,15 @@ class ClassBuilder {
             return true;
         };
         fields.push_back(std::move(f));
+    }
+
+    // A rule of the class's level data: `check(const T&)` returns what is wrong with `field`, or an
+    // empty text. Checked when the piece starts and by the level-file test.
+    template <class F>
+    void Rule(std::string field, F check) {
+        rules.push_back({std::move(field), [check](const void* self) -> std::string {
+                             return check(*static_cast<const T*>(self));
+                         }});
     }
 
     // A member function or a lambda taking (T&) or (T&, argument).
@@ -308,7 +337,7 @@ class ClassBuilder {
         operations.push_back(std::move(op));
     }
 
-    // Takes over the fields and operations of a registered base class.
+    // Takes over the fields, operations and rules of a registered base class.
     template <class B>
     requires std::is_base_of_v<B, T>
     void Inherit() {
@@ -332,10 +361,15 @@ class ClassBuilder {
             };
             operations.push_back(std::move(p));
         }
+        for (RuleInfo& r : base.rules)
+            rules.push_back({r.field, [c = r.check](const void* self) {
+                                 return c(static_cast<const B*>(static_cast<const T*>(self)));
+                             }});
     }
 
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    std::vector<RuleInfo> rules;
 
   private:
     static bool ReadEnum(const Json& j, const std::vector<std::string>& names, int& index, ReadContext& ctx);
@@ -374,6 +408,7 @@ struct ClassInfo {
     std::function<void*(Component&)> self;  // the component as its own class, for fields and operations
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    std::vector<RuleInfo> rules;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const OperationInfo* FindOperation(std::string_view operationName) const;
@@ -392,6 +427,7 @@ class TypeRegistry {
         info.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
         info.fields = std::move(b.fields);
         info.operations = std::move(b.operations);
+        info.rules = std::move(b.rules);
         Store(std::move(info));
     }
     const ClassInfo* Find(std::string_view name) const;
@@ -399,6 +435,9 @@ class TypeRegistry {
     // Calls a registered operation on a component; false when the class or operation is unknown
     // or the argument kind does not match.
     bool Call(Component& component, std::string_view operation, const Arg& arg = {}) const;
+    // Calls visit(field, what is wrong) for each rule of its class that the component breaks.
+    void CheckRules(Component& component,
+                    const std::function<void(std::string_view field, const std::string& what)>& visit) const;
 
   private:
     // "type" and "enabled" are taken by the component itself in scene data.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -64,8 +65,9 @@ bool Whole(float v) {
     return std::fabs(v - std::round(v)) < 1e-4f;
 }
 
-// What a built level breaks of the rules its pieces rely on, beyond the parts the level manager checks.
-std::vector<std::string> LevelProblems(const SceneObject& level, const World& world) {
+// What a built level breaks of the rules of the level as a whole, beyond the parts the level manager
+// checks.
+std::vector<std::string> LevelProblems(const SceneObject& level) {
     std::vector<std::string> problems;
     auto problem = [&](const SceneObject& object, const std::string& what) {
         problems.push_back("object '" + object.PathFrom(&level) + "': " + what);
@@ -82,186 +84,28 @@ std::vector<std::string> LevelProblems(const SceneObject& level, const World& wo
             if (!Whole(block->localPosition.x) || !Whole(block->localPosition.y) ||
                 !Whole(block->localPosition.z))
                 problem(*block, "a ground block stands off the whole-unit grid");
-
-    const bool changesGround = world.FindWithTag("MoveableGround") || world.FindWithTag("Detonator");
-    for (const GroundMoveFeature* button : AllIn<GroundMoveFeature>(level)) {
-        if (!button->groundToMove) problem(button->Owner(), "GroundMoveFeature.groundToMove: not set");
-        if (!changesGround)
-            problem(button->Owner(),
-                    "a floor button needs a movable block in its level, or the risen block "
-                    "never joins the walkable area");
-    }
-    for (const MoveAbleGround* block : AllIn<MoveAbleGround>(level)) {
-        const SceneObject& o = block->Owner();
-        const int axes = int(block->mMoveUpAndDownOnly) + int(block->mMoveLeftAndRightOnly) +
-                         int(block->mMoveForwardAndBackOnly);
-        if (axes != 1) problem(o, "MoveAbleGround: needs exactly one axis flag");
-        if (block->maxDistance.size() != 2 || !block->maxDistance[0] || !block->maxDistance[1])
-            problem(o, "MoveAbleGround.maxDistance: needs two limit markers");
-        if (block->isDouble && !block->otherMoveable) problem(o, "MoveAbleGround.otherMoveable: not set");
-        if (o.tag != "MoveableGround") problem(o, "a movable block is tagged 'MoveableGround'");
-        if (o.layer != world.NameToLayer("Ground")) problem(o, "a movable block is on the 'Ground' layer");
-        if (!o.FindChild("Sprites") || o.FindChild("Sprites")->ChildCount() == 0)
-            problem(o, "a movable block needs 'Sprites' with at least one sprite");
-    }
     return problems;
 }
 
-// The rules of the carried pieces: pans with both levels and a partner pan, a stop tagged
-// "WeightTrigger" where each ride ends, receptacles that raise something, colours that have both a
-// piece and a receptacle, and floating tiles whose heights are in order.
-std::vector<std::string> CarriedPieceProblems(const SceneObject& level) {
+// What the level's pieces break of the rules their classes declare, every object and component of it.
+std::vector<std::string> PieceProblems(const SceneObject& level, const World& world) {
     std::vector<std::string> problems;
-    auto problem = [&](const SceneObject& object, const std::string& what) {
-        problems.push_back("object '" + object.PathFrom(&level) + "': " + what);
-    };
-    std::vector<const SceneObject*> stops;
     std::vector<const SceneObject*> all = {&level};
     for (std::size_t i = 0; i < all.size(); ++i)
         for (const SceneObject* child : all[i]->Children()) all.push_back(child);
     for (const SceneObject* object : all)
-        if (object->tag == "WeightTrigger" && object->GetComponent<Collider>()) stops.push_back(object);
-    // A ride ends at the final level; the stop lies above or below it on the pan's own column.
-    auto hasStop = [&](const ScaleWeight& pan) {
-        const Vec3 at = pan.Owner().Position();
-        for (const SceneObject* stop : stops) {
-            const Vec3 s = stop->Position();
-            if (std::fabs(s.x - at.x) < 0.5f && std::fabs(s.z - at.z) < 0.5f) return true;
-        }
-        return false;
-    };
-    for (const ScaleWeight* pan : AllIn<ScaleWeight>(level)) {
-        const SceneObject& o = pan->Owner();
-        if (!pan->otherWeight)
-            problem(o, "ScaleWeight.otherWeight: not set");
-        else if (!pan->otherWeight->GetComponent<ScaleWeight>())
-            problem(o, "ScaleWeight.otherWeight: the partner is not a pan");
-        if (!pan->initialPosition) problem(o, "ScaleWeight.initialPosition: not set");
-        if (!pan->finalPosition) problem(o, "ScaleWeight.finalPosition: not set");
-        if (!hasStop(*pan))
-            problem(o, "no stop tagged 'WeightTrigger' on the pan's way: its rider is never let off");
-    }
-    bool pieces[2] = {}, receptacles[2] = {};
-    for (const ObjectChecker* receptacle : AllIn<ObjectChecker>(level)) {
-        if (!receptacle->objectToRaiseUp)
-            problem(receptacle->Owner(), "ObjectChecker.objectToRaiseUp: not set");
-        receptacles[static_cast<int>(receptacle->objectType)] = true;
-    }
-    for (const ObjectGrabber* piece : AllIn<ObjectGrabber>(level))
-        pieces[static_cast<int>(piece->objectType)] = true;
-    for (const ObjectChecker* receptacle : AllIn<ObjectChecker>(level))
-        if (!pieces[static_cast<int>(receptacle->objectType)])
-            problem(receptacle->Owner(), "ObjectChecker.objectType: no piece of this colour in the level");
-    for (const ObjectGrabber* piece : AllIn<ObjectGrabber>(level))
-        if (!receptacles[static_cast<int>(piece->objectType)])
-            problem(piece->Owner(), "ObjectGrabber.objectType: no receptacle of this colour in the level");
-    for (const DragableObject* tile : AllIn<DragableObject>(level))
-        if (tile->minY > tile->maxY) problem(tile->Owner(), "DragableObject.minY: above maxY");
+        for (const auto& component : object->Components())
+            world.types.CheckRules(*component, [&](std::string_view field, const std::string& what) {
+                problems.push_back("object '" + object->PathFrom(&level) + "': " + component->GetTypeName() +
+                                   "." + std::string(field) + ": " + what);
+            });
     return problems;
 }
 
-// The traversal aids and beams of the night levels: every point they travel to is set, every emitter
-// draws its beam and bounces at least once, every mirror reflects (a collider on a layer the level's
-// emitters bounce off), and every chain can be both taken and let go.
-std::vector<std::string> NightPieceProblems(const SceneObject& level, const World& world) {
-    std::vector<std::string> problems;
-    auto problem = [&](const Component& c, const std::string& what) {
-        problems.push_back("object '" + c.Owner().PathFrom(&level) + "': " + what);
-    };
-    auto unset = [&](const Component& c, const char* field) {
-        problem(c, std::string(c.GetTypeName()) + "." + field + ": not set");
-    };
-    for (const Ladder* ladder : AllIn<Ladder>(level)) {
-        if (!ladder->targets) unset(*ladder, "targets");
-        if (ladder->isUp && !ladder->upStartPosition) unset(*ladder, "upStartPosition");
-        if (!ladder->isUp && !ladder->downStartPosition) unset(*ladder, "downStartPosition");
-    }
-    for (const Teleport* teleport : AllIn<Teleport>(level)) {
-        if (!teleport->target) unset(*teleport, "target");
-        if (!teleport->teleportParticle) unset(*teleport, "teleportParticle");
-    }
-    for (const Fan* fan : AllIn<Fan>(level))
-        if (!fan->Owner().FindChild("LandingPoint")) problem(*fan, "a fan needs a child 'LandingPoint'");
-    for (const Chain* chain : AllIn<Chain>(level)) {
-        if (!chain->chainTarget) unset(*chain, "chainTarget");
-        if (!chain->endTarget) unset(*chain, "endTarget");
-        if (!chain->playerTarget) unset(*chain, "playerTarget");
-        int grabs = 0, releases = 0;
-        for (const SceneObject* child : chain->Owner().Children())
-            if (const ChainTrigger* trigger = child->GetComponent<ChainTrigger>())
-                ++(trigger->isStart ? grabs : releases);
-        if (grabs == 0) problem(*chain, "a chain needs a child ChainTrigger with isStart");
-        if (releases == 0) problem(*chain, "a chain needs a child ChainTrigger without isStart, its end");
-    }
-    LayerMask mirrorLayers;
-    for (const LaserManager* laser : AllIn<LaserManager>(level)) {
-        if (!laser->Owner().GetComponent<LineRenderer>()) problem(*laser, "an emitter needs a LineRenderer");
-        if (laser->maxBounce < 1) problem(*laser, "LaserManager.maxBounce: below 1");
-        if (laser->laserDistance < 1) problem(*laser, "LaserManager.laserDistance: below 1");
-        mirrorLayers.bits |= laser->mirrorLayer.bits;
-    }
-    for (const LaserReflectTrigger* reach : AllIn<LaserReflectTrigger>(level)) {
-        const SceneObject* mirror = reach->Owner().Parent();
-        if (!mirror) continue;
-        if (!mirror->GetComponent<Collider>())
-            problem(*reach, "its mirror '" + mirror->name + "' needs a collider");
-        if (!mirrorLayers.Contains(mirror->layer))
-            problem(*reach,
-                    "its mirror '" + mirror->name + "' is on no layer the level's emitters bounce off");
-    }
-    for (const Bridge* bridge : AllIn<Bridge>(level))
-        for (const Ref<Collider>& plank : bridge->childCollider)
-            if (!plank) problem(*bridge, "Bridge.childCollider: an entry is not set");
-    const bool changesGround = world.FindWithTag("MoveableGround") || world.FindWithTag("Detonator");
-    for (const Stairs* stairs : AllIn<Stairs>(level)) {
-        if (!stairs->stairStep) problem(*stairs, "stairs need a step 'StairStep5' beside their trigger");
-        if (!stairs->stairsAnim) problem(*stairs, "stairs need an Animator on their parent");
-        if (!changesGround)
-            problem(*stairs,
-                    "stairs need a movable block in their level, or the risen steps never join the "
-                    "walkable area");
-    }
-    return problems;
-}
-
-// The castle's traps and shooters: every lever works a spike field, every hammer and shooter has the
-// animator that swings or fires it, every cannon its ball, every crossbow its arrow, and every detonator
-// a wire of at least one point ending at a charge.
-std::vector<std::string> CastlePieceProblems(const SceneObject& level) {
-    std::vector<std::string> problems;
-    auto problem = [&](const Component& c, const std::string& what) {
-        problems.push_back("object '" + c.Owner().PathFrom(&level) + "': " + what);
-    };
-    auto unset = [&](const Component& c, const char* field) {
-        problem(c, std::string(c.GetTypeName()) + "." + field + ": not set");
-    };
-    auto animated = [&](const Component& c, const char* what) {
-        if (!c.Owner().GetComponent<Animator>())
-            problem(c, std::string(what) + " needs an Animator on its object");
-    };
-    for (const SpikesTrigger* lever : AllIn<SpikesTrigger>(level)) {
-        bool any = false;
-        for (const Ref<Spikes>& field : lever->spikes) any = any || bool(field);
-        if (!any) problem(*lever, "SpikesTrigger.spikes: no spike field, the lever only tilts");
-        if (!lever->switchObject) unset(*lever, "switchObject");
-    }
-    for (const Hammer* hammer : AllIn<Hammer>(level)) animated(*hammer, "a hammer");
-    for (const Cannon* cannon : AllIn<Cannon>(level)) {
-        if (!cannon->bullet) unset(*cannon, "bullet");
-        animated(*cannon, "a cannon");
-    }
-    for (const Crossbow* bow : AllIn<Crossbow>(level)) {
-        if (!bow->bulletPrefab) unset(*bow, "bulletPrefab");
-        if (!bow->shootPoint) unset(*bow, "shootPoint");
-        animated(*bow, "a crossbow");
-    }
-    for (const Detonator* detonator : AllIn<Detonator>(level)) {
-        if (!detonator->lr || detonator->lr->positions.empty())
-            problem(*detonator, "Detonator.lr: a wire needs a point");
-        if (!detonator->dynamite) unset(*detonator, "dynamite");
-        if (!detonator->electricityParticle) unset(*detonator, "electricityParticle");
-    }
-    return problems;
+// The pieces are checked in the order of the level's objects; the tests below list rules by piece.
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 struct ShippedLevel {
@@ -304,13 +148,9 @@ TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
     game.Frames(1);
     for (const std::string& error : game.errors) ADD_FAILURE() << error;
     ASSERT_TRUE(LevelManager::Instance && LevelManager::Instance->currentLevel) << path << " was not built";
-    for (const std::string& problem : LevelProblems(*LevelManager::Instance->currentLevel, game.world))
+    for (const std::string& problem : LevelProblems(*LevelManager::Instance->currentLevel))
         ADD_FAILURE() << path << ": " << problem;
-    for (const std::string& problem : CarriedPieceProblems(*LevelManager::Instance->currentLevel))
-        ADD_FAILURE() << path << ": " << problem;
-    for (const std::string& problem : NightPieceProblems(*LevelManager::Instance->currentLevel, game.world))
-        ADD_FAILURE() << path << ": " << problem;
-    for (const std::string& problem : CastlePieceProblems(*LevelManager::Instance->currentLevel))
+    for (const std::string& problem : PieceProblems(*LevelManager::Instance->currentLevel, game.world))
         ADD_FAILURE() << path << ": " << problem;
 
     const std::size_t errorsBefore = game.errors.size();
@@ -427,16 +267,20 @@ TEST(LevelFilesTest, NamesEachBrokenRuleAndItsObject) {
         "object 'Unfinished': needs a direct child 'Finish' with a Finish",
         "object 'Unfinished/Features/Keys/Key 1': a key needs a Key",
         "object 'Unfinished/BaseGround/Block 2': a ground block stands off the whole-unit grid",
-        "object 'Unfinished/Features/Button': a floor button needs a movable block in its level, or the "
+        "object 'Unfinished/Features/Button': GroundMoveFeature.groundToMove: a floor button needs a movable "
+        "block in its level, or the "
         "risen "
         "block never joins the walkable area",
-        "object 'Unfinished/BaseGround/Lift': MoveAbleGround: needs exactly one axis flag",
+        "object 'Unfinished/BaseGround/Lift': MoveAbleGround.mMoveUpAndDownOnly: needs exactly one axis flag",
         "object 'Unfinished/BaseGround/Lift': MoveAbleGround.maxDistance: needs two limit markers",
         "object 'Unfinished/BaseGround/Lift': MoveAbleGround.otherMoveable: not set",
-        "object 'Unfinished/BaseGround/Lift': a movable block is tagged 'MoveableGround'",
-        "object 'Unfinished/BaseGround/Lift': a movable block needs 'Sprites' with at least one sprite",
+        "object 'Unfinished/BaseGround/Lift': MoveAbleGround.tag: a movable block is tagged 'MoveableGround'",
+        "object 'Unfinished/BaseGround/Lift': MoveAbleGround.spritesParent: a movable block needs 'Sprites' "
+        "with at least one sprite",
     };
-    EXPECT_EQ(LevelProblems(*level, game.world), expected);
+    std::vector<std::string> problems = LevelProblems(*level);
+    for (std::string& problem : PieceProblems(*level, game.world)) problems.push_back(std::move(problem));
+    EXPECT_EQ(Sorted(problems), Sorted(expected));
 }
 
 // The carried pieces' rules, each told about by object.
@@ -446,7 +290,9 @@ TEST(LevelFilesTest, NamesEachBrokenCarriedPieceRuleAndItsObject) {
     ASSERT_NE(level, nullptr) << (game.errors.empty() ? "" : game.errors.front());
     const std::string pan = "object 'UnfinishedPieces/Features/Pan': ";
     const std::string otherPan = "object 'UnfinishedPieces/Features/Other Pan': ";
-    const std::string noStop = "no stop tagged 'WeightTrigger' on the pan's way: its rider is never let off";
+    const std::string noStop =
+        "ScaleWeight.finalPosition: no stop tagged 'WeightTrigger' on the pan's way: its rider is never let "
+        "off";
     const std::vector<std::string> expected = {
         pan + "ScaleWeight.otherWeight: not set",
         pan + "ScaleWeight.initialPosition: not set",
@@ -461,7 +307,7 @@ TEST(LevelFilesTest, NamesEachBrokenCarriedPieceRuleAndItsObject) {
         "the level",
         "object 'UnfinishedPieces/Features/Lift Tile': DragableObject.minY: above maxY",
     };
-    EXPECT_EQ(CarriedPieceProblems(*level), expected);
+    EXPECT_EQ(Sorted(PieceProblems(*level, game.world)), Sorted(expected));
 }
 
 // The night pieces' rules, each broken once in a small level; the level still builds and runs, and
@@ -474,23 +320,29 @@ TEST(LevelFilesTest, NamesEachBrokenNightPieceAndItsObject) {
         "object 'UnfinishedNight/Features/Ladder': Ladder.targets: not set",
         "object 'UnfinishedNight/Features/Ladder': Ladder.downStartPosition: not set",
         "object 'UnfinishedNight/Features/Teleport': Teleport.target: not set",
-        "object 'UnfinishedNight/Features/Fan': a fan needs a child 'LandingPoint'",
+        "object 'UnfinishedNight/Features/Fan': Fan.landingPoint: a fan needs a child 'LandingPoint'",
         "object 'UnfinishedNight/Features/Chain': Chain.endTarget: not set",
-        "object 'UnfinishedNight/Features/Chain': a chain needs a child ChainTrigger without isStart, its "
+        "object 'UnfinishedNight/Features/Chain': Chain.children: a chain needs a child ChainTrigger without "
+        "isStart, its "
         "end",
-        "object 'UnfinishedNight/Features/Laser': an emitter needs a LineRenderer",
+        "object 'UnfinishedNight/Features/Laser': LaserManager.mLineRenderer: an emitter needs a "
+        "LineRenderer",
         "object 'UnfinishedNight/Features/Laser': LaserManager.maxBounce: below 1",
-        "object 'UnfinishedNight/Features/Mirror/Reach': its mirror 'Mirror' needs a collider",
-        "object 'UnfinishedNight/Features/Mirror/Reach': its mirror 'Mirror' is on no layer the level's "
+        "object 'UnfinishedNight/Features/Mirror/Reach': LaserReflectTrigger.laserReflectParent: its mirror "
+        "'Mirror' needs a collider",
+        "object 'UnfinishedNight/Features/Mirror/Reach': LaserReflectTrigger.laserReflectParent: its mirror "
+        "'Mirror' is on no layer the level's "
         "emitters "
         "bounce off",
-        "object 'UnfinishedNight/Features/Stairs/Trigger': stairs need a step 'StairStep5' beside their "
+        "object 'UnfinishedNight/Features/Stairs/Trigger': Stairs.stairStep: stairs need a step 'StairStep5' "
+        "beside their "
         "trigger",
-        "object 'UnfinishedNight/Features/Stairs/Trigger': stairs need a movable block in their level, or "
+        "object 'UnfinishedNight/Features/Stairs/Trigger': Stairs.stairStep: stairs need a movable block in "
+        "their level, or "
         "the "
         "risen steps never join the walkable area",
     };
-    EXPECT_EQ(NightPieceProblems(*level, game.world), expected);
+    EXPECT_EQ(Sorted(PieceProblems(*level, game.world)), Sorted(expected));
     game.Frames(2);
     for (const char* field : {"'Ladder.targets'", "'Teleport.target'", "'Fan.landingPoint'",
                               "'Chain.endTarget'", "'LaserManager.mLineRenderer'", "'Stairs.stairStep'",
@@ -512,7 +364,8 @@ TEST(LevelFilesTest, NamesEachBrokenCastlePieceAndItsObject) {
         "object 'UnfinishedCastle/Features/Lever': SpikesTrigger.spikes: no spike field, the lever only "
         "tilts",
         "object 'UnfinishedCastle/Features/Lever': SpikesTrigger.switchObject: not set",
-        "object 'UnfinishedCastle/Features/Hammer': a hammer needs an Animator on its object",
+        "object 'UnfinishedCastle/Features/Hammer': Hammer.thisAnim: a hammer needs an Animator on its "
+        "object",
         "object 'UnfinishedCastle/Features/Cannon': Cannon.bullet: not set",
         "object 'UnfinishedCastle/Features/Crossbow': Crossbow.bulletPrefab: not set",
         "object 'UnfinishedCastle/Features/Crossbow': Crossbow.shootPoint: not set",
@@ -520,7 +373,7 @@ TEST(LevelFilesTest, NamesEachBrokenCastlePieceAndItsObject) {
         "object 'UnfinishedCastle/Features/Detonator': Detonator.dynamite: not set",
         "object 'UnfinishedCastle/Features/Detonator': Detonator.electricityParticle: not set",
     };
-    EXPECT_EQ(CastlePieceProblems(*level), expected);
+    EXPECT_EQ(Sorted(PieceProblems(*level, game.world)), Sorted(expected));
     game.Frames(2);
     for (const char* field : {"'Hammer.thisAnim'", "'Cannon.bullet'", "'Crossbow.bulletPrefab'",
                               "'Detonator.lr'", "'Detonator.dynamite'"}) {

@@ -59,6 +59,25 @@ class Gadget final : public Behaviour {
     void Add(int n) { count += n; }
 };
 
+// A piece with level-data rules, and one that takes them over from it.
+class Holder : public Behaviour {
+    STEPSTONE_COMPONENT(Holder)
+  public:
+    static void Reflect(ClassBuilder<Holder>& c) {
+        c.Field("partner", &Holder::partner).Required();
+        c.Field("count", &Holder::count);
+        c.Rule("count", [](const Holder& h) { return h.count < 0 ? "below 0" : ""; });
+    }
+    Ref<SceneObject> partner;
+    int count = 0;
+};
+
+class Stand final : public Holder {
+    STEPSTONE_COMPONENT(Stand)
+  public:
+    static void Reflect(ClassBuilder<Stand>& c) { c.Inherit<Holder>(); }
+};
+
 // A world over a temporary game data folder that the test fills with files.
 class SceneDataTest : public ::testing::Test {
   protected:
@@ -145,6 +164,27 @@ std::string WithCount(const std::string& value) {
 std::string NestedLists(int depth) {
     return std::string(static_cast<std::size_t>(depth), '[') +
            std::string(static_cast<std::size_t>(depth), ']');
+}
+
+// Each broken rule is told by field, in the order the class declares them, and inherited rules count too.
+TEST_F(SceneDataTest, DeclaredRulesNameEachBrokenField) {
+    world->types.Add<Holder>();
+    world->types.Add<Stand>();
+    SceneObject* object = world->CreateObject("Piece");
+    for (Holder* piece :
+         {object->AddComponent<Holder>(), static_cast<Holder*>(object->AddComponent<Stand>())}) {
+        std::vector<std::string> broken;
+        auto collect = [&](std::string_view field, const std::string& what) {
+            broken.push_back(std::string(field) + ": " + what);
+        };
+        world->types.CheckRules(*piece, collect);
+        EXPECT_EQ(broken, std::vector<std::string>{"partner: not set"}) << piece->GetTypeName();
+        piece->partner = object;
+        piece->count = -1;
+        broken.clear();
+        world->types.CheckRules(*piece, collect);
+        EXPECT_EQ(broken, std::vector<std::string>{"count: below 0"}) << piece->GetTypeName();
+    }
 }
 
 TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {

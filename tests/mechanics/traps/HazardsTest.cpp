@@ -108,7 +108,9 @@ TEST_F(HazardsTest, ALeverWithNoFieldsOnlyTiltsItsHandleAndTheButtonRestsBetween
     EXPECT_NEAR(Tilt(*lever), -10, 1e-3f);
     game.Frames(1);
     EXPECT_EQ(Played("coverbox"), 0);
-    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+    ASSERT_EQ(game.errors.size(), 1u) << "the missing fields are named once, when the lever starts";
+    EXPECT_NE(game.errors.front().find("field 'SpikesTrigger.spikes'"), std::string::npos)
+        << game.errors.front();
 
     Walk(kAway);
     EXPECT_FALSE(button.Owner().ActiveSelf()) << "walking away hides it";
