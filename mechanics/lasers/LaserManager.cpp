@@ -1,6 +1,6 @@
 #include "mechanics/lasers/LaserManager.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/lasers/LaserTarget.h"
@@ -42,7 +42,6 @@ void LaserManager::Start() {
     gameManager = GameManager::Instance;
     playerHealth = PlayerHealth::Instance;
     playerController = PlayerController::Instance;
-    audioManager = AudioManager::Instance;
     mLineRenderer = Owner().GetComponent<LineRenderer>();
     if (!mLineRenderer)
         LevelDataError(*this, "mLineRenderer", "the emitter has no LineRenderer; its beam is not drawn");
@@ -204,11 +203,10 @@ void LaserManager::ShowPlayerBar(bool shown) {
 
 void LaserManager::Sound(bool play) {
     isPlayingAudio = play;
-    if (!audioManager) return;
     if (play)
-        audioManager->Play("laser");
+        PlaySound("laser");
     else
-        audioManager->Stop("laser");
+        StopSound("laser");
 }
 
 void LaserManager::StopHitEffect() {

@@ -1,6 +1,6 @@
 #include "mechanics/projectiles/Cannon.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/projectiles/CannonBullet.h"
@@ -24,7 +24,6 @@ void Cannon::Awake() {
 
 void Cannon::Start() {
     gameManager = GameManager::Instance;
-    audioManager = AudioManager::Instance;
     if (!bullet) LevelDataError(*this, "bullet", "no CannonBullet: the cannon fires blanks");
     if (!thisAnim) LevelDataError(*this, "thisAnim", "no Animator: the cannon never fires");
 }
@@ -34,7 +33,7 @@ void Cannon::Update() {
 }
 
 void Cannon::Shoot() {
-    if (audioManager) audioManager->Play("cannon");
+    PlaySound("cannon");
     if (shootParticle) shootParticle->Play();
     if (!bullet) return;
     bullet->Owner().SetActive(true);

@@ -1,6 +1,6 @@
 #include "mechanics/projectiles/Crossbow.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/projectiles/CrossbowArrow.h"
@@ -27,7 +27,6 @@ void Crossbow::Awake() {
 
 void Crossbow::Start() {
     gameManager = GameManager::Instance;
-    audioManager = AudioManager::Instance;
     if (!bulletPrefab)
         LevelDataError(*this, "bulletPrefab", "no arrow template: the crossbow shoots nothing");
     if (!shootPoint) LevelDataError(*this, "shootPoint", "not set: arrows leave from the crossbow itself");
@@ -46,7 +45,7 @@ void Crossbow::Shoot() {
                 GetWorld().Instantiate(*bulletPrefab.resource, at, Quat::Identity(), &Owner()))
             bullet = arrow->GetComponent<CrossbowArrow>();
     }
-    if (audioManager) audioManager->Play("crossbow");
+    PlaySound("crossbow");
     if (shootParticle) shootParticle->Play();
     if (bullet) bullet->Shoot(nullptr);
     bullet.Reset();

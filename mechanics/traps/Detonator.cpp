@@ -1,7 +1,7 @@
 #include "mechanics/traps/Detonator.h"
 
-#include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
+#include "audio/SoundRequest.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
@@ -29,7 +29,6 @@ void Detonator::Reflect(ClassBuilder<Detonator>& c) {
 
 void Detonator::Start() {
     thisAnim = Owner().GetComponent<Animator>();
-    audioManager = AudioManager::Instance;
     if (lr) poss = lr->positions;
     if (poss.empty()) LevelDataError(*this, "lr", "no wire points: the spark stays at the detonator");
     if (!dynamite) LevelDataError(*this, "dynamite", "no charge: the blast hides nothing");
@@ -58,21 +57,13 @@ void Detonator::DisableExplosion() {
 
 // A level reloaded while the spark runs takes the detonator with it; its fuse must not hiss on.
 void Detonator::OnDestroy() {
-    if (isFizzing) Sound("dynamitestart", false);
-}
-
-void Detonator::Sound(const char* name, bool play) {
-    if (!audioManager) return;
-    if (play)
-        audioManager->Play(name);
-    else
-        audioManager->Stop(name);
+    if (isFizzing) StopSound("dynamitestart");
 }
 
 Routine Detonator::Fire() {
     isTriggered = true;
     if (thisAnim) thisAnim->SetTrigger("Trigger");
-    Sound("dynamitestart", true);
+    PlaySound("dynamitestart");
     isFizzing = true;
     SceneObject* spark = electricityParticle.Get();
     if (spark) spark->SetActive(true);
@@ -99,7 +90,7 @@ Routine Detonator::Fire() {
         }
         if (next < poss.size()) co_await NextFrame{};
     }
-    Sound("dynamitestart", false);
+    StopSound("dynamitestart");
     isFizzing = false;
     co_await WaitSeconds{FuseSeconds};
 
@@ -110,10 +101,10 @@ Routine Detonator::Fire() {
     }
     if (dynamite) dynamite->SetActive(false);
     if (spark) spark->SetActive(false);
-    Sound("cannon", true);
+    PlaySound("cannon");
     co_await WaitSeconds{ExplodeEventSeconds};
 
-    Sound("door", true);
+    PlaySound("door");
     RequestHaptic(*this, HapticKind::SoftImpact);
     OnExplodeEvent.Run();
     co_await WaitSeconds{AfterExplodeSeconds};

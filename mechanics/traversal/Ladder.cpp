@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
+#include "audio/SoundRequest.h"
 #include "flow/DataManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/core/World.h"
@@ -87,8 +87,7 @@ void Ladder::EndClimb() {
 Routine Ladder::Footsteps() {
     while (isUsingLadder) {
         RequestHaptic(*this, HapticKind::MediumImpact);
-        if (AudioManager* audio = AudioManager::Instance.Get())
-            audio->Play("ladder" + std::to_string(GetWorld().random.Range(1, 4)));
+        PlaySound("ladder" + std::to_string(GetWorld().random.Range(1, 4)));
         co_await WaitSeconds{StepSeconds};
     }
 }

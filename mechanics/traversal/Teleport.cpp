@@ -1,6 +1,6 @@
 #include "mechanics/traversal/Teleport.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -18,7 +18,6 @@ void Teleport::Reflect(ClassBuilder<Teleport>& c) {
 
 void Teleport::Start() {
     player = PlayerController::Instance;
-    audioManager = AudioManager::Instance;
     gameplayUI = GameplayUI::Instance;
     if (!target) LevelDataError(*this, "target", "not set: the teleport is switched off");
     if (!teleportParticle)
@@ -47,10 +46,8 @@ void Teleport::TeleportPlayer() {
     teleportParticle->SetActive(true);
     player->Owner().SetActive(false);
     ShowButton(false);
-    if (audioManager) {
-        audioManager->Play("teleportmove");
-        audioManager->Play("teleportstart");
-    }
+    PlaySound("teleportmove");
+    PlaySound("teleportstart");
 }
 
 void Teleport::Update() {
@@ -73,10 +70,8 @@ void Teleport::Arrive() {
         player->SetEnabled(true);
         if (player->agent) player->agent->SetEnabled(true);
     }
-    if (audioManager) {
-        audioManager->Stop("teleportmove");
-        audioManager->Play("teleportstart");
-    }
+    StopSound("teleportmove");
+    PlaySound("teleportstart");
 }
 
 }  // namespace stepstone

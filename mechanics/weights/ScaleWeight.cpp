@@ -1,6 +1,6 @@
 #include "mechanics/weights/ScaleWeight.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/common/ParticlePuff.h"
 #include "mechanics/weights/StoneGrab.h"
@@ -103,7 +103,7 @@ void ScaleWeight::Move(float startY, float endY, bool isGoingUp) {
 
 // Both pans follow one clock, so they leave and arrive together; the last frame lands them exactly.
 Routine ScaleWeight::MoveWeights(float startPos, float endPos, bool isGoingUp) {
-    if (AudioManager::Instance) AudioManager::Instance->Play("scale");
+    PlaySound("scale");
     const float duration = isGoingUp ? movementDuration / 2 : movementDuration;
     float elapsed = 0;
     while (elapsed < duration) {
