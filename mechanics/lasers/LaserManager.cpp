@@ -2,6 +2,7 @@
 
 #include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/lasers/LaserTarget.h"
 #include "platform/core/World.h"
@@ -39,9 +40,9 @@ void LaserManager::Reflect(ClassBuilder<LaserManager>& c) {
 }
 
 void LaserManager::Start() {
-    gameManager = GameManager::Instance;
-    playerHealth = PlayerHealth::Instance;
-    playerController = PlayerController::Instance;
+    gameManager = PlaySceneManager<GameManager>(*this, "GameManager");
+    playerHealth = PlaySceneManager<PlayerHealth>(*this, "PlayerHealth");
+    playerController = PlaySceneManager<PlayerController>(*this, "PlayerController");
     mLineRenderer = Owner().GetComponent<LineRenderer>();
     if (!mLineRenderer)
         LevelDataError(*this, "mLineRenderer", "the emitter has no LineRenderer; its beam is not drawn");

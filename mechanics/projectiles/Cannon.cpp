@@ -2,6 +2,7 @@
 
 #include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/projectiles/CannonBullet.h"
 #include "platform/animation/Animator.h"
@@ -23,7 +24,7 @@ void Cannon::Awake() {
 }
 
 void Cannon::Start() {
-    gameManager = GameManager::Instance;
+    gameManager = PlaySceneManager<GameManager>(*this, "GameManager");
     if (!bullet) LevelDataError(*this, "bullet", "no CannonBullet: the cannon fires blanks");
     if (!thisAnim) LevelDataError(*this, "thisAnim", "no Animator: the cannon never fires");
 }

@@ -2,6 +2,7 @@
 
 #include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/projectiles/CrossbowArrow.h"
 #include "platform/animation/Animator.h"
@@ -26,7 +27,7 @@ void Crossbow::Awake() {
 }
 
 void Crossbow::Start() {
-    gameManager = GameManager::Instance;
+    gameManager = PlaySceneManager<GameManager>(*this, "GameManager");
     if (!bulletPrefab)
         LevelDataError(*this, "bulletPrefab", "no arrow template: the crossbow shoots nothing");
     if (!shootPoint) LevelDataError(*this, "shootPoint", "not set: arrows leave from the crossbow itself");

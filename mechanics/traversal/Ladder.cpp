@@ -5,6 +5,7 @@
 #include "audio/HapticFeedback.h"
 #include "audio/SoundRequest.h"
 #include "flow/DataManager.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
@@ -23,7 +24,7 @@ void Ladder::Reflect(ClassBuilder<Ladder>& c) {
 }
 
 void Ladder::Start() {
-    player = PlayerController::Instance;
+    player = PlaySceneManager<PlayerController>(*this, "PlayerController");
     dataManager = DataManager::Instance;
     col = Owner().GetComponent<Collider>();
     if (!targets) LevelDataError(*this, "targets", "not set: the climb has nowhere to end");

@@ -1,6 +1,7 @@
 #include "mechanics/traversal/Teleport.h"
 
 #include "audio/SoundRequest.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -17,8 +18,8 @@ void Teleport::Reflect(ClassBuilder<Teleport>& c) {
 }
 
 void Teleport::Start() {
-    player = PlayerController::Instance;
-    gameplayUI = GameplayUI::Instance;
+    player = PlaySceneManager<PlayerController>(*this, "PlayerController");
+    gameplayUI = PlaySceneManager<GameplayUI>(*this, "GameplayUI");
     if (!target) LevelDataError(*this, "target", "not set: the teleport is switched off");
     if (!teleportParticle)
         LevelDataError(*this, "teleportParticle", "not set: nothing travels in the character's place");

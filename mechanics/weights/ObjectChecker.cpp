@@ -1,6 +1,7 @@
 #include "mechanics/weights/ObjectChecker.h"
 
 #include "flow/GameManager.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -21,7 +22,7 @@ void ObjectChecker::Awake() {
 }
 
 void ObjectChecker::Start() {
-    gameManager = GameManager::Instance;
+    gameManager = PlaySceneManager<GameManager>(*this, "GameManager");
     if (!objectToRaiseUp) LevelDataError(*this, "objectToRaiseUp", "not set; filling it raises nothing");
 }
 

@@ -1,6 +1,7 @@
 #include "mechanics/weights/ScaleWeight.h"
 
 #include "audio/SoundRequest.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/common/ParticlePuff.h"
 #include "mechanics/weights/StoneGrab.h"
@@ -31,7 +32,7 @@ void ScaleWeight::Awake() {
 }
 
 void ScaleWeight::Start() {
-    playerController = PlayerController::Instance;
+    playerController = PlaySceneManager<PlayerController>(*this, "PlayerController");
     if (playerController) playerTransform = &playerController->Owner();
     ReportMissing();
 }
