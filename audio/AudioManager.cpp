@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <set>
 
 #include "flow/DataManager.h"
 #include "flow/OnLevelChangedManager.h"
@@ -44,12 +46,32 @@ void AudioManager::Start() {
     soundsList.clear();
     for (const Sounds& group : sounds)
         soundsList.insert(soundsList.end(), group.sound.begin(), group.sound.end());
+    AddUnlistedClips();
     CreatePlayers();
     if (OnLevelChangedManager* watcher = OnLevelChangedManager::Instance.Get()) {
         Ref<AudioManager> self(this);
         sceneCallback_ = watcher->AddCallback([self] {
             if (self) self->SceneChanged();
         });
+    }
+}
+
+// A rendered clip is a sound of the game: one the list does not name joins at its end under its file's
+// stem, with the default settings, so a new one-shot needs no list entry (and never shadows a listed one).
+void AudioManager::AddUnlistedClips() {
+    std::set<std::string> listed;
+    for (const SoundSO& s : soundsList) listed.insert(s.clip);
+    std::set<std::string> unlisted;  // in name order, whatever order the folder lists them in
+    std::error_code ec;
+    const std::filesystem::path folder = GetWorld().resources.AssetsFolder() / "sounds";
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (it->path().extension() == ".ogg" && !listed.count(file)) unlisted.insert(file);
+    }
+    for (const std::string& file : unlisted) {
+        SoundSO& s = soundsList.emplace_back();
+        s.clip = file;
+        s.clipName = file.substr(0, file.size() - 4);
     }
 }
 

@@ -21,8 +21,10 @@ class AudioManager final : public Behaviour {
     static inline Ref<AudioManager> Instance;
     static void Reflect(ClassBuilder<AudioManager>& c);
 
-    std::vector<SoundSO> soundsList;  // the groups flattened in order: the search order of every request
-    std::vector<Sounds> sounds;
+    // The groups flattened in order, then the clips of sounds/ that no entry plays (by name): the search
+    // order of every request.
+    std::vector<SoundSO> soundsList;
+    std::vector<Sounds> sounds;  // only the sounds that need more than the defaults (volume, loop, fades)
 
     // Starts the first matching sound, when sound effects are on (music included).
     void Play(std::string_view name);
@@ -46,6 +48,7 @@ class AudioManager final : public Behaviour {
     void OnDisable() override;
 
   private:
+    void AddUnlistedClips();
     void CreatePlayers();
     void StartSound(SoundSO& entry);
     void StopSound(SoundSO& entry);

@@ -1,13 +1,13 @@
 #include "audio/ClickFeedback.h"
 
-#include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
+#include "audio/SoundRequest.h"
 
 namespace stepstone {
 
 void ClickFeedback(const Component& requester) {
     RequestHaptic(requester, HapticKind::MediumImpact);
-    if (AudioManager::Instance) AudioManager::Instance->Play("click");
+    PlaySound("click");
 }
 
 }  // namespace stepstone

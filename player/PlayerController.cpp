@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
+#include "audio/SoundRequest.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
@@ -56,7 +56,6 @@ void PlayerController::OnEnable() {
 void PlayerController::Start() {
     playerCheckGround = PlayerCheckGround::Instance;
     gameManager = GameManager::Instance;
-    audioManager = AudioManager::Instance;
     dataManager = DataManager::Instance;
     LevelManager* level = LevelManager::Instance.Get();
     if (!level) return;
@@ -83,14 +82,6 @@ float PlayerController::FreeSpeed() const {
     return isHoldingObject ? CarrySpeed : playerSpeed;
 }
 
-void PlayerController::Sound(const char* name, bool play) {
-    if (!audioManager) return;
-    if (play)
-        audioManager->Play(name);
-    else
-        audioManager->Stop(name);
-}
-
 void PlayerController::SetAgentEnabled(bool enabled) {
     if (agent) agent->SetEnabled(enabled);
 }
@@ -111,16 +102,16 @@ void PlayerController::BridgeWalk() {
     if (!playerCheckGround || !agent) return;
     if (playerCheckGround->IsOnBridge()) {
         if (agent->Velocity().SqrMagnitude() < 1e-10f) {
-            Sound("bridge", false);
+            StopSound("bridge");
             isPlayingBridgeSound = false;
         } else if (!isPlayingBridgeSound) {
-            Sound("bridge", true);
+            PlaySound("bridge");
             isPlayingBridgeSound = true;
         }
         agent->speed = BridgeSpeed;
     } else {
         if (isPlayingBridgeSound) {
-            Sound("bridge", false);
+            StopSound("bridge");
             isPlayingBridgeSound = false;
         }
         agent->speed = FreeSpeed();
@@ -139,18 +130,18 @@ void PlayerController::RotatePlayer() {
     const Vec3 velocity = agent->Velocity();
     if (velocity.Length() > 0.1f) {
         if (!isPlayingFootStep && !isPlayingBridgeSound && !paused) {
-            Sound("footstep", true);
+            PlaySound("footstep");
             isPlayingFootStep = true;
         }
         if (isPlayingBridgeSound || paused) {
-            Sound("footstep", false);
+            StopSound("footstep");
             isPlayingFootStep = false;
         }
         if (thisAnim) thisAnim->SetFloat("Speed", agent->speed);
         Owner().SetRotation(Quat::LookRotation(velocity, Vec3::Up()));
     } else {
         if (isPlayingFootStep) {
-            Sound("footstep", false);
+            StopSound("footstep");
             isPlayingFootStep = false;
         }
         if (thisAnim) thisAnim->SetFloat("Speed", 0);

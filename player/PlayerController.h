@@ -10,7 +10,6 @@
 namespace stepstone {
 
 class Animator;
-class AudioManager;
 class Camera;
 class DataManager;
 class GameManager;
@@ -51,7 +50,6 @@ class PlayerController final : public Behaviour {
     bool isPlayingFootStep = false;
     Ref<PlayerCheckGround> playerCheckGround;
     Ref<GameManager> gameManager;
-    Ref<AudioManager> audioManager;
     Ref<DataManager> dataManager;
 
     // --- what the level and its mechanisms call -------------------------------------------------
@@ -89,7 +87,6 @@ class PlayerController final : public Behaviour {
     SceneObject* ShowMarker(const TemplateRef& marker, Vec3 at);
     void RemoveMarkers();
     float FreeSpeed() const;
-    void Sound(const char* name, bool play);
     void SetAgentEnabled(bool enabled);
     void SetAnimPos();
     void JumpingBool();

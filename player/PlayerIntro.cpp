@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -105,11 +105,11 @@ void FinishIntro::Reflect(ClassBuilder<FinishIntro>& c) {
 }
 
 void FinishIntro::PlayHearbeat() {
-    if (AudioManager::Instance) AudioManager::Instance->Play("heartbeat");
+    PlaySound("heartbeat");
 }
 
 void FinishIntro::PlaySwoosh() {
-    if (AudioManager::Instance) AudioManager::Instance->Play("jump1");
+    PlaySound("jump1");
 }
 
 }  // namespace stepstone

@@ -13,6 +13,7 @@
 #include "ui/MenuMotion.h"
 #include "ui/MenuUI.h"
 #include "ui/PlayerLabel.h"
+#include "ui/Swipe.h"
 
 namespace stepstone {
 namespace {
@@ -209,19 +210,14 @@ Routine ChapterMenuUI::PreviousChapter() {
     SetInteractable(playAgainButton, true);
 }
 
-// The finger's travel between going down and coming up: rightwards shows the previous chapter. The sign
-// of x decides, even for a mostly vertical swipe; mouse drags count the same way on desktop.
+// A rightward swipe shows the previous chapter.
 void ChapterMenuUI::DetectSwipe() {
     if (isBusy) return;
-    const Input& input = GetWorld().input;
-    if (input.GetMouseButtonDown(0)) fingerDownPosition = input.MousePosition();
-    if (!input.GetMouseButtonUp(0) || isBusy) return;
-    fingerUpPosition = input.MousePosition();
-    const Vec2 d{fingerUpPosition.x - fingerDownPosition.x, fingerUpPosition.y - fingerDownPosition.y};
-    if (d.x * d.x + d.y * d.y <= swipeThreshold * swipeThreshold) return;
-    if (d.x > 0)
+    const int side =
+        stepstone::DetectSwipe(GetWorld().input, swipeThreshold, fingerDownPosition, fingerUpPosition);
+    if (side > 0)
         PreviousChapterClick();
-    else if (d.x < 0)
+    else if (side < 0)
         NextChapterClick();
 }
 

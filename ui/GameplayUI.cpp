@@ -4,9 +4,9 @@
 #include <array>
 #include <charconv>
 
-#include "audio/AudioManager.h"
 #include "audio/ClickFeedback.h"
 #include "audio/HapticFeedback.h"
+#include "audio/SoundRequest.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelAnimations.h"
@@ -281,7 +281,7 @@ void GameplayUI::AssignLaserReflectObject(SceneObject* obj, bool isSliderActive)
 }
 
 void GameplayUI::LaserReflect(float value) {
-    if (AudioManager::Instance) AudioManager::Instance->Play("laseui");
+    PlaySound("laseui");
     if (!laserReflectSlider) return;
     // Snapping reports a change of its own, which runs this once more on the snapped value.
     laserReflectSlider->SetValue(RoundHalfEven(value / MirrorStep) * MirrorStep);

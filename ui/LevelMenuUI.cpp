@@ -13,6 +13,7 @@
 #include "ui/ChapterMenuUI.h"
 #include "ui/MenuMotion.h"
 #include "ui/MenuUI.h"
+#include "ui/Swipe.h"
 
 namespace stepstone {
 namespace {
@@ -151,15 +152,11 @@ void LevelMenuUI::Update() {
 }
 
 void LevelMenuUI::DetectSwipe() {
-    const Input& input = GetWorld().input;
-    if (input.GetMouseButtonDown(0)) fingerDownPosition = input.MousePosition();
-    if (!input.GetMouseButtonUp(0)) return;
-    fingerUpPosition = input.MousePosition();
-    const Vec2 d{fingerUpPosition.x - fingerDownPosition.x, fingerUpPosition.y - fingerDownPosition.y};
-    if (d.x * d.x + d.y * d.y <= swipeThreshold * swipeThreshold) return;
-    if (d.x > 0)
+    const int side =
+        stepstone::DetectSwipe(GetWorld().input, swipeThreshold, fingerDownPosition, fingerUpPosition);
+    if (side > 0)
         PreviousLevelClick();
-    else if (d.x < 0)
+    else if (side < 0)
         NextLevelClick();
 }
 

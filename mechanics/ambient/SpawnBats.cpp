@@ -1,6 +1,6 @@
 #include "mechanics/ambient/SpawnBats.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
@@ -18,7 +18,7 @@ void SpawnBats::OnTriggerEnter(SceneObject& other) {
     if (other.tag != "Player") return;
     if (!mustTrigger && GetWorld().random.Range(0, Chances) != 1) return;
     if (batsParticle) batsParticle->Play();
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play("bats");
+    PlaySound("bats");
     if (thisCol) thisCol->SetEnabled(false);
 }
 

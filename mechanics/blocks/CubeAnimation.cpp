@@ -1,6 +1,6 @@
 #include "mechanics/blocks/CubeAnimation.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"
 
@@ -19,7 +19,7 @@ void CubeAnimation::Awake() {
 void CubeAnimation::OnTriggerEnter(SceneObject& other) {
     if (isTriggered || other.tag != "Player") return;
     isTriggered = true;
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play("buttontrigger");
+    PlaySound("buttontrigger");
     if (thisAnim) thisAnim->SetEnabled(true);
 }
 

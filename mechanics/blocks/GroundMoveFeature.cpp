@@ -1,6 +1,6 @@
 #include "mechanics/blocks/GroundMoveFeature.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/LevelManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/animation/Animator.h"
@@ -43,13 +43,13 @@ void GroundMoveFeature::OnTriggerEnter(SceneObject& other) {
 void GroundMoveFeature::TriggerMovement() {
     if (shouldMove || triggered_) return;
     triggered_ = shouldMove = true;
-    if (AudioManager::Instance) AudioManager::Instance->Play("buttontrigger");
+    stepstone::PlaySound("buttontrigger");
     if (cubeAnim) cubeAnim->SetEnabled(true);
     Invoke("PlaySound", SoundDelay);
 }
 
 void GroundMoveFeature::PlaySound() {
-    if (AudioManager::Instance) AudioManager::Instance->Play("blockmove");
+    stepstone::PlaySound("blockmove");
 }
 
 void GroundMoveFeature::Update() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/animation/Animator.h"
@@ -292,7 +292,7 @@ bool MoveAbleGround::InState(GameState state) const {
 }
 
 void MoveAbleGround::PlaySound() const {
-    if (AudioManager::Instance) AudioManager::Instance->Play("moveableblock");
+    stepstone::PlaySound("moveableblock");
 }
 
 }  // namespace stepstone

@@ -1,7 +1,7 @@
 #include "mechanics/exits/Door.h"
 
-#include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
+#include "audio/SoundRequest.h"
 #include "flow/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -59,7 +59,7 @@ void Door::Approach(Vec3 position, Vec3 angles, float f) {
 void Door::Vanish() {
     World& world = GetWorld();
     if (doorParticle) world.Instantiate(*doorParticle.resource, thisTransform->Position(), Quat::Identity());
-    if (AudioManager::Instance) AudioManager::Instance->Play("door");
+    PlaySound("door");
     RequestHaptic(*this, HapticKind::SoftImpact);
     world.Destroy(&Owner());
     // While it stood, the door kept its place out of the walkable area; now the way is open. The

@@ -1,6 +1,6 @@
 #include "mechanics/exits/Finish.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
@@ -31,7 +31,7 @@ void Finish::OnTriggerEnter(SceneObject& other) {
     isFinished = true;
     SetColliderEnabled(false);
     StartRoutine(Depart());
-    if (AudioManager::Instance) AudioManager::Instance->Play("finish");
+    PlaySound("finish");
     if (game) game->FinishLevel();
 }
 

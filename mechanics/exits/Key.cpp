@@ -1,6 +1,6 @@
 #include "mechanics/exits/Key.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
@@ -21,7 +21,7 @@ void Key::OnTriggerEnter(SceneObject& other) {
 
     World& world = GetWorld();
     if (keyParticle) world.Instantiate(*keyParticle.resource, other.Position(), Quat::Identity());
-    if (AudioManager::Instance) AudioManager::Instance->Play("key");
+    PlaySound("key");
     if (LevelManager::Instance) LevelManager::Instance->CheckKeys();
 
     const int keysBefore = world.prefs.GetInt(CollectedPreference);

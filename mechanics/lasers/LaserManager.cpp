@@ -1,7 +1,8 @@
 #include "mechanics/lasers/LaserManager.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/lasers/LaserTarget.h"
 #include "platform/core/World.h"
@@ -45,10 +46,9 @@ void LaserManager::Reflect(ClassBuilder<LaserManager>& c) {
 }
 
 void LaserManager::Start() {
-    gameManager = GameManager::Instance;
-    playerHealth = PlayerHealth::Instance;
-    playerController = PlayerController::Instance;
-    audioManager = AudioManager::Instance;
+    gameManager = PlaySceneManager<GameManager>(*this, "GameManager");
+    playerHealth = PlaySceneManager<PlayerHealth>(*this, "PlayerHealth");
+    playerController = PlaySceneManager<PlayerController>(*this, "PlayerController");
     mLineRenderer = Owner().GetComponent<LineRenderer>();
     CheckLevelData(*this);
     // Dark while the level builds up.
@@ -208,11 +208,10 @@ void LaserManager::ShowPlayerBar(bool shown) {
 
 void LaserManager::Sound(bool play) {
     isPlayingAudio = play;
-    if (!audioManager) return;
     if (play)
-        audioManager->Play("laser");
+        PlaySound("laser");
     else
-        audioManager->Stop("laser");
+        StopSound("laser");
 }
 
 void LaserManager::StopHitEffect() {

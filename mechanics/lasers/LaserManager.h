@@ -10,7 +10,6 @@
 
 namespace stepstone {
 
-class AudioManager;
 class GameManager;
 class LaserTarget;
 class LineRenderer;
@@ -45,7 +44,6 @@ class LaserManager final : public Behaviour {
     Ref<GameManager> gameManager;
     Ref<PlayerHealth> playerHealth;
     Ref<PlayerController> playerController;
-    Ref<AudioManager> audioManager;
 
     void Start() override;
     void Update() override;

@@ -1,7 +1,8 @@
 #include "mechanics/projectiles/Cannon.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/projectiles/CannonBullet.h"
 #include "platform/animation/Animator.h"
@@ -26,8 +27,7 @@ void Cannon::Awake() {
 }
 
 void Cannon::Start() {
-    gameManager = GameManager::Instance;
-    audioManager = AudioManager::Instance;
+    gameManager = PlaySceneManager<GameManager>(*this, "GameManager");
     CheckLevelData(*this);
 }
 
@@ -36,7 +36,7 @@ void Cannon::Update() {
 }
 
 void Cannon::Shoot() {
-    if (audioManager) audioManager->Play("cannon");
+    PlaySound("cannon");
     if (shootParticle) shootParticle->Play();
     if (!bullet) return;
     bullet->Owner().SetActive(true);

@@ -7,7 +7,6 @@
 namespace stepstone {
 
 class Animator;
-class AudioManager;
 class CannonBullet;
 class GameManager;
 class ParticleEffect;
@@ -25,7 +24,6 @@ class Cannon final : public Behaviour {
     Ref<Animator> thisAnim;
     ShooterWarmUp warmUp;
     Ref<GameManager> gameManager;
-    Ref<AudioManager> audioManager;
 
     void Shoot();
 

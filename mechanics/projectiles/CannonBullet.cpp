@@ -1,6 +1,6 @@
 #include "mechanics/projectiles/CannonBullet.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Render.h"
@@ -39,7 +39,7 @@ void CannonBullet::OnCollisionEnter(const Collision& collision) {
         collisionParticle->Play();
         collisionParticle->Owner().SetParent(nullptr, true);
     }
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play("bullet");
+    PlaySound("bullet");
     if (thisMesh) thisMesh->SetEnabled(false);
     if (thisCollider) thisCollider->SetEnabled(false);
     Invoke("ResetObject", ResetSeconds);

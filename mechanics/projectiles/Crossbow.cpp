@@ -1,7 +1,8 @@
 #include "mechanics/projectiles/Crossbow.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/projectiles/CrossbowArrow.h"
 #include "platform/animation/Animator.h"
@@ -29,8 +30,7 @@ void Crossbow::Awake() {
 }
 
 void Crossbow::Start() {
-    gameManager = GameManager::Instance;
-    audioManager = AudioManager::Instance;
+    gameManager = PlaySceneManager<GameManager>(*this, "GameManager");
     CheckLevelData(*this);
 }
 
@@ -46,7 +46,7 @@ void Crossbow::Shoot() {
                 GetWorld().Instantiate(*bulletPrefab.resource, at, Quat::Identity(), &Owner()))
             bullet = arrow->GetComponent<CrossbowArrow>();
     }
-    if (audioManager) audioManager->Play("crossbow");
+    PlaySound("crossbow");
     if (shootParticle) shootParticle->Play();
     if (bullet) bullet->Shoot(nullptr);
     bullet.Reset();

@@ -8,7 +8,6 @@
 namespace stepstone {
 
 class Animator;
-class AudioManager;
 class CrossbowArrow;
 class GameManager;
 class ParticleEffect;
@@ -30,7 +29,6 @@ class Crossbow final : public Behaviour {
     Ref<Animator> thisAnim;
     ShooterWarmUp warmUp;
     Ref<GameManager> gameManager;
-    Ref<AudioManager> audioManager;
 
     void Shoot();
     void EnableBullet();

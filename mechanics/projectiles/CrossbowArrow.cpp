@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,11 +20,10 @@ void CrossbowArrow::Awake() {
     thisTransform = &Owner();
     thisRB = Owner().GetComponent<Rigidbody>();
     thisCol = Owner().GetComponent<Collider>();
-    audioManager = AudioManager::Instance;
 }
 
 void CrossbowArrow::Shoot(SceneObject* /*target*/) {
-    if (audioManager) audioManager->Play("arrow" + std::to_string(GetWorld().random.Range(0, 5)));
+    PlaySound("arrow" + std::to_string(GetWorld().random.Range(0, 5)));
     const SceneObject* bow = Owner().Parent();
     if (thisRB) thisRB->AddForce((bow ? bow->Forward() : Owner().Forward()) * shootForce, ForceMode::Impulse);
     Owner().SetLocalEulerAngles({0, 0, 0});
@@ -36,9 +35,9 @@ void CrossbowArrow::OnCollisionEnter(const Collision& collision) {
     if (thisCol) thisCol->SetEnabled(false);
     if (PlayerController* player = other->GetComponent<PlayerController>()) {
         player->HitBy(LossCause);
-        if (audioManager) audioManager->Play("arrowhitflesh");
-    } else if (audioManager) {
-        audioManager->Play("arrowhitwood");
+        PlaySound("arrowhitflesh");
+    } else {
+        PlaySound("arrowhitwood");
     }
     Owner().SetParent(other, true);
     if (thisRB) thisRB->isKinematic = true;

@@ -6,7 +6,6 @@
 
 namespace stepstone {
 
-class AudioManager;
 class Collider;
 class ParticleEffect;
 class Rigidbody;
@@ -22,7 +21,6 @@ class CrossbowArrow final : public Behaviour {
     Ref<Rigidbody> thisRB;
     float shootForce = 10;
     Ref<ParticleEffect> collisionParticle;
-    Ref<AudioManager> audioManager;
     Ref<SceneObject> thisTransform;
     Ref<Collider> thisCol;
 

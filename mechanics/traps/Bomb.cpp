@@ -1,6 +1,6 @@
 #include "mechanics/traps/Bomb.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "mechanics/traps/FatalContact.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
@@ -35,7 +35,7 @@ void Bomb::Explode() {
         explodeEffect->Play();
     }
     if (bombLight) bombLight->SetActive(true);
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play("cannon");
+    PlaySound("cannon");
     Owner().SetActive(false);
 }
 

@@ -1,7 +1,7 @@
 #include "mechanics/traps/Detonator.h"
 
-#include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
+#include "audio/SoundRequest.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
@@ -31,7 +31,6 @@ void Detonator::Reflect(ClassBuilder<Detonator>& c) {
 
 void Detonator::Start() {
     thisAnim = Owner().GetComponent<Animator>();
-    audioManager = AudioManager::Instance;
     if (lr) poss = lr->positions;
     CheckLevelData(*this);
     if (explodeParticle && !poss.empty()) explodeParticle->Owner().SetLocalPosition(poss.back());
@@ -59,21 +58,13 @@ void Detonator::DisableExplosion() {
 
 // A level reloaded while the spark runs takes the detonator with it; its fuse must not hiss on.
 void Detonator::OnDestroy() {
-    if (isFizzing) Sound("dynamitestart", false);
-}
-
-void Detonator::Sound(const char* name, bool play) {
-    if (!audioManager) return;
-    if (play)
-        audioManager->Play(name);
-    else
-        audioManager->Stop(name);
+    if (isFizzing) StopSound("dynamitestart");
 }
 
 Routine Detonator::Fire() {
     isTriggered = true;
     if (thisAnim) thisAnim->SetTrigger("Trigger");
-    Sound("dynamitestart", true);
+    PlaySound("dynamitestart");
     isFizzing = true;
     SceneObject* spark = electricityParticle.Get();
     if (spark) spark->SetActive(true);
@@ -100,7 +91,7 @@ Routine Detonator::Fire() {
         }
         if (next < poss.size()) co_await NextFrame{};
     }
-    Sound("dynamitestart", false);
+    StopSound("dynamitestart");
     isFizzing = false;
     co_await WaitSeconds{FuseSeconds};
 
@@ -111,10 +102,10 @@ Routine Detonator::Fire() {
     }
     if (dynamite) dynamite->SetActive(false);
     if (spark) spark->SetActive(false);
-    Sound("cannon", true);
+    PlaySound("cannon");
     co_await WaitSeconds{ExplodeEventSeconds};
 
-    Sound("door", true);
+    PlaySound("door");
     RequestHaptic(*this, HapticKind::SoftImpact);
     OnExplodeEvent.Run();
     co_await WaitSeconds{AfterExplodeSeconds};

@@ -9,7 +9,6 @@
 namespace stepstone {
 
 class Animator;
-class AudioManager;
 class LineRenderer;
 class ParticleEffect;
 
@@ -32,7 +31,6 @@ class Detonator final : public Behaviour {
     Ref<SceneObject> dynamite;
     ActionList OnExplodeEvent;
     ActionList OnAfterExplodeEvent;
-    Ref<AudioManager> audioManager;
     bool isTriggered = false;
 
     void Detonate();
@@ -47,7 +45,6 @@ class Detonator final : public Behaviour {
     bool isFizzing = false;  // the fuse's looping sound is on
 
     Routine Fire();
-    void Sound(const char* name, bool play);
 };
 
 }  // namespace stepstone

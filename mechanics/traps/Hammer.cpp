@@ -1,6 +1,6 @@
 #include "mechanics/traps/Hammer.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/traps/FatalContact.h"
@@ -43,7 +43,7 @@ void Hammer::DisableHit() {
 void Hammer::HammerDrop() {
     const GameManager* game = GameManager::Instance.Get();
     if (game && game->gameState == GameState::Intro) return;
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play("hammer");
+    PlaySound("hammer");
     if (hitParticleEffect) hitParticleEffect->Play();
 }
 

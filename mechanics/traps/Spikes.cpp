@@ -1,17 +1,13 @@
 #include "mechanics/traps/Spikes.h"
 
-#include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
+#include "audio/SoundRequest.h"
 #include "mechanics/traps/FatalContact.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/Render.h"
 
 namespace stepstone {
 namespace {
-
-void PlaySound(const char* name) {
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play(name);
-}
 
 void PlayEffect(ParticleEffect* effect) {
     if (effect) effect->Play();

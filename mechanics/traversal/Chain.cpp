@@ -1,6 +1,6 @@
 #include "mechanics/traversal/Chain.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/traversal/ChainTrigger.h"
 #include "platform/core/World.h"
@@ -66,7 +66,7 @@ void Chain::Carry(float dt) {
 // A chain without its hook point or its end cannot carry anyone, so it does not take the character.
 void Chain::TriggerChain(SceneObject* other) {
     if (!other || !playerTarget || !endTarget || !chainTarget) return;
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->Play("chain");
+    PlaySound("chain");
     if (PlayerController* player = PlayerController::Instance.Get()) player->PlayerGrabChain();
     isHooked = true;
     playerObject = other;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/core/World.h"
 #include "player/PlayerController.h"
@@ -28,10 +28,8 @@ void Fan::OnTriggerEnter(SceneObject& other) {
     if (other.tag != "Player" || isTriggered || !landingPoint) return;
     isTriggered = true;
     Invoke("TriggerEnable", CoolDownSeconds);
-    if (AudioManager* audio = AudioManager::Instance.Get()) {
-        audio->Play("fan");
-        audio->Play("jump" + std::to_string(GetWorld().random.Range(1, 3)));
-    }
+    PlaySound("fan");
+    PlaySound("jump" + std::to_string(GetWorld().random.Range(1, 3)));
     if (PlayerController* player = PlayerController::Instance.Get()) player->PlayerJump(landingPoint.Get());
 }
 

@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
+#include "audio/SoundRequest.h"
 #include "flow/DataManager.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
@@ -26,7 +27,7 @@ void Ladder::Reflect(ClassBuilder<Ladder>& c) {
 }
 
 void Ladder::Start() {
-    player = PlayerController::Instance;
+    player = PlaySceneManager<PlayerController>(*this, "PlayerController");
     dataManager = DataManager::Instance;
     col = Owner().GetComponent<Collider>();
     CheckLevelData(*this);
@@ -87,8 +88,7 @@ void Ladder::EndClimb() {
 Routine Ladder::Footsteps() {
     while (isUsingLadder) {
         RequestHaptic(*this, HapticKind::MediumImpact);
-        if (AudioManager* audio = AudioManager::Instance.Get())
-            audio->Play("ladder" + std::to_string(GetWorld().random.Range(1, 4)));
+        PlaySound("ladder" + std::to_string(GetWorld().random.Range(1, 4)));
         co_await WaitSeconds{StepSeconds};
     }
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
 #include "audio/HapticFeedback.h"
+#include "audio/SoundRequest.h"
 #include "flow/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -16,8 +16,7 @@ void StairSound::Reflect(ClassBuilder<StairSound>& c) {
 }
 
 void StairSound::PlaySound() {
-    if (AudioManager* audio = AudioManager::Instance.Get())
-        audio->Play("stair" + std::to_string(GetWorld().random.Range(1, 6)));
+    stepstone::PlaySound("stair" + std::to_string(GetWorld().random.Range(1, 6)));
     RequestHaptic(*this, HapticKind::MediumImpact);
 }
 

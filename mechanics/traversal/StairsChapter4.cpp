@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
 
@@ -23,8 +23,7 @@ void StairsChapter4::OnTriggerEnter(SceneObject& other) {
 Routine StairsChapter4::SlideSteps() {
     for (const Ref<SceneObject>& step : steps) {
         if (!step) continue;
-        if (AudioManager* audio = AudioManager::Instance.Get())
-            audio->Play("stair" + std::to_string(GetWorld().random.Range(1, 6)));
+        PlaySound("stair" + std::to_string(GetWorld().random.Range(1, 6)));
         targetPosition = {step->localPosition.x, step->localPosition.y, 0};
         step->SetActive(true);
         while (step && Distance(step->localPosition, targetPosition) > InPlaceDistance) {

@@ -1,6 +1,7 @@
 #include "mechanics/traversal/Teleport.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -17,9 +18,8 @@ void Teleport::Reflect(ClassBuilder<Teleport>& c) {
 }
 
 void Teleport::Start() {
-    player = PlayerController::Instance;
-    audioManager = AudioManager::Instance;
-    gameplayUI = GameplayUI::Instance;
+    player = PlaySceneManager<PlayerController>(*this, "PlayerController");
+    gameplayUI = PlaySceneManager<GameplayUI>(*this, "GameplayUI");
     CheckLevelData(*this);
 }
 
@@ -45,10 +45,8 @@ void Teleport::TeleportPlayer() {
     teleportParticle->SetActive(true);
     player->Owner().SetActive(false);
     ShowButton(false);
-    if (audioManager) {
-        audioManager->Play("teleportmove");
-        audioManager->Play("teleportstart");
-    }
+    PlaySound("teleportmove");
+    PlaySound("teleportstart");
 }
 
 void Teleport::Update() {
@@ -71,10 +69,8 @@ void Teleport::Arrive() {
         player->SetEnabled(true);
         if (player->agent) player->agent->SetEnabled(true);
     }
-    if (audioManager) {
-        audioManager->Stop("teleportmove");
-        audioManager->Play("teleportstart");
-    }
+    StopSound("teleportmove");
+    PlaySound("teleportstart");
 }
 
 }  // namespace stepstone

@@ -6,7 +6,6 @@
 
 namespace stepstone {
 
-class AudioManager;
 class GameplayUI;
 class PlayerController;
 
@@ -22,7 +21,6 @@ class Teleport final : public Behaviour {
     Ref<SceneObject> target;
     bool isTeleporting = false;
     Ref<PlayerController> player;
-    Ref<AudioManager> audioManager;
     Ref<GameplayUI> gameplayUI;
 
     void TeleportPlayer();

@@ -1,6 +1,7 @@
 #include "mechanics/weights/ObjectChecker.h"
 
 #include "flow/GameManager.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/weights/ObjectGrabber.h"
 #include "platform/core/World.h"
@@ -27,7 +28,7 @@ void ObjectChecker::Awake() {
 }
 
 void ObjectChecker::Start() {
-    gameManager = GameManager::Instance;
+    gameManager = PlaySceneManager<GameManager>(*this, "GameManager");
     CheckLevelData(*this);
 }
 

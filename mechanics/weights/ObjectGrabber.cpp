@@ -1,6 +1,6 @@
 #include "mechanics/weights/ObjectGrabber.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/common/ParticlePuff.h"
 #include "mechanics/weights/ObjectChecker.h"
@@ -89,14 +89,14 @@ void ObjectGrabber::GrabObject() {
     PlayPuff(*this, pickUpParticle);
     if (PlayerController::Instance) PlayerController::Instance->PlayerHoldObject(&Owner());
     if (GameplayUI::Instance) Hide(GameplayUI::Instance->grabObjectButton);
-    if (AudioManager::Instance) AudioManager::Instance->Play("pickuprock");
+    PlaySound("pickuprock");
 }
 
 void ObjectGrabber::ReleaseObject() {
     if (isReleased || !objectChecker) return;
     isReleased = true;
     RunTutorialHook(objectChecker->Owner());
-    if (AudioManager::Instance) AudioManager::Instance->Play("rockup");
+    PlaySound("rockup");
     PlayPuff(*this, pickUpParticle);
     if (thisAnim) thisAnim->SetEnabled(true);
     objectChecker->hasItem = true;

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
+#include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "mechanics/common/ParticlePuff.h"
 #include "mechanics/weights/StoneGrab.h"
@@ -47,7 +48,7 @@ void ScaleWeight::Awake() {
 }
 
 void ScaleWeight::Start() {
-    playerController = PlayerController::Instance;
+    playerController = PlaySceneManager<PlayerController>(*this, "PlayerController");
     if (playerController) playerTransform = &playerController->Owner();
     CheckLevelData(*this);
 }
@@ -113,7 +114,7 @@ void ScaleWeight::Move(float startY, float endY, bool isGoingUp) {
 
 // Both pans follow one clock, so they leave and arrive together; the last frame lands them exactly.
 Routine ScaleWeight::MoveWeights(float startPos, float endPos, bool isGoingUp) {
-    if (AudioManager::Instance) AudioManager::Instance->Play("scale");
+    PlaySound("scale");
     const float duration = isGoingUp ? movementDuration / 2 : movementDuration;
     float elapsed = 0;
     while (elapsed < duration) {

@@ -1,6 +1,6 @@
 #include "mechanics/weights/StoneGrab.h"
 
-#include "audio/AudioManager.h"
+#include "audio/SoundRequest.h"
 #include "mechanics/common/ParticlePuff.h"
 #include "mechanics/weights/ObjectChecker.h"
 #include "mechanics/weights/ScaleWeight.h"
@@ -42,13 +42,13 @@ void StoneGrab::GrabObject() {
     if (PlayerController::Instance) PlayerController::Instance->PlayerHoldObject(&Owner());
     if (GameplayUI::Instance && GameplayUI::Instance->grabStoneButton)
         GameplayUI::Instance->grabStoneButton->Owner().SetActive(false);
-    if (AudioManager::Instance) AudioManager::Instance->Play("pickuprock");
+    PlaySound("pickuprock");
 }
 
 void StoneGrab::ReleaseObject(SceneObject* target) {
     if (isReleased || !target) return;
     isReleased = true;
-    if (AudioManager::Instance) AudioManager::Instance->Play("rockup");
+    PlaySound("rockup");
     PlayPuff(*this, pickUpParticle);
     if (PlayerController::Instance)
         PlayerController::Instance->PlayerDropObject(&Owner(), target->Position());

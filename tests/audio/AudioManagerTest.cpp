@@ -111,6 +111,30 @@ TEST_F(AudioManagerTest, LookupMatchesLowerCasedClipNamesBySubstringAndTheFirstM
     EXPECT_TRUE(audio->events.empty());
 }
 
+// A clip of the sounds folder that no entry plays joins the list after the groups, under its file's stem and
+// with the default settings; listed clips and other files do not.
+TEST(AudioManagerClipsTest, UnlistedClipsJoinAfterTheGroupsInNameOrder) {
+    const std::filesystem::path assets = test::FreshFolder("assets");
+    std::filesystem::copy(Assets(), assets, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directory(assets / "sounds");
+    for (const char* file : {"zeta.ogg", "door.ogg", "alpha.ogg", "notes.txt"})
+        ASSERT_TRUE(WriteFileAtomic(assets / "sounds" / file, "x"));
+    World world(WorldConfig{assets, test::FreshFolder("data")});
+    world.types.Add<AudioManager>();
+    ASSERT_TRUE(world.LoadSceneNow("InitScene"));
+    AudioManager* manager = world.CreateObject("Audio")->AddComponent<AudioManager>();
+    manager->sounds = {Sounds{"Fx", {Sound("door", 0.5f)}}};
+    world.Step(0.1f);
+    std::vector<std::string> order;
+    for (const SoundSO& s : manager->soundsList) order.push_back(s.clipName + "=" + s.clip);
+    EXPECT_EQ(order, (std::vector<std::string>{"door=door.ogg", "alpha=alpha.ogg", "zeta=zeta.ogg"}));
+    EXPECT_FLOAT_EQ(manager->Find("door")->volume, 0.5f);
+    const SoundSO* alpha = manager->Find("alpha");
+    ASSERT_TRUE(alpha && alpha->audioSource);
+    EXPECT_FLOAT_EQ(alpha->volume, 1);
+    EXPECT_FALSE(alpha->loop);
+}
+
 TEST_F(AudioManagerTest, PlayersCarryTheEntrySettings) {
     SoundSO s = Sound("laser", 0.6f);
     s.pitch = 1.5f;

@@ -1,5 +1,6 @@
-// The shipped sound list: every name the game asks for finds its own entry, and every entry's file is
-// there, decodes, and (for loops) joins without a click.
+// The shipped sound list against the synthesiser's recipes, the one list of the game's sounds: every
+// recipe's clip is there and has its own entry, every clip has its recipe, every name the code asks for
+// resolves, and every entry's file decodes, is audible and (for loops) joins without a click.
 
 #include <gtest/gtest.h>
 
@@ -7,60 +8,16 @@
 #include <cmath>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "audio/AudioManager.h"
 #include "platform/audio/AudioClip.h"
 #include "tests/GameFixture.h"
+#include "tools/synth/Recipes.h"
 
 namespace stepstone::test {
 namespace {
-
-// The names the game's parts request, the numbered ones in each of their variants.
-std::vector<std::string> RequestedNames() {
-    std::vector<std::string> names = {"background_intro",
-                                      "chapter_1",
-                                      "chapter_1_2",
-                                      "horror",
-                                      "chapter_2",
-                                      "chapter_3",
-                                      "click",
-                                      "moveableblock",
-                                      "buttontrigger",
-                                      "blockmove",
-                                      "laser",
-                                      "laseui",
-                                      "key",
-                                      "door",
-                                      "finish",
-                                      "spikes",
-                                      "coverbox",
-                                      "hammer",
-                                      "cannon",
-                                      "bullet",
-                                      "crossbow",
-                                      "arrowhitwood",
-                                      "arrowhitflesh",
-                                      "dynamitestart",
-                                      "teleportmove",
-                                      "teleportstart",
-                                      "fan",
-                                      "chain",
-                                      "bridge",
-                                      "footstep",
-                                      "scale",
-                                      "pickuprock",
-                                      "rockup",
-                                      "bats",
-                                      "heartbeat"};
-    const struct {
-        const char* stem;
-        int from, to;
-    } numbered[] = {{"arrow", 0, 4}, {"ladder", 1, 3}, {"jump", 1, 2}, {"stair", 1, 5}};
-    for (const auto& n : numbered)
-        for (int i = n.from; i <= n.to; ++i) names.push_back(n.stem + std::to_string(i));
-    return names;
-}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -78,24 +35,30 @@ class SoundSetTest : public ::testing::Test {
     AudioManager* manager = nullptr;
 };
 
-TEST_F(SoundSetTest, EveryRequestedNameFindsItsOwnEntry) {
+TEST_F(SoundSetTest, EveryRecipeHasItsClipAndItsOwnEntry) {
     ASSERT_TRUE(manager) << "the boot scene carries the audio manager";
-    for (const std::string& name : RequestedNames()) {
-        const SoundSO* s = manager->Find(name);
-        ASSERT_TRUE(s) << name;
-        EXPECT_EQ(Lower(s->clipName), name) << "an earlier entry shadows " << name;
+    const std::filesystem::path folder = GameAssets() / "sounds";
+    std::set<std::string> clips;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) clips.insert(file.path().filename());
+    for (const synth::Recipe& recipe : synth::AllRecipes()) {
+        SCOPED_TRACE(recipe.name);
+        EXPECT_EQ(clips.erase(recipe.name + ".ogg"), 1u) << "not rendered into sounds/";
+        const SoundSO* s = manager->Find(recipe.name);
+        ASSERT_TRUE(s) << "no entry in the sound list";
+        EXPECT_EQ(Lower(s->clipName), recipe.name) << "an earlier entry shadows it";
+        EXPECT_EQ(s->clip, recipe.name + ".ogg");
+        EXPECT_EQ(s->loop, recipe.loop);
     }
+    for (const std::string& stray : clips) ADD_FAILURE() << stray << " has no recipe";
 }
 
-// Scans the game's sources for sound requests with a literal name: calls of Play or Stop on the audio
-// manager (reached as AudioManager::Instance or through a cached `audio...` reference), and the
-// manager's own unqualified calls. A name built from a stem ("arrow" + digit) shows up as its stem,
-// which must still find an entry.
+// Scans the game's sources for sound requests with a literal name: PlaySound and StopSound, and the
+// audio manager's own unqualified Play and Stop calls. A name built from a stem ("arrow" + digit) shows up as
+// its stem, which must still find an entry.
 TEST_F(SoundSetTest, EverySoundTheCodeRequestsResolves) {
     ASSERT_TRUE(manager);
     const auto root = std::filesystem::path(STEPSTONE_TEST_DATA).parent_path().parent_path();
-    const std::regex request(R"((?:(?:AudioManager::Instance|\b[aA]udio\w*)\s*(?:->|\.)\s*|(?:^|[^.>\w])))"
-                             R"((Play|Stop)\(\s*"([^"]*)\")");
+    const std::regex request(R"((?:^|[^.>\w])(PlaySound|StopSound|Play|Stop)\(\s*"([^"]*)\")");
     int found = 0;
     for (const char* folder : {"flow", "player", "mechanics", "ui", "audio", "services"}) {
         if (!std::filesystem::exists(root / folder)) continue;
@@ -112,7 +75,7 @@ TEST_F(SoundSetTest, EverySoundTheCodeRequestsResolves) {
             }
         }
     }
-    EXPECT_GE(found, 9) << "the scan must at least see the music rule's and the click feedback's requests";
+    EXPECT_GE(found, 40) << "the scan must see the requests of the mechanisms, the player and the menus";
 }
 
 // The largest step between neighbouring samples inside the clip, ignoring the rarest 0.1 %.

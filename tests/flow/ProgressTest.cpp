@@ -9,6 +9,8 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "flow/ItemsManager.h"
+#include "flow/RewardManager.h"
 #include "flow/SaveSystem.h"
 #include "flow/Saver.h"
 #include "platform/core/Files.h"
@@ -151,6 +153,33 @@ TEST_F(ProgressTest, FirstLaunchKeepsTheDefaultsAndLaterLaunchesLoadTheFiles) {
     EXPECT_FALSE(data.musicVolume);
     EXPECT_TRUE(data.soundSFXVolume);
     EXPECT_FALSE(data.vibration);
+}
+
+// The item counter reads the items file on its first frame, and a second counter yields to the first; the
+// coin counter only claims its slot and the reward file is never written.
+TEST_F(ProgressTest, ItemsComeFromTheItemsFileAndCoinsAreNeverSaved) {
+    Saver items;
+    items._totalItemsFound = 7;
+    WriteSaver("IDPTEST.holt", items);
+    GameWorld run(FlowAssets(), dataFolder);
+    Launch(run);
+    SceneObject* holder = run.world.CreateObject("Items");
+    auto* counter = holder->AddComponent<ItemsManager>();
+    auto* coins = holder->AddComponent<RewardManager>();
+    Ref<ItemsManager> later(run.world.CreateObject("Items 2")->AddComponent<ItemsManager>());
+    run.Frames(1);
+    EXPECT_EQ(ItemsManager::Instance.Get(), counter);
+    EXPECT_EQ(RewardManager::Instance.Get(), coins);
+    EXPECT_FALSE(later) << "the second counter destroys its own object";
+    EXPECT_EQ(counter->totalItemsFound, 7);
+
+    counter->totalItemsFound = 9;
+    coins->totalCoins = 3;
+    SaveSystem::Instance->SaveItemsData();
+    SaveSystem::Instance->SaveRewardData();
+    ASSERT_TRUE(File("IDPTEST.holt"));
+    EXPECT_EQ(File("IDPTEST.holt")->_totalItemsFound, 9);
+    EXPECT_FALSE(fs::exists(dataFolder / "RDPTEST.holt"));
 }
 
 TEST_F(ProgressTest, PlayTimeIsSavedEveryFiveScaledSeconds) {
