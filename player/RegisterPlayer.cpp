@@ -2,6 +2,7 @@
 
 #include "player/RegisterPlayer.h"
 
+#include "platform/core/Reflection.h"
 #include "player/CameraController.h"
 #include "player/CameraFeatures.h"
 #include "player/CameraIntro.h"
@@ -13,7 +14,6 @@
 #include "player/PlayerHealth.h"
 #include "player/PlayerIntro.h"
 #include "player/TutorialManager.h"
-#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

@@ -2,6 +2,7 @@
 
 #include "services/RegisterServices.h"
 
+#include "platform/core/Reflection.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/FirebaseEvents.h"
 #include "services/GoogleFormProgress.h"
@@ -11,7 +12,6 @@
 #include "services/PlayServicesInit.h"
 #include "services/RemoteConfigInit.h"
 #include "services/RemoteConfigSetup.h"
-#include "platform/core/Reflection.h"
 
 namespace stepstone {
 

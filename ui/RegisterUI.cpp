@@ -2,6 +2,7 @@
 
 #include "ui/RegisterUI.h"
 
+#include "platform/core/Reflection.h"
 #include "ui/ChapterMenuUI.h"
 #include "ui/FPSManager.h"
 #include "ui/FeedbackTest.h"
@@ -17,7 +18,6 @@
 #include "ui/SettingsUI.h"
 #include "ui/TextTypper.h"
 #include "ui/UILookAtCamera.h"
-#include "platform/core/Reflection.h"
 
 namespace stepstone {
 
