@@ -37,7 +37,6 @@ TEST_F(AssertTest, RefToADestroyedObjectAbortsWhenDereferenced) {
 
 TEST_F(AssertTest, StepEnteredFromInsideAFrameAborts) {
     world.CreateObject("Stepper")->AddComponent<StepsAgain>();
-    Frames(1);  // Update runs from the second frame on
     EXPECT_DEATH(Frames(1), "World.cpp:[0-9]+: World::Step entered again while a frame runs");
 }
 
