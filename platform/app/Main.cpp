@@ -49,6 +49,16 @@ int Fail(int code, const std::string& why) {
     return code;
 }
 
+// The help text, or why the command line was refused; the exit code.
+int AnswerWithoutRunning(const ParseResult& parsed) {
+    if (parsed.status == ParseStatus::Help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    return 2;
+}
+
 // Options that cannot go together, and the input script they name; 0 when the run can start.
 int CheckOptions(const CommandLine& options, InputScript& script) {
     std::string error;
@@ -140,14 +150,7 @@ int RunHeadless(World& world, const CommandLine& options, const InputScript* scr
 int main(int argc, char** argv) {
     const std::vector<const char*> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args);
-    if (parsed.status == ParseStatus::Help) {
-        std::fputs(HelpText().c_str(), stdout);
-        return 0;
-    }
-    if (parsed.status == ParseStatus::Error) {
-        std::fprintf(stderr, "%s\n", parsed.error.c_str());
-        return 2;
-    }
+    if (parsed.status != ParseStatus::Ok) return AnswerWithoutRunning(parsed);
     const CommandLine& options = parsed.options;
     InputScript script;
     if (const int refused = CheckOptions(options, script)) return refused;

@@ -338,16 +338,8 @@ void DrawImage(const ControlBox& box, const Image& image, std::uintptr_t texture
 }
 
 // A button over an image only darkens it while held; without one it draws its own face.
-void DrawButton(const ControlBox& box, Button& button, bool overImage, Changes& changes) {
-    ImGui::PushID(&button);
-    ImGui::SetCursorScreenPos(box.min);
-    const bool pressable = button.interactable;
-    if (!pressable) ImGui::BeginDisabled();
-    const bool clicked = ImGui::InvisibleButton("##button", box.size);
-    const bool held = ImGui::IsItemActive();
-    const bool hovered = ImGui::IsItemHovered();
-    if (!pressable) ImGui::EndDisabled();
-    const float dim = pressable ? 1.0f : 0.5f;
+void DrawButtonFace(const ControlBox& box, const Button& button, bool overImage, bool held, bool hovered) {
+    const float dim = button.interactable ? 1.0f : 0.5f;
     const float rounding = std::min(24 * box.scale, box.size.y * 0.3f);
     if (!overImage) {
         const Color shade = Shade(button.color, held ? 0.8f : (hovered ? 1.12f : 1.0f));
@@ -365,6 +357,17 @@ void DrawButton(const ControlBox& box, Button& button, bool overImage, Changes& 
     if (!button.label.empty())
         DrawTextBlock(box, button.label, button.fontSize, labelFrom, box.max,
                       ToImColor(button.labelColor, dim), TextAlignment::Center);
+}
+
+void DrawButton(const ControlBox& box, Button& button, bool overImage, Changes& changes) {
+    ImGui::PushID(&button);
+    ImGui::SetCursorScreenPos(box.min);
+    if (!button.interactable) ImGui::BeginDisabled();
+    const bool clicked = ImGui::InvisibleButton("##button", box.size);
+    const bool held = ImGui::IsItemActive();
+    const bool hovered = ImGui::IsItemHovered();
+    if (!button.interactable) ImGui::EndDisabled();
+    DrawButtonFace(box, button, overImage, held, hovered);
     if (clicked)
         changes.push_back([target = Ref<Button>(&button)] {
             if (target) target->Press();
