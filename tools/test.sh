@@ -1,9 +1,21 @@
 #!/bin/sh
-# Builds and runs every test: first the optimised build, then the same tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer. `--quick` skips the sanitizer pass.
+# Checks the sources' formatting and folder layers, then builds and runs every test: first the optimised
+# build, then the same tests built with clang, then under AddressSanitizer + UndefinedBehaviorSanitizer.
+# `--quick` stops after the optimised build's tests.
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+
+# Every tracked C++ file as the repository's .clang-format lays it out; the ones that differ are named.
+format() {
+    echo "== format"
+    if ! out=$(git ls-files -z '*.cpp' '*.h' | xargs -0 -n 32 -P "$(nproc)" clang-format --dry-run --Werror 2>&1); then
+        bad=$(printf '%s\n' "$out" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
+        echo "${bad:-$out}"
+        echo "not formatted: run clang-format -i on the files above"
+        exit 1
+    fi
+}
 
 run() {
     preset="$1"
@@ -25,7 +37,13 @@ fuzz() {
     done
 }
 
+format
+if [ -x tools/check-layers.sh ]; then
+    echo "== layers"
+    tools/check-layers.sh
+fi
 run release
 [ "${1:-}" = "--quick" ] && exit 0
+run clang
 run asan
 fuzz

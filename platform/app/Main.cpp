@@ -43,48 +43,41 @@ std::filesystem::path AssetsFolder(const CommandLine& options) {
     return STEPSTONE_ASSET_DIR;
 }
 
-}  // namespace
+// Prints a failure on one line, prefixed with the program's name; returns the exit code.
+int Fail(int code, const std::string& why) {
+    std::fprintf(stderr, "stepstone: %s\n", why.c_str());
+    return code;
+}
 
-int main(int argc, char** argv) {
-    const std::vector<const char*> args(argv + 1, argv + argc);
-    const ParseResult parsed = ParseCommandLine(args);
+// The help text, or why the command line was refused; the exit code.
+int AnswerWithoutRunning(const ParseResult& parsed) {
     if (parsed.status == ParseStatus::Help) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
-    if (parsed.status == ParseStatus::Error) {
-        std::fprintf(stderr, "%s\n", parsed.error.c_str());
-        return 2;
-    }
-    const CommandLine& options = parsed.options;
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    return 2;
+}
 
-    InputScript script;
-    if (options.inputFile) {
-        std::string error;
-        if (!script.Load(*options.inputFile, &error)) {
-            std::fprintf(stderr, "stepstone: %s\n", error.c_str());
-            return 2;
-        }
-    }
+// Options that cannot go together, and the input script they name; 0 when the run can start.
+int CheckOptions(const CommandLine& options, InputScript& script) {
+    std::string error;
+    if (options.inputFile && !script.Load(*options.inputFile, &error)) return Fail(2, error);
+    if (options.replay && options.scene)
+        return Fail(2, "--replay starts from the boot scene and takes no --scene");
+    return 0;
+}
 
-    if (options.replay && options.scene) {
-        std::fprintf(stderr, "stepstone: --replay starts from the boot scene and takes no --scene\n");
-        return 2;
-    }
-    std::optional<ScratchFolder> scratch;
-    if (options.replay && !options.dataDir) scratch.emplace();
-
+WorldConfig ConfigFor(const CommandLine& options, const std::optional<ScratchFolder>& scratch) {
     WorldConfig config;
     config.assetsFolder = AssetsFolder(options);
     config.dataFolder = scratch ? scratch->path : ResolveDataFolder(options.dataDir);
     if (options.size) std::tie(config.screenWidth, config.screenHeight) = *options.size;
-    std::string error;
-    if (!EnsureFolder(config.dataFolder, &error)) {
-        std::fprintf(stderr, "stepstone: %s\n", error.c_str());
-        return 1;
-    }
+    return config;
+}
 
-    World world(config);
+// The game's classes, the online services and, with a window, sound and haptics.
+void SetUpWorld(World& world, const CommandLine& options, const WorldConfig& config) {
     world.devKeys = options.devKeys;
     if (options.quiet)
         world.logSink = [](LogLevel level, std::string_view line) {
@@ -96,69 +89,91 @@ int main(int argc, char** argv) {
     const OnlineSetup online{ServicesFile(options.servicesFile, config.assetsFolder), config.assetsFolder,
                              config.dataFolder, STEPSTONE_VERSION};
     const auto present = [&world](GamesScreen screen) { ShowGamesServiceScreen(world, screen); };
+    std::string error;
     if (!OpenOnline(world.online, online, present, &error))
         world.LogError("stepstone: online services are off: " + error);
-    if (!options.headless) {
-        const auto log = [&world](std::string_view line) { world.Log(line); };
-        world.audio = OpenAudioOutput(config.assetsFolder / "sounds", log);
-        world.haptics = OpenDeviceHaptics(log);
-    }
+    if (options.headless) return;
+    const auto log = [&world](std::string_view line) { world.Log(line); };
+    world.audio = OpenAudioOutput(config.assetsFolder / "sounds", log);
+    world.haptics = OpenDeviceHaptics(log);
+}
 
-    UILayer ui(world);
-    ui.Install();
-    std::unique_ptr<GameWindow> window;
-    if (!options.headless) {
-        std::string why;
-        window = GameWindow::Open(world, ui, options.size, &why);
-        if (!window) world.Log("stepstone: " + why + "; running headless");
-    }
-    if (options.screenshot && (!window || !options.frames)) {
-        std::fprintf(stderr, "stepstone: --screenshot needs a window and --frames\n");
-        return 2;
-    }
-    if (!world.LoadSceneNow(options.scene.value_or(kFirstScene))) return 1;
+// Null when headless, asked to or for want of a display.
+std::unique_ptr<GameWindow> OpenWindow(World& world, UILayer& ui, const CommandLine& options) {
+    if (options.headless) return nullptr;
+    std::string why;
+    std::unique_ptr<GameWindow> window = GameWindow::Open(world, ui, options.size, &why);
+    if (!window) world.Log("stepstone: " + why + "; running headless");
+    return window;
+}
 
-    std::unique_ptr<LevelReplay> replay;
-    if (options.replay) {
-        replay = OpenLevelReplay(world, *options.replay, &error);
-        if (!replay) {
-            std::fprintf(stderr, "stepstone: %s\n", error.c_str());
-            return 2;
-        }
-    }
-    // Prints how the replay went; its exit code.
-    const auto replayResult = [&replay](ReplayStatus status) {
-        const bool finished = status == ReplayStatus::Finished;
-        std::fprintf(finished ? stdout : stderr, "stepstone: %s\n", replay->Outcome().c_str());
-        return finished ? 0 : 1;
-    };
+// Prints how the replay went; its exit code.
+int ReplayResult(const LevelReplay& replay, ReplayStatus status) {
+    const bool finished = status == ReplayStatus::Finished;
+    std::fprintf(finished ? stdout : stderr, "stepstone: %s\n", replay.Outcome().c_str());
+    return finished ? 0 : 1;
+}
 
-    if (window) {
-        WindowRun run;
-        run.frames = options.frames;
-        run.fixedFrameTime = options.frameTime;
-        if (options.screenshot) run.screenshot = *options.screenshot;
-        run.script = options.inputFile ? &script : nullptr;
-        ReplayStatus status = ReplayStatus::Running;
-        if (replay) {
-            // A solution plays the same in a window as headless: at a fixed frame time.
-            run.fixedFrameTime = options.frameTime.value_or(kFrameTime);
-            run.feed = [&replay] { return replay->NextFrameInput(); };
-            run.finished = [&] { return (status = replay->AfterFrame()) != ReplayStatus::Running; };
-        }
-        const bool ok = window->Run(run);
-        if (replay) return replayResult(status);
-        world.Log("stepstone: stopped after " + std::to_string(window->FramesRun()) + " frames");
-        return ok ? 0 : 1;
-    }
-    HeadlessLoop loop(world, options.frameTime.value_or(kFrameTime), options.inputFile ? &script : nullptr);
+int RunWindowed(GameWindow& window, World& world, const CommandLine& options, const InputScript* script,
+                LevelReplay* replay) {
+    WindowRun run;
+    run.frames = options.frames;
+    run.fixedFrameTime = options.frameTime;
+    if (options.screenshot) run.screenshot = *options.screenshot;
+    run.script = script;
+    ReplayStatus status = ReplayStatus::Running;
     if (replay) {
-        return replayResult(loop.Run(*replay));
+        // A solution plays the same in a window as headless: at a fixed frame time.
+        run.fixedFrameTime = options.frameTime.value_or(kFrameTime);
+        run.feed = [replay] { return replay->NextFrameInput(); };
+        run.finished = [&status, replay] { return (status = replay->AfterFrame()) != ReplayStatus::Running; };
     }
+    const bool ok = window.Run(run);
+    if (replay) return ReplayResult(*replay, status);
+    world.Log("stepstone: stopped after " + std::to_string(window.FramesRun()) + " frames");
+    return ok ? 0 : 1;
+}
+
+int RunHeadless(World& world, const CommandLine& options, const InputScript* script, LevelReplay* replay) {
+    HeadlessLoop loop(world, options.frameTime.value_or(kFrameTime), script);
+    if (replay) return ReplayResult(*replay, loop.Run(*replay));
     if (options.frames)
         loop.RunFrames(*options.frames);
     else
         while (!world.QuitRequested()) loop.RunFrame();
     world.Log("stepstone: stopped after " + std::to_string(loop.FramesRun()) + " frames");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<const char*> args(argv + 1, argv + argc);
+    const ParseResult parsed = ParseCommandLine(args);
+    if (parsed.status != ParseStatus::Ok) return AnswerWithoutRunning(parsed);
+    const CommandLine& options = parsed.options;
+    InputScript script;
+    if (const int refused = CheckOptions(options, script)) return refused;
+
+    // The scratch folder outlives the world that writes into it.
+    std::optional<ScratchFolder> scratch;
+    if (options.replay && !options.dataDir) scratch.emplace();
+    const WorldConfig config = ConfigFor(options, scratch);
+    if (std::string error; !EnsureFolder(config.dataFolder, &error)) return Fail(1, error);
+    World world(config);
+    SetUpWorld(world, options, config);
+
+    UILayer ui(world);
+    ui.Install();
+    const std::unique_ptr<GameWindow> window = OpenWindow(world, ui, options);
+    if (options.screenshot && (!window || !options.frames))
+        return Fail(2, "--screenshot needs a window and --frames");
+    if (!world.LoadSceneNow(options.scene.value_or(kFirstScene))) return 1;
+    std::unique_ptr<LevelReplay> replay;
+    if (std::string error; options.replay && !(replay = OpenLevelReplay(world, *options.replay, &error)))
+        return Fail(2, error);
+
+    const InputScript* input = options.inputFile ? &script : nullptr;
+    return window ? RunWindowed(*window, world, options, input, replay.get())
+                  : RunHeadless(world, options, input, replay.get());
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/core/Assert.h"
+
 namespace stepstone {
 
 class Object {
@@ -36,8 +38,8 @@ class Ref {
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return life_.expired() ? nullptr : object_; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Live(); }
+    T& operator*() const { return *Live(); }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() { *this = Ref(); }
 
@@ -49,6 +51,12 @@ class Ref {
     bool operator==(const T* other) const { return Get() == other; }
 
   private:
+    T* Live() const {
+        T* object = Get();
+        STEPSTONE_ASSERT(object, "Ref dereferenced while empty or after its object was destroyed");
+        return object;
+    }
+
     T* object_ = nullptr;
     std::weak_ptr<char> life_;
 };

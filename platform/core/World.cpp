@@ -130,6 +130,7 @@ bool World::IsKnownTag(std::string_view tag) const {
 // --- the frame ---------------------------------------------------------------------------------------
 
 void World::Step(float unscaledDelta) {
+    STEPSTONE_ASSERT_NOT_REENTERED(stepping_, "World::Step entered again while a frame runs");
     ++time.frameCount;
     time.unscaledDeltaTime = unscaledDelta;
     time.deltaTime = unscaledDelta * time.timeScale;

@@ -224,6 +224,7 @@ class World {
     std::vector<std::string> layerNames_;  // index = layer number
     std::vector<std::string> tags_;
     bool quitRequested_ = false;
+    bool stepping_ = false;  // inside Step, for the check that it is not entered again
     std::string lastError_;
 };
 

@@ -123,6 +123,7 @@ TEST_F(RemoteConfigTest, ButtonsHideThePanelsOrOpenTheStorePage) {
     OpenMenu();
     Answer({true, 200, R"({"updateandroid": true, "info": true, "infotext": "Hello"})", ""});
     ASSERT_EQ(Panels(), "usi");
+    EXPECT_EQ(Label(kUpdateText), kDesignedUpdateText);
     EXPECT_EQ(Label(kInfoText), "Hello");
     ASSERT_TRUE(Press("RemoteConfig/UpdatePanel/Box/UpdateButton"));
     EXPECT_EQ(device->opened, std::vector<std::string>{kStore});

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/navigation/Navigation.h"
 
@@ -191,6 +192,53 @@ constexpr int kTileTarget = 4;  // world units a tile spans, before it grows for
 // coordinates: a lone block cut in two or four by a tile edge would leave pieces too narrow to keep.
 constexpr double kTileEdge = 0.5;
 
+// The tiling for a level spanning low..high: tiles of the target size, grown until they are few enough to
+// address; none for a level too large to tile.
+std::optional<Grid> GridFor(const NavMeshBuildSettings& s, Vec3 low, Vec3 high) {
+    Grid g;
+    g.settings = s;
+    g.tileCells = static_cast<int>(std::lround(std::clamp(kTileTarget / s.cellSize, 8.0f, 16384.0f)));
+    for (;;) {
+        const double tile = static_cast<double>(g.tileCells) * s.cellSize;
+        const double ox = std::floor((low.x - kTileEdge) / tile) * tile + kTileEdge;
+        const double oz = std::floor((low.z - kTileEdge) / tile) * tile + kTileEdge;
+        const double w = std::floor((high.x - ox) / tile) + 1, d = std::floor((high.z - oz) / tile) + 1;
+        if (w * d <= kMaxTiles) {
+            g.origin[0] = static_cast<float>(ox);
+            g.origin[1] = static_cast<float>(oz);
+            g.width = static_cast<int>(w);
+            g.depth = static_cast<int>(d);
+            return g;
+        }
+        if (g.tileCells > (1 << 14)) return std::nullopt;
+        g.tileCells *= 2;
+    }
+}
+
+// The triangle's corners, or none when an index is bad or a corner is not finite or lies beyond the
+// navigable extent: such a triangle is left out rather than trusted.
+std::optional<std::array<float, 9>> Corners(std::span<const Vec3> vertices, std::span<const int> triangle) {
+    std::array<float, 9> t{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const int index = triangle[k];
+        if (index < 0 || index >= static_cast<int>(vertices.size())) return std::nullopt;
+        const Vec3 v = vertices[static_cast<std::size_t>(index)];
+        if (!InsideNavigableExtent(v)) return std::nullopt;
+        t[3 * k] = v.x;
+        t[3 * k + 1] = v.y;
+        t[3 * k + 2] = v.z;
+    }
+    return t;
+}
+
+bool HasWalkableTile(const dtNavMesh& mesh) {
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* t = mesh.getTile(i);
+        if (t->header && t->header->polyCount > 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct Navigation::Impl {
@@ -212,6 +260,12 @@ struct Navigation::Impl {
     }
     bool Update(std::span<const Vec3> vertices, std::span<const int> triangles,
                 const NavMeshBuildSettings& s);
+    void CollectTriangles(std::span<const Vec3> vertices, std::span<const int> triangles, Vec3& low,
+                          Vec3& high);
+    bool StartMesh(const Grid& g, float floor);
+    void SortIntoTiles();
+    bool TileUnchanged(std::size_t tile) const;
+    void RebuildChangedTiles();
     dtPolyRef Nearest(Vec3 p, Vec3* nearest) const {
         dtPolyRef ref = 0;
         float point[3] = {p.x, p.y, p.z};
@@ -224,81 +278,64 @@ struct Navigation::Impl {
 bool Navigation::Impl::Update(std::span<const Vec3> vertices, std::span<const int> triangles,
                               const NavMeshBuildSettings& s) {
     if (!(s.cellSize > 0) || !(s.cellHeight > 0)) return false;
-    // Triangles with a bad index or a corner that is not finite or lies beyond the navigable extent are left
-    // out rather than trusted.
-    tris.clear();
     Vec3 low{INFINITY, INFINITY, INFINITY}, high = -low;
-    const auto count = static_cast<int>(vertices.size());
-    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        std::array<float, 9> t{};
-        bool ok = true;
-        for (std::size_t k = 0; k < 3 && ok; ++k) {
-            const int index = triangles[i + k];
-            ok = index >= 0 && index < count;
-            if (!ok) break;
-            const Vec3 v = vertices[static_cast<std::size_t>(index)];
-            ok = InsideNavigableExtent(v);
-            t[3 * k] = v.x;
-            t[3 * k + 1] = v.y;
-            t[3 * k + 2] = v.z;
-        }
-        if (!ok) continue;
-        for (std::size_t k = 0; k < 9; k += 3) {
-            low = {std::min(low.x, t[k]), std::min(low.y, t[k + 1]), std::min(low.z, t[k + 2])};
-            high = {std::max(high.x, t[k]), std::max(high.y, t[k + 1]), std::max(high.z, t[k + 2])};
-        }
-        tris.push_back(t);
-    }
+    CollectTriangles(vertices, triangles, low, high);
     if (tris.empty() || !NavBuildProblem(low, high, s).empty()) return false;
-
-    Grid g;
-    g.settings = s;
-    g.tileCells = static_cast<int>(std::lround(std::clamp(kTileTarget / s.cellSize, 8.0f, 16384.0f)));
-    for (;;) {
-        const double tile = static_cast<double>(g.tileCells) * s.cellSize;
-        const double ox = std::floor((low.x - kTileEdge) / tile) * tile + kTileEdge;
-        const double oz = std::floor((low.z - kTileEdge) / tile) * tile + kTileEdge;
-        const double w = std::floor((high.x - ox) / tile) + 1, d = std::floor((high.z - oz) / tile) + 1;
-        if (w * d <= kMaxTiles) {
-            g.origin[0] = static_cast<float>(ox);
-            g.origin[1] = static_cast<float>(oz);
-            g.width = static_cast<int>(w);
-            g.depth = static_cast<int>(d);
-            break;
-        }
-        if (g.tileCells > (1 << 14)) return false;  // too large a level to tile
-        g.tileCells *= 2;
-    }
-
-    if (!mesh || !(g == grid)) {
-        Reset();
-        grid = g;
-        int bits = 0;
-        while ((1 << bits) < g.width * g.depth) ++bits;
-        dtNavMeshParams params{};
-        params.orig[0] = g.origin[0];
-        params.orig[1] = low.y;
-        params.orig[2] = g.origin[1];
-        params.tileWidth = params.tileHeight = static_cast<float>(g.tileCells) * s.cellSize;
-        params.maxTiles = 1 << bits;
-        params.maxPolys = 1 << std::min(16, 22 - bits);
-        std::unique_ptr<dtNavMesh, NavMeshDeleter> navMesh(dtAllocNavMesh());
-        std::unique_ptr<dtNavMeshQuery, QueryDeleter> navQuery(dtAllocNavMeshQuery());
-        if (!navMesh || dtStatusFailed(navMesh->init(&params)) || !navQuery ||
-            dtStatusFailed(navQuery->init(navMesh.get(), kMaxNodes)))
-            return false;
-        mesh = std::move(navMesh);
-        query = std::move(navQuery);
-        tileInput.assign(static_cast<std::size_t>(g.width * g.depth), {});
-        filter.setIncludeFlags(kWalkableFlag);
-        filter.setExcludeFlags(0);
-    }
+    const std::optional<Grid> g = GridFor(s, low, high);
+    if (!g) return false;
+    if ((!mesh || !(*g == grid)) && !StartMesh(*g, low.y)) return false;
     settings = s;
+    SortIntoTiles();
+    RebuildChangedTiles();
+    return HasWalkableTile(*mesh);
+}
 
-    // Hand each triangle to every tile whose bordered square its footprint overlaps.
-    const rcConfig cfg = TileConfig(s, g.tileCells);
-    const float tile = static_cast<float>(g.tileCells) * s.cellSize;
-    const float border = static_cast<float>(cfg.borderSize) * s.cellSize;
+// Keeps the valid triangles in `tris`, widening low..high to take in their corners.
+void Navigation::Impl::CollectTriangles(std::span<const Vec3> vertices, std::span<const int> triangles,
+                                        Vec3& low, Vec3& high) {
+    tris.clear();
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const std::optional<std::array<float, 9>> t = Corners(vertices, triangles.subspan(i, 3));
+        if (!t) continue;
+        for (std::size_t k = 0; k < 9; k += 3) {
+            low = {std::min(low.x, (*t)[k]), std::min(low.y, (*t)[k + 1]), std::min(low.z, (*t)[k + 2])};
+            high = {std::max(high.x, (*t)[k]), std::max(high.y, (*t)[k + 1]), std::max(high.z, (*t)[k + 2])};
+        }
+        tris.push_back(*t);
+    }
+}
+
+// A new tiling starts an empty mesh and its query; every tile is built afresh.
+bool Navigation::Impl::StartMesh(const Grid& g, float floor) {
+    Reset();
+    grid = g;
+    int bits = 0;
+    while ((1 << bits) < g.width * g.depth) ++bits;
+    dtNavMeshParams params{};
+    params.orig[0] = g.origin[0];
+    params.orig[1] = floor;
+    params.orig[2] = g.origin[1];
+    params.tileWidth = params.tileHeight = static_cast<float>(g.tileCells) * g.settings.cellSize;
+    params.maxTiles = 1 << bits;
+    params.maxPolys = 1 << std::min(16, 22 - bits);
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> navMesh(dtAllocNavMesh());
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> navQuery(dtAllocNavMeshQuery());
+    if (!navMesh || dtStatusFailed(navMesh->init(&params)) || !navQuery ||
+        dtStatusFailed(navQuery->init(navMesh.get(), kMaxNodes)))
+        return false;
+    mesh = std::move(navMesh);
+    query = std::move(navQuery);
+    tileInput.assign(static_cast<std::size_t>(g.width * g.depth), {});
+    filter.setIncludeFlags(kWalkableFlag);
+    filter.setExcludeFlags(0);
+    return true;
+}
+
+// Hands each triangle to every tile whose bordered square its footprint overlaps.
+void Navigation::Impl::SortIntoTiles() {
+    const rcConfig cfg = TileConfig(settings, grid.tileCells);
+    const float tile = static_cast<float>(grid.tileCells) * settings.cellSize;
+    const float border = static_cast<float>(cfg.borderSize) * settings.cellSize;
     reaching.resize(tileInput.size());
     for (std::vector<int>& list : reaching) list.clear();
     const auto span = [&](float lo, float hi, float origin, int tiles, int& first, int& last) {
@@ -308,41 +345,43 @@ bool Navigation::Impl::Update(std::span<const Vec3> vertices, std::span<const in
     for (std::size_t i = 0; i < tris.size(); ++i) {
         const auto& t = tris[i];
         int x0, x1, z0, z1;
-        span(std::min({t[0], t[3], t[6]}), std::max({t[0], t[3], t[6]}), g.origin[0], g.width, x0, x1);
-        span(std::min({t[2], t[5], t[8]}), std::max({t[2], t[5], t[8]}), g.origin[1], g.depth, z0, z1);
+        span(std::min({t[0], t[3], t[6]}), std::max({t[0], t[3], t[6]}), grid.origin[0], grid.width, x0, x1);
+        span(std::min({t[2], t[5], t[8]}), std::max({t[2], t[5], t[8]}), grid.origin[1], grid.depth, z0, z1);
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x)
-                reaching[static_cast<std::size_t>(z * g.width + x)].push_back(static_cast<int>(i));
+                reaching[static_cast<std::size_t>(z * grid.width + x)].push_back(static_cast<int>(i));
     }
+}
 
-    for (int z = 0; z < g.depth; ++z)
-        for (int x = 0; x < g.width; ++x) {
-            const auto i = static_cast<std::size_t>(z * g.width + x);
-            const std::vector<int>& now = reaching[i];
-            std::vector<float>& before = tileInput[i];
-            bool same = before.size() == now.size() * 9;
-            for (std::size_t k = 0; same && k < now.size(); ++k)
-                same = std::memcmp(tris[static_cast<std::size_t>(now[k])].data(), before.data() + 9 * k,
-                                   sizeof(float) * 9) == 0;
-            if (same) continue;
+// Whether the tile's triangles are, in order, those it was last built from.
+bool Navigation::Impl::TileUnchanged(std::size_t tile) const {
+    const std::vector<int>& now = reaching[tile];
+    const std::vector<float>& before = tileInput[tile];
+    if (before.size() != now.size() * 9) return false;
+    for (std::size_t k = 0; k < now.size(); ++k)
+        if (std::memcmp(tris[static_cast<std::size_t>(now[k])].data(), before.data() + 9 * k,
+                        sizeof(float) * 9))
+            return false;
+    return true;
+}
+
+void Navigation::Impl::RebuildChangedTiles() {
+    for (int z = 0; z < grid.depth; ++z)
+        for (int x = 0; x < grid.width; ++x) {
+            const auto i = static_cast<std::size_t>(z * grid.width + x);
+            if (TileUnchanged(i)) continue;
             if (const dtTileRef old = mesh->getTileRefAt(x, z, 0)) mesh->removeTile(old, nullptr, nullptr);
-            before.clear();
-            for (const int t : now)
-                before.insert(before.end(), tris[static_cast<std::size_t>(t)].begin(),
-                              tris[static_cast<std::size_t>(t)].end());
-            if (before.empty()) continue;
+            std::vector<float>& input = tileInput[i];
+            input.clear();
+            for (const int t : reaching[i])
+                input.insert(input.end(), tris[static_cast<std::size_t>(t)].begin(),
+                             tris[static_cast<std::size_t>(t)].end());
+            if (input.empty()) continue;
             int size = 0;
-            unsigned char* data = BuildTile(s, g, x, z, before, size);
+            unsigned char* data = BuildTile(settings, grid, x, z, input, size);
             if (data && dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr)))
                 dtFree(data);
         }
-
-    const dtNavMesh& built = *mesh;
-    for (int i = 0; i < built.getMaxTiles(); ++i) {
-        const dtMeshTile* t = built.getTile(i);
-        if (t->header && t->header->polyCount > 0) return true;
-    }
-    return false;
 }
 
 Navigation::Navigation() : impl_(std::make_unique<Impl>()) {}

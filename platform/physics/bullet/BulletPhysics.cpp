@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
@@ -605,7 +606,9 @@ Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) {}
 Physics::~Physics() = default;
 
 void Physics::AddCollider(Collider& collider) {
-    if (impl_->Find(collider)) return;
+    const bool known = impl_->Find(collider) != nullptr;
+    STEPSTONE_ASSERT(!known, "collider registered twice with physics");
+    if (known) return;
     auto body = std::make_unique<PhysicsBody>();
     body->id = impl_->nextId++;
     body->collider = &collider;

@@ -272,182 +272,228 @@ void UILayer::DrawTree(SceneObject& object, Frame& frame, const ScreenRect& pare
     if (ownWindow) ImGui::End();
 }
 
+namespace {
+
+using Changes = std::vector<std::function<void()>>;
+
+// Where one object's controls draw this frame, in ImGui's top-down screen pixels.
+struct ControlBox {
+    ImVec2 min, max, size;
+    float scale = 1;  // the UI's pixels per reference unit
+    ImDrawList* draw = nullptr;
+    ImFont* font = nullptr;
+};
+
+ControlBox BoxFor(const ScreenRect& r, float screenHeight, float scale) {
+    return {ImVec2(r.x, screenHeight - (r.y + r.height)),
+            ImVec2(r.x + r.width, screenHeight - r.y),
+            ImVec2(std::max(r.width, 1.0f), std::max(r.height, 1.0f)),
+            scale,
+            ImGui::GetWindowDrawList(),
+            ImGui::GetFont()};
+}
+
+// Text sizes come from data; below a pixel ImGui has nothing sensible to lay out.
+void ScaleFontTo(const ControlBox& box, float fontSize) {
+    ImGui::SetWindowFontScale(std::max(1.0f, fontSize * box.scale) / kFontPixels);
+}
+
+// Lines of text centred vertically between `from` and `to`, each aligned across it.
+void DrawTextBlock(const ControlBox& box, const std::string& text, float fontSize, ImVec2 from, ImVec2 to,
+                   ImU32 colour, TextAlignment alignment) {
+    const float pixels = std::max(1.0f, fontSize * box.scale);
+    std::vector<std::string> lines;
+    std::stringstream split(text);
+    for (std::string line; std::getline(split, line);) lines.push_back(line);
+    const float blockHeight = pixels * static_cast<float>(lines.size());
+    float y = (from.y + to.y - blockHeight) / 2;
+    for (const std::string& line : lines) {
+        const ImVec2 extent = box.font->CalcTextSizeA(pixels, FLT_MAX, 0, line.c_str());
+        float x = from.x;
+        if (alignment == TextAlignment::Center) x = (from.x + to.x - extent.x) / 2;
+        if (alignment == TextAlignment::Right) x = to.x - extent.x;
+        box.draw->AddText(box.font, pixels, ImVec2(x, y), colour, line.c_str());
+        y += pixels;
+    }
+}
+
+// A pressable control's frame padding: text centred vertically, `inset` pixels in from the sides.
+void PushFramePadding(const ControlBox& box, float inset) {
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(inset, std::max(0.0f, (box.size.y - ImGui::GetFontSize()) / 2)));
+}
+
+void DrawImage(const ControlBox& box, const Image& image, std::uintptr_t texture) {
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    const ImVec2 end(box.min.x + box.size.x * fill, box.max.y);
+    const float corner = std::min(image.cornerRadius * box.scale, std::min(box.size.x, box.size.y) / 2);
+    if (texture)  // off-screen pictures are stored bottom row first
+        box.draw->AddImage(reinterpret_cast<ImTextureID>(texture), box.min, end, ImVec2(0, 1),
+                           ImVec2(fill, 0), ToImColor(image.color));
+    else
+        box.draw->AddRectFilled(box.min, end, ToImColor(image.color), corner);
+    if (image.outline > 0 && box.size.x > 1 && box.size.y > 1)
+        box.draw->AddRect(box.min, box.max, ToImColor(image.outlineColor), corner, 0,
+                          image.outline * box.scale);
+}
+
+// A button over an image only darkens it while held; without one it draws its own face.
+void DrawButtonFace(const ControlBox& box, const Button& button, bool overImage, bool held, bool hovered) {
+    const float dim = button.interactable ? 1.0f : 0.5f;
+    const float rounding = std::min(24 * box.scale, box.size.y * 0.3f);
+    if (!overImage) {
+        const Color shade = Shade(button.color, held ? 0.8f : (hovered ? 1.12f : 1.0f));
+        box.draw->AddRectFilled(box.min, box.max, ToImColor(shade, dim), rounding);
+    } else if (held) {
+        box.draw->AddRectFilled(box.min, box.max, IM_COL32(0, 0, 0, 50), rounding);
+    }
+    ImVec2 labelFrom = box.min;
+    if (!button.icon.empty()) {
+        const float side = std::min(box.size.y * 0.5f, box.size.x * 0.3f);
+        const ImVec2 at(box.min.x + side * 0.45f, (box.min.y + box.max.y - side) / 2);
+        DrawIcon(*box.draw, button.icon, at, side, ToImColor(button.labelColor, dim));
+        labelFrom.x = at.x + side;
+    }
+    if (!button.label.empty())
+        DrawTextBlock(box, button.label, button.fontSize, labelFrom, box.max,
+                      ToImColor(button.labelColor, dim), TextAlignment::Center);
+}
+
+void DrawButton(const ControlBox& box, Button& button, bool overImage, Changes& changes) {
+    ImGui::PushID(&button);
+    ImGui::SetCursorScreenPos(box.min);
+    if (!button.interactable) ImGui::BeginDisabled();
+    const bool clicked = ImGui::InvisibleButton("##button", box.size);
+    const bool held = ImGui::IsItemActive();
+    const bool hovered = ImGui::IsItemHovered();
+    if (!button.interactable) ImGui::EndDisabled();
+    DrawButtonFace(box, button, overImage, held, hovered);
+    if (clicked)
+        changes.push_back([target = Ref<Button>(&button)] {
+            if (target) target->Press();
+        });
+    ImGui::PopID();
+}
+
+void DrawSlider(const ControlBox& box, Slider& slider, Changes& changes) {
+    ImGui::PushID(&slider);
+    ImGui::SetCursorScreenPos(box.min);
+    ScaleFontTo(box, box.size.y * 0.5f / box.scale);
+    PushFramePadding(box, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, box.size.y * 0.8f);
+    ImGui::PushStyleColor(ImGuiCol_SliderGrab, ToImColor(slider.color));
+    ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, ToImColor(Shade(slider.color, 0.8f)));
+    ImGui::SetNextItemWidth(box.size.x);
+    if (!slider.interactable) ImGui::BeginDisabled();
+    float value = slider.value;
+    if (ImGui::SliderFloat("##slider", &value, slider.minValue, slider.maxValue, ""))
+        changes.push_back([target = Ref<Slider>(&slider), value] {
+            if (target) target->SetValue(value);
+        });
+    if (!slider.interactable) ImGui::EndDisabled();
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar(2);
+    ImGui::SetWindowFontScale(1);
+    ImGui::PopID();
+}
+
+// A pill with its knob at the end the value points to, and the label beside it.
+void DrawToggle(const ControlBox& box, Toggle& toggle, Changes& changes) {
+    ImGui::PushID(&toggle);
+    ImGui::SetCursorScreenPos(box.min);
+    if (!toggle.interactable) ImGui::BeginDisabled();
+    const bool clicked = ImGui::InvisibleButton("##toggle", box.size);
+    if (!toggle.interactable) ImGui::EndDisabled();
+    const float pillWidth = std::min(box.size.x, box.size.y * 1.8f);
+    const float radius = box.size.y / 2;
+    const Color track = toggle.isOn ? toggle.color : Color{0.55f, 0.57f, 0.6f, 1};
+    box.draw->AddRectFilled(box.min, ImVec2(box.min.x + pillWidth, box.max.y), ToImColor(track), radius);
+    const float knobX = toggle.isOn ? box.min.x + pillWidth - radius : box.min.x + radius;
+    box.draw->AddCircleFilled(ImVec2(knobX, box.min.y + radius), radius * 0.8f, IM_COL32_WHITE);
+    if (!toggle.label.empty())
+        DrawTextBlock(box, toggle.label, toggle.fontSize,
+                      ImVec2(box.min.x + pillWidth + 16 * box.scale, box.min.y), box.max, IM_COL32_WHITE,
+                      TextAlignment::Left);
+    if (clicked)
+        changes.push_back([target = Ref<Toggle>(&toggle)] {
+            if (target) target->SetIsOn(!target->isOn);
+        });
+    ImGui::PopID();
+}
+
+// The open list's entries are as tall as the closed control.
+void DrawDropdownOptions(const ControlBox& box, Dropdown& dropdown, Changes& changes) {
+    ScaleFontTo(box, dropdown.fontSize);
+    for (int i = 0; i < static_cast<int>(dropdown.options.size()); ++i) {
+        if (ImGui::Selectable(dropdown.options[static_cast<std::size_t>(i)].c_str(), i == dropdown.value, 0,
+                              ImVec2(0, box.size.y)))
+            changes.push_back([target = Ref<Dropdown>(&dropdown), i] {
+                if (target) target->SetValue(i);
+            });
+    }
+}
+
+void DrawDropdown(const ControlBox& box, Dropdown& dropdown, Changes& changes) {
+    ImGui::PushID(&dropdown);
+    ImGui::SetCursorScreenPos(box.min);
+    ScaleFontTo(box, dropdown.fontSize);
+    PushFramePadding(box, 16 * box.scale);
+    ImGui::SetNextItemWidth(box.size.x);
+    if (!dropdown.interactable) ImGui::BeginDisabled();
+    const int current = dropdown.value;
+    const char* shown = current >= 0 && current < static_cast<int>(dropdown.options.size())
+                            ? dropdown.options[static_cast<std::size_t>(current)].c_str()
+                            : "";
+    if (ImGui::BeginCombo("##dropdown", shown)) {
+        DrawDropdownOptions(box, dropdown, changes);
+        ImGui::EndCombo();
+    }
+    if (!dropdown.interactable) ImGui::EndDisabled();
+    ImGui::PopStyleVar();
+    ImGui::SetWindowFontScale(1);
+    ImGui::PopID();
+}
+
+void DrawInputField(const ControlBox& box, InputField& field, Changes& changes) {
+    ImGui::PushID(&field);
+    ImGui::SetCursorScreenPos(box.min);
+    ScaleFontTo(box, field.fontSize);
+    PushFramePadding(box, 16 * box.scale);
+    ImGui::SetNextItemWidth(box.size.x);
+    if (!field.interactable) ImGui::BeginDisabled();
+    std::string edited = field.text;
+    if (ImGui::InputTextWithHint("##input", field.placeholder.c_str(), &edited))
+        changes.push_back([target = Ref<InputField>(&field), edited] {
+            if (target) target->SetText(edited);
+        });
+    if (!field.interactable) ImGui::EndDisabled();
+    ImGui::PopStyleVar();
+    ImGui::SetWindowFontScale(1);
+    ImGui::PopID();
+}
+
+template <class T>
+T* Enabled(SceneObject& object) {
+    T* control = object.GetComponent<T>();
+    return control && control->IsEnabled() ? control : nullptr;
+}
+
+}  // namespace
+
+// An object's controls draw in a fixed order, so text lies over an image and a button's face.
 void UILayer::DrawControls(SceneObject& object, const ScreenRect& r, Frame& frame) {
-    const ImVec2 min(r.x, frame.screenHeight - (r.y + r.height));
-    const ImVec2 max(r.x + r.width, frame.screenHeight - r.y);
-    const ImVec2 size(std::max(r.width, 1.0f), std::max(r.height, 1.0f));
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    ImFont* font = ImGui::GetFont();
-    const float scale = frame.scale;
-    // Text sizes come from data; below a pixel ImGui has nothing sensible to lay out.
-    auto fontScaleFor = [&](float fontSize) {
-        ImGui::SetWindowFontScale(std::max(1.0f, fontSize * scale) / kFontPixels);
-    };
-    auto centredText = [&](const std::string& text, float fontSize, ImVec2 from, ImVec2 to, ImU32 colour,
-                           TextAlignment alignment) {
-        const float pixels = std::max(1.0f, fontSize * scale);
-        std::vector<std::string> lines;
-        std::stringstream split(text);
-        for (std::string line; std::getline(split, line);) lines.push_back(line);
-        const float blockHeight = pixels * static_cast<float>(lines.size());
-        float y = (from.y + to.y - blockHeight) / 2;
-        for (const std::string& line : lines) {
-            const ImVec2 extent = font->CalcTextSizeA(pixels, FLT_MAX, 0, line.c_str());
-            float x = from.x;
-            if (alignment == TextAlignment::Center) x = (from.x + to.x - extent.x) / 2;
-            if (alignment == TextAlignment::Right) x = to.x - extent.x;
-            draw->AddText(font, pixels, ImVec2(x, y), colour, line.c_str());
-            y += pixels;
-        }
-    };
-    const float rounding = std::min(24 * scale, size.y * 0.3f);
-
+    const ControlBox box = BoxFor(r, frame.screenHeight, frame.scale);
     const Image* image = object.GetComponent<Image>();
-    if (image && image->IsEnabled()) {
-        const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
-        const ImVec2 end(min.x + size.x * fill, max.y);
-        const std::uintptr_t texture =
-            image->texture.empty() || !textureLookup ? 0 : textureLookup(image->texture);
-        if (texture)  // off-screen pictures are stored bottom row first
-            draw->AddImage(reinterpret_cast<ImTextureID>(texture), min, end, ImVec2(0, 1), ImVec2(fill, 0),
-                           ToImColor(image->color));
-        else
-            draw->AddRectFilled(min, end, ToImColor(image->color),
-                                std::min(image->cornerRadius * scale, std::min(size.x, size.y) / 2));
-        if (image->outline > 0 && size.x > 1 && size.y > 1)
-            draw->AddRect(min, max, ToImColor(image->outlineColor),
-                          std::min(image->cornerRadius * scale, std::min(size.x, size.y) / 2), 0,
-                          image->outline * scale);
-    }
-
-    if (Button* button = object.GetComponent<Button>(); button && button->IsEnabled()) {
-        ImGui::PushID(button);
-        ImGui::SetCursorScreenPos(min);
-        const bool pressable = button->interactable;
-        if (!pressable) ImGui::BeginDisabled();
-        const bool clicked = ImGui::InvisibleButton("##button", size);
-        const bool held = ImGui::IsItemActive();
-        const bool hovered = ImGui::IsItemHovered();
-        if (!pressable) ImGui::EndDisabled();
-        const float dim = pressable ? 1.0f : 0.5f;
-        if (!image) {
-            const Color shade = Shade(button->color, held ? 0.8f : (hovered ? 1.12f : 1.0f));
-            draw->AddRectFilled(min, max, ToImColor(shade, dim), rounding);
-        } else if (held) {
-            draw->AddRectFilled(min, max, IM_COL32(0, 0, 0, 50), rounding);
-        }
-        ImVec2 labelFrom = min;
-        if (!button->icon.empty()) {
-            const float side = std::min(size.y * 0.5f, size.x * 0.3f);
-            const ImVec2 at(min.x + side * 0.45f, (min.y + max.y - side) / 2);
-            DrawIcon(*draw, button->icon, at, side, ToImColor(button->labelColor, dim));
-            labelFrom.x = at.x + side;
-        }
-        if (!button->label.empty())
-            centredText(button->label, button->fontSize, labelFrom, max, ToImColor(button->labelColor, dim),
-                        TextAlignment::Center);
-        if (clicked)
-            frame.changes.push_back([target = Ref<Button>(button)] {
-                if (target) target->Press();
-            });
-        ImGui::PopID();
-    }
-
-    if (Slider* slider = object.GetComponent<Slider>(); slider && slider->IsEnabled()) {
-        ImGui::PushID(slider);
-        ImGui::SetCursorScreenPos(min);
-        fontScaleFor(size.y * 0.5f / scale);
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                            ImVec2(0, std::max(0.0f, (size.y - ImGui::GetFontSize()) / 2)));
-        ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, size.y * 0.8f);
-        ImGui::PushStyleColor(ImGuiCol_SliderGrab, ToImColor(slider->color));
-        ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, ToImColor(Shade(slider->color, 0.8f)));
-        ImGui::SetNextItemWidth(size.x);
-        if (!slider->interactable) ImGui::BeginDisabled();
-        float value = slider->value;
-        if (ImGui::SliderFloat("##slider", &value, slider->minValue, slider->maxValue, ""))
-            frame.changes.push_back([target = Ref<Slider>(slider), value] {
-                if (target) target->SetValue(value);
-            });
-        if (!slider->interactable) ImGui::EndDisabled();
-        ImGui::PopStyleColor(2);
-        ImGui::PopStyleVar(2);
-        ImGui::SetWindowFontScale(1);
-        ImGui::PopID();
-    }
-
-    if (Toggle* toggle = object.GetComponent<Toggle>(); toggle && toggle->IsEnabled()) {
-        ImGui::PushID(toggle);
-        ImGui::SetCursorScreenPos(min);
-        if (!toggle->interactable) ImGui::BeginDisabled();
-        const bool clicked = ImGui::InvisibleButton("##toggle", size);
-        if (!toggle->interactable) ImGui::EndDisabled();
-        const float pillWidth = std::min(size.x, size.y * 1.8f);
-        const float radius = size.y / 2;
-        const Color track = toggle->isOn ? toggle->color : Color{0.55f, 0.57f, 0.6f, 1};
-        draw->AddRectFilled(min, ImVec2(min.x + pillWidth, max.y), ToImColor(track), radius);
-        const float knobX = toggle->isOn ? min.x + pillWidth - radius : min.x + radius;
-        draw->AddCircleFilled(ImVec2(knobX, min.y + radius), radius * 0.8f, IM_COL32_WHITE);
-        if (!toggle->label.empty())
-            centredText(toggle->label, toggle->fontSize, ImVec2(min.x + pillWidth + 16 * scale, min.y), max,
-                        IM_COL32_WHITE, TextAlignment::Left);
-        if (clicked)
-            frame.changes.push_back([target = Ref<Toggle>(toggle)] {
-                if (target) target->SetIsOn(!target->isOn);
-            });
-        ImGui::PopID();
-    }
-
-    if (Dropdown* dropdown = object.GetComponent<Dropdown>(); dropdown && dropdown->IsEnabled()) {
-        ImGui::PushID(dropdown);
-        ImGui::SetCursorScreenPos(min);
-        fontScaleFor(dropdown->fontSize);
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                            ImVec2(16 * scale, std::max(0.0f, (size.y - ImGui::GetFontSize()) / 2)));
-        ImGui::SetNextItemWidth(size.x);
-        if (!dropdown->interactable) ImGui::BeginDisabled();
-        const int current = dropdown->value;
-        const char* shown = current >= 0 && current < static_cast<int>(dropdown->options.size())
-                                ? dropdown->options[static_cast<std::size_t>(current)].c_str()
-                                : "";
-        if (ImGui::BeginCombo("##dropdown", shown)) {
-            fontScaleFor(dropdown->fontSize);
-            for (int i = 0; i < static_cast<int>(dropdown->options.size()); ++i) {
-                if (ImGui::Selectable(dropdown->options[static_cast<std::size_t>(i)].c_str(), i == current, 0,
-                                      ImVec2(0, size.y)))
-                    frame.changes.push_back([target = Ref<Dropdown>(dropdown), i] {
-                        if (target) target->SetValue(i);
-                    });
-            }
-            ImGui::EndCombo();
-        }
-        if (!dropdown->interactable) ImGui::EndDisabled();
-        ImGui::PopStyleVar();
-        ImGui::SetWindowFontScale(1);
-        ImGui::PopID();
-    }
-
-    if (InputField* field = object.GetComponent<InputField>(); field && field->IsEnabled()) {
-        ImGui::PushID(field);
-        ImGui::SetCursorScreenPos(min);
-        fontScaleFor(field->fontSize);
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                            ImVec2(16 * scale, std::max(0.0f, (size.y - ImGui::GetFontSize()) / 2)));
-        ImGui::SetNextItemWidth(size.x);
-        if (!field->interactable) ImGui::BeginDisabled();
-        std::string edited = field->text;
-        if (ImGui::InputTextWithHint("##input", field->placeholder.c_str(), &edited))
-            frame.changes.push_back([target = Ref<InputField>(field), edited] {
-                if (target) target->SetText(edited);
-            });
-        if (!field->interactable) ImGui::EndDisabled();
-        ImGui::PopStyleVar();
-        ImGui::SetWindowFontScale(1);
-        ImGui::PopID();
-    }
-
-    if (const Text* text = object.GetComponent<Text>(); text && text->IsEnabled() && !text->text.empty())
-        centredText(text->text, text->fontSize, min, max, ToImColor(text->color), text->alignment);
+    if (image && image->IsEnabled())
+        DrawImage(box, *image, image->texture.empty() || !textureLookup ? 0 : textureLookup(image->texture));
+    if (Button* button = Enabled<Button>(object)) DrawButton(box, *button, image != nullptr, frame.changes);
+    if (Slider* slider = Enabled<Slider>(object)) DrawSlider(box, *slider, frame.changes);
+    if (Toggle* toggle = Enabled<Toggle>(object)) DrawToggle(box, *toggle, frame.changes);
+    if (Dropdown* dropdown = Enabled<Dropdown>(object)) DrawDropdown(box, *dropdown, frame.changes);
+    if (InputField* field = Enabled<InputField>(object)) DrawInputField(box, *field, frame.changes);
+    if (const Text* text = Enabled<Text>(object); text && !text->text.empty())
+        DrawTextBlock(box, text->text, text->fontSize, box.min, box.max, ToImColor(text->color),
+                      text->alignment);
 }
 
 }  // namespace stepstone
