@@ -38,10 +38,8 @@ fuzz() {
 }
 
 format
-if [ -x tools/check-layers.sh ]; then
-    echo "== layers"
-    tools/check-layers.sh
-fi
+echo "== layers"
+tools/check-layers.sh
 run release
 [ "${1:-}" = "--quick" ] && exit 0
 run clang
