@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/World.h"
+#include "platform/online/Online.h"
 
 namespace stepstone {
 
