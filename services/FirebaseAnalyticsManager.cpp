@@ -1,6 +1,7 @@
 #include "services/FirebaseAnalyticsManager.h"
 
 #include "platform/core/World.h"
+#include "platform/online/Online.h"
 
 namespace stepstone {
 

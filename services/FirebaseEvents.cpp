@@ -4,6 +4,7 @@
 
 #include "flow/DataManager.h"
 #include "platform/core/World.h"
+#include "platform/online/Online.h"
 
 namespace stepstone {
 

@@ -1,6 +1,7 @@
 #include "services/PlaySaveGame.h"
 
 #include "platform/core/World.h"
+#include "platform/online/Online.h"
 #include "services/PlayServicesInit.h"
 
 namespace stepstone {

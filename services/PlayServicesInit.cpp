@@ -6,6 +6,7 @@
 #include "flow/DataManager.h"
 #include "flow/Initialize.h"
 #include "platform/core/World.h"
+#include "platform/online/Online.h"
 
 namespace stepstone {
 

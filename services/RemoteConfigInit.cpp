@@ -1,6 +1,7 @@
 #include "services/RemoteConfigInit.h"
 
 #include "platform/core/World.h"
+#include "platform/online/Online.h"
 
 namespace stepstone {
 

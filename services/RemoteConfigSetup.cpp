@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
+#include "platform/online/Online.h"
 #include "services/PlayServicesInit.h"
 
 namespace stepstone {

@@ -9,6 +9,7 @@
 
 #include "flow/DataManager.h"
 #include "flow/SaveSystem.h"
+#include "platform/online/Online.h"
 #include "platform/online/headless/HeadlessDevice.h"
 #include "platform/online/headless/RecordingHttp.h"
 #include "platform/ui/UI.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/online/Online.h"
 #include "platform/online/headless/HeadlessDevice.h"
 #include "platform/online/headless/RecordingHttp.h"
 #include "platform/online/sqlite/LocalGamesService.h"

@@ -1,6 +1,7 @@
 #include "ui/FeedbackTest.h"
 
 #include "platform/core/World.h"
+#include "platform/online/Online.h"
 #include "platform/ui/UI.h"
 #include "ui/PlayerLabel.h"
 

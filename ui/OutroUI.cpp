@@ -3,6 +3,7 @@
 #include "audio/ClickFeedback.h"
 #include "flow/DataManager.h"
 #include "platform/core/World.h"
+#include "platform/online/Online.h"
 #include "platform/ui/UI.h"
 #include "services/GoogleFormProgress.h"
 #include "ui/PlayerLabel.h"

@@ -8,10 +8,12 @@
 
 #include "platform/app/headless/HeadlessLoop.h"
 #include "platform/app/sdl/GameWindow.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Game.h"
 #include "platform/core/World.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/input/InputScript.h"
 #include "platform/online/GamesServiceScreen.h"
 #include "platform/online/Online.h"

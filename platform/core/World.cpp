@@ -7,11 +7,16 @@
 #include <unordered_set>
 
 #include "platform/animation/Animator.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Files.h"
 #include "platform/core/RuntimeTypes.h"
 #include "platform/core/SceneBuilder.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/online/Online.h"
 #include "platform/physics/Colliders.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 
@@ -47,6 +52,12 @@ struct World::DelayedDestroy {
 World::World(WorldConfig config)
     : prefs(config.dataFolder / "preferences.json"),
       resources(config.assetsFolder),
+      online_(std::make_unique<Online>()),
+      physics_(std::make_unique<Physics>(*this)),
+      navigation_(std::make_unique<Navigation>()),
+      online(*online_),
+      physics(*physics_),
+      navigation(*navigation_),
       config_(std::move(config)) {
     screen = {config_.screenWidth, config_.screenHeight};
     logSink = [](LogLevel level, std::string_view line) {
@@ -198,9 +209,8 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 
 void World::Register(Component* component) {
     components_.push_back(component);
-    if (auto* animator = dynamic_cast<Animator*>(component)) animators_.push_back(animator);
-    if (auto* player = dynamic_cast<AudioPlayer*>(component)) audioPlayers_.push_back(player);
-    if (IsUIControl(*component)) uiControls_.push_back(component);
+    for (auto& index : indexes_)
+        if (index->matches(*component)) index->members.push_back(component);
     const SceneObject& owner = component->Owner();
     if (owner.built_ && owner.activeInHierarchy_ && !owner.destroyPending_) {
         component->awakened_ = true;
@@ -323,10 +333,9 @@ void World::FlushDestroyed() {
 
 // Frees everything whose destruction callbacks have run.
 void World::Compact() {
-    std::erase_if(animators_, [](Animator* a) { return a->finalized_; });
-    std::erase_if(audioPlayers_, [](AudioPlayer* p) { return p->finalized_; });
-    std::erase_if(uiControls_, [](Component* c) { return c->finalized_; });
-    std::erase_if(components_, [](Component* c) { return c->finalized_; });
+    auto finalized = [](const Component* c) { return c->finalized_; };
+    for (auto& index : indexes_) std::erase_if(index->members, finalized);
+    std::erase_if(components_, finalized);
     std::erase_if(routines_,
                   [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped || e->finished; });
     for (auto& o : objects_) {
@@ -355,9 +364,7 @@ void World::DestroyAll() {
 void World::Discard(const std::vector<SceneObject*>& built) {
     const std::unordered_set<SceneObject*> gone(built.begin(), built.end());
     auto owned = [&](const Component* c) { return gone.contains(c->owner_); };
-    std::erase_if(animators_, owned);
-    std::erase_if(audioPlayers_, owned);
-    std::erase_if(uiControls_, owned);
+    for (auto& index : indexes_) std::erase_if(index->members, owned);
     std::erase_if(components_, owned);
     for (SceneObject* o : built)
         if (o->parent_ && !gone.contains(o->parent_)) std::erase(o->parent_->children_, o);
@@ -471,9 +478,24 @@ std::vector<SceneObject*> World::RootObjects() const {
 
 const std::vector<AudioPlayer*>& World::AudioPlayers() const {
     liveAudioPlayers_.clear();
-    for (AudioPlayer* p : audioPlayers_)
-        if (!Dead(*p) && p->Owner().ActiveInHierarchy()) liveAudioPlayers_.push_back(p);
+    for (Component* c : Indexed<AudioPlayer>())
+        if (!Dead(*c) && c->Owner().ActiveInHierarchy())
+            liveAudioPlayers_.push_back(static_cast<AudioPlayer*>(c));
     return liveAudioPlayers_;
+}
+
+const std::vector<Component*>& World::Indexed(const void* key, bool (*matches)(const Component&)) const {
+    for (const auto& index : indexes_)
+        if (index->key == key) return index->members;
+    auto& index = *indexes_.emplace_back(std::make_unique<ComponentIndex>(ComponentIndex{key, matches, {}}));
+    for (Component* c : components_)
+        if (matches(*c)) index.members.push_back(c);
+    return index.members;
+}
+
+const std::vector<Component*>& World::UIControls() const {
+    static constexpr char kUIControls = 0;
+    return Indexed(&kUIControls, &IsUIControl);
 }
 
 Camera* World::MainCamera() const {
@@ -515,9 +537,10 @@ void World::ProcessPointer() {
 // --- animators ---------------------------------------------------------------------------------------------
 
 void World::RunAnimators() {
-    const std::size_t count = animators_.size();
+    const std::vector<Component*>& animators = Indexed<Animator>();
+    const std::size_t count = animators.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Animator* a = animators_[i];
+        auto* a = static_cast<Animator*>(animators[i]);
         if (!Dead(*a) && a->IsActiveAndEnabled()) a->Tick(time.deltaTime, time.unscaledDeltaTime);
     }
 }

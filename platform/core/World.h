@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio/Audio.h"
 #include "platform/core/Math.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Random.h"
@@ -21,18 +20,19 @@
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
-#include "platform/navigation/Navigation.h"
-#include "platform/online/Online.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Quality.h"
 
 namespace stepstone {
 
 class Animator;
+class AudioOutput;
 class AudioPlayer;
 class Camera;
+class Haptics;
+class Navigation;
+class Online;
+class Physics;
 
 struct WorldConfig {
     std::filesystem::path assetsFolder;  // read-only game data (scenes/, resources/, project.json)
@@ -81,9 +81,18 @@ class World {
     Preferences prefs;
     Resources resources;
     TypeRegistry types;
-    Online online;  // online-service clients; their completions run at the start of each frame
-    Physics physics{*this};
-    Navigation navigation;
+
+  private:
+    // The services live behind pointers so that this header, included nearly everywhere, need not
+    // include theirs; the references below are how callers reach them.
+    std::unique_ptr<Online> online_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Navigation> navigation_;
+
+  public:
+    Online& online;  // online-service clients; their completions run at the start of each frame
+    Physics& physics;
+    Navigation& navigation;
     Random random;         // seeded, so the same run draws the same numbers
     bool devKeys = false;  // developer test keys answer (--dev-keys); players never meet them
 
@@ -133,7 +142,7 @@ class World {
     // Every UI control component (see IsUIControl in platform/ui/UI.h), in creation order, dead and
     // inactive ones included until they are freed: the UI pass runs every frame and visits only these
     // objects and their ancestors, not the whole scene.
-    const std::vector<Component*>& UIControls() const { return uiControls_; }
+    const std::vector<Component*>& UIControls() const;
 
     // --- scenes ------------------------------------------------------------------------------------
     // Loads at the end of the current frame: every object not marked to survive is destroyed.
@@ -194,6 +203,26 @@ class World {
     bool Dead(const Component& c) const;
     static bool Runs(const Component& c);
 
+    // The live components of one class (or of one test, like the UI controls), in creation order and
+    // kept as components come and go, so the per-frame passes and type searches visit only those,
+    // not every component of the scene. Dead ones stay until they are freed. Built on first use.
+    struct ComponentIndex {
+        const void* key;
+        bool (*matches)(const Component&);
+        std::vector<Component*> members;
+    };
+    template <class T>
+    static constexpr char kIndexKey = 0;
+    template <class T>
+    static bool IsA(const Component& c) {
+        return ComponentCast<T>(const_cast<Component*>(&c)) != nullptr;
+    }
+    const std::vector<Component*>& Indexed(const void* key, bool (*matches)(const Component&)) const;
+    template <class T>
+    const std::vector<Component*>& Indexed() const {
+        return Indexed(&kIndexKey<T>, &IsA<T>);
+    }
+
     // routines and timed calls
     RoutineId StartRoutine(Behaviour& owner, Routine routine, uint64_t parent = 0);
     void StopRoutine(Behaviour& owner, RoutineId id);
@@ -205,12 +234,10 @@ class World {
     bool IsInvoking(const Behaviour& owner, std::string_view operation) const;
 
     WorldConfig config_;
-    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
-    std::vector<Component*> components_;                 // creation order
-    std::vector<Animator*> animators_;
-    std::vector<AudioPlayer*> audioPlayers_;              // creation order
+    std::vector<std::unique_ptr<SceneObject>> objects_;             // creation order
+    std::vector<Component*> components_;                            // creation order
+    mutable std::vector<std::unique_ptr<ComponentIndex>> indexes_;  // held apart, so a new one moves none
     mutable std::vector<AudioPlayer*> liveAudioPlayers_;  // AudioPlayers()' answer, kept for its capacity
-    std::vector<Component*> uiControls_;                  // creation order
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<TimedCall> timedCalls_;
     std::vector<DelayedDestroy> delayedDestroys_;
@@ -230,17 +257,16 @@ class World {
 
 template <class T>
 T* World::FindObjectOfType() const {
-    for (Component* c : components_)
-        if (auto* t = ComponentCast<T>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy()) return t;
+    for (Component* c : Indexed<T>())
+        if (!Dead(*c) && c->Owner().ActiveInHierarchy()) return ComponentCast<T>(c);
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> found;
-    for (Component* c : components_)
-        if (auto* t = ComponentCast<T>(c); t && !Dead(*c) && c->Owner().ActiveInHierarchy())
-            found.push_back(t);
+    for (Component* c : Indexed<T>())
+        if (!Dead(*c) && c->Owner().ActiveInHierarchy()) found.push_back(ComponentCast<T>(c));
     return found;
 }
 

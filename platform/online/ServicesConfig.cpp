@@ -5,6 +5,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/World.h"
+#include "platform/online/Online.h"
 
 namespace stepstone {
 

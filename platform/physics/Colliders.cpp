@@ -6,6 +6,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/physics/Physics.h"
 
 namespace stepstone {
 

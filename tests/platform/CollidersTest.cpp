@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/physics/Physics.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone {

@@ -129,6 +129,27 @@ TEST_F(RuntimeTest, ComponentLookUpsFindBasesAndInterfacesAndNothingElse) {
     EXPECT_EQ(world.FindObjectsOfType<Gauge>().size(), 1u);
 }
 
+// The type searches answer from an index kept beside the component list: it must see components made
+// before and after its first use, in creation order, and drop them as they die or go inactive.
+TEST_F(RuntimeTest, TypeSearchesFollowComponentsAsTheyComeAndGo) {
+    auto* early = world.CreateObject("Early")->AddComponent<Derived>();
+    world.CreateObject("Other")->AddComponent<GaugedBehaviour>();
+    auto* plain = world.CreateObject("Plain")->AddComponent<Plain>();
+    EXPECT_EQ(world.FindObjectsOfType<Plain>(), (std::vector<Plain*>{early, plain}));
+    auto* late = world.CreateObject("Late")->AddComponent<Derived>();
+    EXPECT_EQ(world.FindObjectsOfType<Plain>(), (std::vector<Plain*>{early, plain, late}));
+    EXPECT_EQ(world.FindObjectsOfType<Derived>(), (std::vector<Derived*>{early, late}));
+
+    early->Owner().SetActive(false);
+    world.Destroy(plain);
+    EXPECT_EQ(world.FindObjectsOfType<Plain>(), (std::vector<Plain*>{late}))
+        << "dead at once, not at frame end";
+    Frames(1);
+    early->Owner().SetActive(true);
+    EXPECT_EQ(world.FindObjectsOfType<Plain>(), (std::vector<Plain*>{early, late}));
+    EXPECT_EQ(world.FindObjectOfType<Plain>(), early);
+}
+
 TEST_F(RuntimeTest, FindingHonoursActivityTagsAndPaths) {
     SceneObject* first = world.CreateObject("Hero");
     first->tag = "Player";

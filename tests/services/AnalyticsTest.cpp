@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
+#include "platform/online/Online.h"
 #include "services/FirebaseAnalyticsManager.h"
 #include "services/FirebaseEvents.h"
 #include "tests/OnlineFixture.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/online/Online.h"
 #include "services/GoogleFormProgress.h"
 #include "tests/OnlineFixture.h"
 

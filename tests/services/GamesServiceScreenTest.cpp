@@ -6,6 +6,7 @@
 #include "flow/DataManager.h"
 #include "flow/SaveSystem.h"
 #include "platform/online/GamesServiceScreen.h"
+#include "platform/online/Online.h"
 #include "platform/online/sqlite/LocalGamesService.h"
 #include "platform/ui/UI.h"
 #include "services/PlayAchievements.h"

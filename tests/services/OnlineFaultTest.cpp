@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/online/Online.h"
 #include "platform/online/curl/CurlHttp.h"
 #include "platform/online/headless/HeadlessDevice.h"
 #include "services/RemoteConfigSetup.h"

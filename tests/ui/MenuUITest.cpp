@@ -11,6 +11,7 @@
 #include "flow/SaveSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/haptics/headless/RecordingHaptics.h"
+#include "platform/online/Online.h"
 #include "platform/online/headless/HeadlessDevice.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"

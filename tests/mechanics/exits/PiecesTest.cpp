@@ -23,6 +23,7 @@
 #include "platform/haptics/headless/RecordingHaptics.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/online/Online.h"
 #include "platform/online/sqlite/LocalGamesService.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"

@@ -21,6 +21,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/headless/RecordingAudio.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/online/Online.h"
 #include "platform/online/sqlite/LocalGamesService.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
