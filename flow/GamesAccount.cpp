@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/online/GamesService.h"
+#include "platform/online/Online.h"
 
 namespace stepstone {
 

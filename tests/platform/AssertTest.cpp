@@ -4,6 +4,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/physics/Colliders.h"
+#include "platform/physics/Physics.h"
 #include "tests/RuntimeFixture.h"
 
 namespace stepstone::test {
