@@ -46,19 +46,42 @@ void PlayAchievements::Awake() {
     ids = GPGSIds::Read(GetWorld());
     DataManager* data = DataManager::Instance.Get();
     if (!data) return;
+    // Reaching chapter N unlocks the achievement of the chapter before it.
     data->chapterReached.Subscribe(*this, [this](int chapter) {
-        using Step = void (PlayAchievements::*)();
-        static constexpr Step unlock[] = {
-            &PlayAchievements::UnlockChapter1, &PlayAchievements::UnlockChapter2,
-            &PlayAchievements::UnlockChapter3, &PlayAchievements::UnlockChapter4};
-        if (chapter >= 2 && chapter <= 5) (this->*unlock[chapter - 2])();
+        switch (chapter) {
+            case 2:
+                UnlockChapter1();
+                break;
+            case 3:
+                UnlockChapter2();
+                break;
+            case 4:
+                UnlockChapter3();
+                break;
+            case 5:
+                UnlockChapter4();
+                break;
+            default:
+                break;
+        }
     });
     data->chapterPlayed.Subscribe(*this, [this](int chapter) {
-        using Step = void (PlayAchievements::*)();
-        static constexpr Step increment[] = {
-            &PlayAchievements::IncrementChapter1, &PlayAchievements::IncrementChapter2,
-            &PlayAchievements::IncrementChapter3, &PlayAchievements::IncrementChapter4};
-        if (chapter >= 1 && chapter <= 4) (this->*increment[chapter - 1])();
+        switch (chapter) {
+            case 1:
+                IncrementChapter1();
+                break;
+            case 2:
+                IncrementChapter2();
+                break;
+            case 3:
+                IncrementChapter3();
+                break;
+            case 4:
+                IncrementChapter4();
+                break;
+            default:
+                break;
+        }
     });
     data->sessionLevelCompleted.Subscribe(*this, [this](int levels) {
         if (levels == 5) Complete5Levels();
