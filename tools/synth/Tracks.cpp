@@ -48,8 +48,8 @@ void Counter(Track& t, float at, const Bar& b, int pass, float velocity, I i) {
     t.notes.push_back({at + 2, 2, second, velocity * 0.85f, i});
 }
 
-void Pad(Track& t, float at, const Bar& b, float velocity, float beats = 4) {
-    t.Chord(at, beats, {b.chord[0], b.chord[1], b.chord[2]}, velocity, I::Pad);
+void Pad(Track& t, float at, const Bar& b, float velocity, float beats = 4, float shift = 0) {
+    t.Chord(at, beats, {b.chord[0] + shift, b.chord[1] + shift, b.chord[2] + shift}, velocity, I::Pad);
 }
 
 void Shakers(Track& t, float at, float step, float velocity) {
@@ -203,14 +203,14 @@ Track Chapter1Layer() {
         t.notes.push_back({at + 2, 2, b.arpeggio[2] + 12, 0.3f, I::Bell});
     });
     Section(t, kDayTheme, 1, [&](float at, const Bar& b, int) {
-        if (static_cast<int>(at) % 8 == 0) Pad(t, at, b, 0.8f, 8);
+        if (static_cast<int>(at) % 8 == 0) Pad(t, at, b, 0.7f, 8, 12);
         Shakers(t, at, 0.5f, 0.7f);
-        if (static_cast<int>(at) % 8 == 0) t.notes.push_back({at, 1, 79, 0.35f, I::Bell});
+        Counter(t, at, b, static_cast<int>(at / 8) % 2, 0.3f, I::Bell);
     });
     Section(t, kDayTune, 1, [&](float at, const Bar& b, int) {
-        Pad(t, at, b, 0.75f);
-        Shakers(t, at, 1, 0.7f);
-        Arp(t, at, b, 2, 0.3f, I::Bell, 12);
+        Pad(t, at, b, 0.5f, 4, -12);
+        Shakers(t, at, 1, 0.5f);
+        Arp(t, at, b, 1, 0.3f, I::Bell, 12);
     });
     return t;
 }
@@ -253,8 +253,8 @@ Track Horror() {
             drone(at, {38, 45});
             for (const auto& n : laterBells) t.notes.push_back({at + n[0], 2, n[1], 0.4f, I::Bell});
         }
-        if (static_cast<int>(at) % 16 == 0) Pad(t, at, b, 0.5f, 16);
-        for (float beat = 0; beat < 4; beat += 2) t.notes.push_back({at + beat, 0.5f, 38, 0.6f, I::Pulse});
+        if (static_cast<int>(at) % 16 == 0) Pad(t, at, b, 0.45f, 16, 12);
+        t.notes.push_back({at, 0.5f, 38, 0.6f, I::Pulse});
         t.notes.push_back({at + 1, 1.5f, b.arpeggio[pass == 0 ? 3 : 2] + 12, 0.35f, I::MusicBox});
         t.notes.push_back({at + 3, 1, b.arpeggio[1] + 12, 0.3f, I::MusicBox});
     });
@@ -294,9 +294,9 @@ Track Chapter2() {
         Counter(t, at, b, pass, 0.4f, I::Bell);
     });
     Section(t, night, 2, [&](float at, const Bar& b, int pass) {
-        Pad(t, at, b, 0.6f);
-        t.notes.push_back({at, 4, b.bass, 0.6f, I::Bass});
-        Arp(t, at, b, 1, 0.6f, I::MusicBox);
+        t.notes.push_back({at, 2, b.bass, 0.6f, I::Bass});
+        t.notes.push_back({at + 2, 2, b.bass + 7, 0.45f, I::Bass});
+        Arp(t, at, b, 1, 0.6f, I::MusicBox, 12);
         Arp(t, at + 0.5f, b, 2, 0.35f, I::Pluck, -12);
         if (pass == 1) Counter(t, at, b, 1, 0.35f, I::Bell);
     });
