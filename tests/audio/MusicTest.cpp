@@ -78,40 +78,46 @@ TEST(MusicTest, EveryTrackRunsTwoMinutesInSectionsUnlikeEachOther) {
     EXPECT_EQ(tracks, 6);
 }
 
-// The longest solution of chapter one, with the headless audio backend writing down what plays.
+// The longest solutions of chapter one (its two layers) and of chapter three (the dusk track), with the
+// headless audio backend writing down what plays.
 TEST(MusicTest, ALongLevelHearsItsTrackChangeSectionBeforeItRepeats) {
-    Solution solution;
-    std::string error;
-    ASSERT_TRUE(solution.Load(ShippedLevelFile(1, 10, ".solution"), &error)) << error;
-    GameWorld game(GameAssets(), FreshFolder("music-replay"));
-    auto recording = std::make_unique<RecordingAudio>();
-    const RecordingAudio& audio = *recording;
-    game.world.audio = std::move(recording);
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    Replay replay(game.world, solution);
-    HeadlessLoop loop(game.world);
-    ASSERT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
-
+    const struct {
+        int chapter, level;
+        std::vector<std::string> tracks;
+    } cases[] = {{1, 10, {"chapter_1", "chapter_1_2"}}, {3, 10, {"horror"}}};
     const std::vector<synth::Recipe> recipes = synth::AllRecipes();
-    for (const char* track : {"chapter_1", "chapter_1_2"}) {
-        SCOPED_TRACE(track);
-        const std::string clip = std::string(track) + ".ogg";
-        ASSERT_TRUE(audio.IsPlaying(clip));
-        EXPECT_EQ(audio.Count(clip, RecordingAudio::What::Played), 1) << "started once, never restarted";
-        EXPECT_EQ(audio.Count(clip, RecordingAudio::What::Stopped), 0);
-        const auto events = audio.Of(clip);
-        const auto started = std::find_if(events.begin(), events.end(), [](const RecordingAudio::Event& e) {
-            return e.what == RecordingAudio::What::Played;
-        });
-        ASSERT_NE(started, events.end());
-        const float heard = static_cast<float>(game.world.time.time - started->time);
-        const std::vector<float>& sections = MusicRecipe(recipes, track).sections;
-        const auto reached =
-            std::count_if(sections.begin(), sections.end(), [&](float s) { return s < heard; });
-        std::printf("%s: %.1f s heard, %d of %zu sections\n", track, static_cast<double>(heard),
-                    static_cast<int>(reached), sections.size());
-        EXPECT_GE(reached, 2) << heard << " s of the track";
-        EXPECT_LT(heard, Decoded(track).LengthSeconds()) << "it came round again";
+    for (const auto& c : cases) {
+        SCOPED_TRACE("chapter " + std::to_string(c.chapter) + " level " + std::to_string(c.level));
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(solution.Load(ShippedLevelFile(c.chapter, c.level, ".solution"), &error)) << error;
+        GameWorld game(GameAssets(), FreshFolder("music-replay"));
+        auto recording = std::make_unique<RecordingAudio>();
+        const RecordingAudio& audio = *recording;
+        game.world.audio = std::move(recording);
+        ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+        Replay replay(game.world, solution);
+        HeadlessLoop loop(game.world);
+        ASSERT_EQ(loop.Run(replay), ReplayStatus::Finished) << replay.Outcome();
+
+        for (const std::string& track : c.tracks) {
+            SCOPED_TRACE(track);
+            const std::string clip = track + ".ogg";
+            ASSERT_TRUE(audio.IsPlaying(clip));
+            EXPECT_EQ(audio.Count(clip, RecordingAudio::What::Played), 1) << "started once, never restarted";
+            EXPECT_EQ(audio.Count(clip, RecordingAudio::What::Stopped), 0);
+            const auto events = audio.Of(clip);
+            const auto started = std::find_if(
+                events.begin(), events.end(),
+                [](const RecordingAudio::Event& e) { return e.what == RecordingAudio::What::Played; });
+            ASSERT_NE(started, events.end());
+            const float heard = static_cast<float>(game.world.time.time - started->time);
+            const std::vector<float>& sections = MusicRecipe(recipes, track).sections;
+            const auto reached =
+                std::count_if(sections.begin(), sections.end(), [&](float s) { return s < heard; });
+            EXPECT_GE(reached, 2) << heard << " s of the track heard";
+            EXPECT_LT(heard, Decoded(track).LengthSeconds()) << "it came round again";
+        }
     }
 }
 
