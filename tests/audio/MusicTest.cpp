@@ -58,8 +58,11 @@ AudioClip Decoded(const std::string& name) {
 }
 
 TEST(MusicTest, EveryTrackRunsTwoMinutesInSectionsUnlikeEachOther) {
+    const std::vector<synth::Recipe> all = synth::AllRecipes();
+    EXPECT_EQ(MusicRecipe(all, "chapter_1").sections, MusicRecipe(all, "chapter_1_2").sections)
+        << "the two layers of chapter one change section together";
     int tracks = 0;
-    for (const synth::Recipe& r : synth::AllRecipes()) {
+    for (const synth::Recipe& r : all) {
         if (!r.music) continue;
         SCOPED_TRACE(r.name);
         ++tracks;

@@ -1,7 +1,7 @@
 // The mix as the game plays it: each shipped clip measured (loudness, peak, length) at its sound-list
 // volume. Nothing clips, the music sits well under the effects so the key, the door and the finish
-// come through, and the variants of one sound are heard at one level. The table is the sound set's
-// loudness report (tools/synth/render.sh --report).
+// come through, and the variants of one sound (and every step of the character) are heard at one level. The
+// table is the sound set's loudness report (tools/synth/render.sh --report).
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,8 @@ TEST(SoundMixTest, NothingClipsMusicSitsUnderTheEffectsAndVariantsMatch) {
         }
         if (!c.music) {
             kinds[Kind(c.name)].push_back(&c);
-            if (c.name == "footstep" || Kind(c.name) == "stair" || Kind(c.name) == "ladder")
+            if (c.name == "footstep" || c.name == "bridge" || Kind(c.name) == "stair" ||
+                Kind(c.name) == "ladder")
                 kinds["steps"].push_back(&c);
         }
     }
