@@ -4,11 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "tools/synth/Loudness.h"
 #include "tools/synth/Recipes.h"
 
 namespace synth {
 
 namespace {
+
+constexpr float kStepLufs = -22.5f;  // every step of the character: on stairs, ladders and the ground
 
 template <class F>
 Buffer Make(float seconds, F&& sample) {
@@ -21,6 +24,13 @@ Buffer Make(float seconds, F&& sample) {
 Buffer Finish(Buffer b, float peak) {
     Normalize(b, peak);
     Declick(b);
+    return b;
+}
+
+// A one-shot set to a loudness rather than a peak, so the variants of one sound are heard alike.
+Buffer FinishAt(Buffer b, float lufs) {
+    Declick(b);
+    SetLoudness(b, kRate, lufs, 0.85f);
     return b;
 }
 
@@ -114,7 +124,9 @@ Buffer Footsteps() {
         });
         MixInto(b, s, Samples(0.4f * static_cast<float>(step)));
     }
-    return Loop(b, 0.8f, 0.6f);
+    FoldLoop(b, Samples(0.8f));
+    SetLoudness(b, kRate, kStepLufs + 4.5f, 0.85f);  // played at a lower volume than the other steps
+    return b;
 }
 
 Buffer BridgeCreak() {
@@ -273,9 +285,9 @@ void AddEffects(std::vector<Recipe>& r) {
     for (int i = 0; i < 5; ++i) {
         const float f = static_cast<float>(i);
         add("arrow" + std::to_string(i), [f] {
-            return Finish(
+            return FinishAt(
                 Whoosh(0.22f + 0.04f * f, 800 + 150 * f, 3000 + 300 * f, 2, 20 + static_cast<uint32_t>(f)),
-                0.5f);
+                -19);
         });
     }
     add("arrowhitwood", [] { return Finish(Knock(900, 0.03f, 2500, 25, 0.25f), 0.7f); });
@@ -284,8 +296,8 @@ void AddEffects(std::vector<Recipe>& r) {
     for (int i = 1; i <= 3; ++i) {
         const float f = static_cast<float>(i);
         add("ladder" + std::to_string(i), [f] {
-            return Finish(Knock(240 + 40 * f, 0.04f, 1200 + 200 * f, 30 + static_cast<uint32_t>(f), 0.25f),
-                          0.6f);
+            return FinishAt(Knock(240 + 40 * f, 0.04f, 1200 + 200 * f, 30 + static_cast<uint32_t>(f), 0.25f),
+                            kStepLufs);
         });
     }
     add("teleportmove", TeleportHum, true);
@@ -320,8 +332,9 @@ void AddEffects(std::vector<Recipe>& r) {
     const float stairNotes[] = {55, 57, 60, 62, 64};
     for (int i = 1; i <= 5; ++i) {
         const float hz = MidiToHz(stairNotes[i - 1]);
-        add("stair" + std::to_string(i),
-            [hz, i] { return Finish(Knock(hz, 0.08f, 900, 50 + static_cast<uint32_t>(i), 0.35f), 0.6f); });
+        add("stair" + std::to_string(i), [hz, i] {
+            return FinishAt(Knock(hz, 0.08f, 900, 50 + static_cast<uint32_t>(i), 0.35f), kStepLufs);
+        });
     }
     add("bridge", BridgeCreak, true);
     add("footstep", Footsteps, true);

@@ -1,6 +1,9 @@
 #include "tools/synth/Music.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "tools/synth/Loudness.h"
 
 namespace synth {
 
@@ -109,7 +112,7 @@ Buffer RenderNote(const Note& n, float secondsPerBeat, uint32_t seed) {
 }
 
 Buffer RenderTrack(const Track& track) {
-    const float secondsPerBeat = 60 / track.bpm;
+    const float secondsPerBeat = track.SecondsPerBeat();
     const int length = Samples(track.bars * 4 * secondsPerBeat);
     Buffer mix(static_cast<std::size_t>(length + Samples(6)), 0);
     uint32_t seed = 1;
@@ -118,7 +121,9 @@ Buffer RenderTrack(const Track& track) {
     Buffer wet = Reverb(mix, track.room, track.damping, track.wet);
     FoldLoop(wet, length);
     Saturate(wet, 1.2f);
-    Normalize(wet, 0.7f);
+    // Set by loudness, so every track sits at the same level under the effects; the peak stays clear of
+    // full scale whatever the arrangement's crest.
+    SetLoudness(wet, kRate, track.loudness, 0.9f);
     return wet;
 }
 

@@ -15,6 +15,7 @@ struct Recipe {
     bool music;  // rendered as a loop at the music's lower encoding quality
     std::function<Buffer()> render;
     bool loop = music;
+    std::vector<float> sections = {};  // music: the seconds where its sections begin
 };
 
 void AddMusic(std::vector<Recipe>& recipes);
