@@ -37,19 +37,29 @@ SceneObject* Ladder::StartPoint() const {
     return (isUp ? upStartPosition : downStartPosition).Get();
 }
 
+// Any ladder's climb under way: the character passes other ladders' volumes on its way.
+bool Ladder::AnyClimb() const {
+    for (const Ladder* ladder : GetWorld().FindObjectsOfType<Ladder>())
+        if (ladder->isUsingLadder) return true;
+    return false;
+}
+
 void Ladder::OnTriggerEnter(SceneObject& other) {
     if (other.tag != "Player") return;
+    playerInside_ = true;
+    if (AnyClimb()) return;
     if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->ClimbLadderButton(&Owner(), true);
 }
 
 void Ladder::OnTriggerExit(SceneObject& other) {
     if (other.tag != "Player") return;
+    playerInside_ = false;
     if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->ClimbLadderButton(&Owner(), false);
 }
 
 // A ladder missing its points offers no climb rather than carrying the character off.
 void Ladder::UseLadder() {
-    if (!player || !targets || !StartPoint() || isUsingLadder) return;
+    if (!player || !targets || !StartPoint() || AnyClimb()) return;
     if (col) col->SetEnabled(false);
     Invoke("EnableCollider", ColliderOffSeconds);
     if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->ClimbLadderButton(&Owner(), false);
@@ -83,6 +93,10 @@ void Ladder::EndClimb() {
     if (!player) return;
     player->SetPosition(targets.Get());
     player->UseLadder(false);
+    // The way back, passed on the climb, is offered now that the character stands by it.
+    GameplayUI* hud = GameplayUI::Instance.Get();
+    for (Ladder* ladder : GetWorld().FindObjectsOfType<Ladder>())
+        if (ladder != this && ladder->playerInside_ && hud) hud->ClimbLadderButton(&ladder->Owner(), true);
 }
 
 Routine Ladder::Footsteps() {

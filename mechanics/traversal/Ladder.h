@@ -39,10 +39,12 @@ class Ladder final : public Behaviour {
 
   private:
     SceneObject* StartPoint() const;
+    bool AnyClimb() const;
     void EndClimb();
     Routine Footsteps();
 
     RoutineId footsteps_;
+    bool playerInside_ = false;  // the character stands in this ladder's volume
 };
 
 }  // namespace stepstone
