@@ -35,6 +35,11 @@ void DataManager::Awake() {
     Claim(Instance, InstanceRule::ClaimOrYieldSurvive);
 }
 
+bool DataManager::Landscape() const {
+    const Screen& screen = GetWorld().screen;
+    return screen.width > screen.height;
+}
+
 void DataManager::Start() {
     continuesLevels = 0;
     saveSystem = SaveSystem::Instance;

@@ -39,7 +39,7 @@ void OutroUI::Reflect(ClassBuilder<OutroUI>& c) {
 }
 
 bool OutroUI::Landscape() const {
-    return DataManager::Instance && DataManager::Instance->orientation != 0;
+    return DataManager::Instance && DataManager::Instance->Landscape();
 }
 
 void OutroUI::EnableUI() {

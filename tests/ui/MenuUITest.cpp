@@ -185,12 +185,13 @@ TEST_F(MenuUITest, FeedbackFollowsTheStoredVibrationSetting) {
 
 TEST_F(MenuUITest, ResetPicksTheDefaultsWithoutSaving) {
     Launch();
+    world().screen.width = 1280, world().screen.height = 720;
     data->orientation = 1;
     data->musicVolume = false;
     data->cameraZoomSpeed = 1;
     OpenMenu();
     ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
-    ASSERT_TRUE(Shown("MenuUI/SettingsLandscape")) << "the stored orientation picks the layout";
+    ASSERT_TRUE(Shown("MenuUI/SettingsLandscape")) << "the window's shape picks the layout";
     game->Frames(1);
     const std::string screen = "MenuUI/SettingsLandscape/";
     EXPECT_EQ(Control<Text>(screen + "Right/Zoom/Value").text, "1.0") << "always one decimal";
@@ -231,7 +232,7 @@ TEST_F(MenuUITest, PrivacyButtonOfEitherLayoutOpensTheConfiguredPage) {
             auto* device = new HeadlessDevice;
             world().online.device.reset(device);
             world().online.config.privacyPage = page;
-            data->orientation = l.orientation;
+            if (l.orientation) world().screen.width = 1280, world().screen.height = 720;
             OpenMenu();
             ASSERT_TRUE(Press("MenuUI/MenuPanel/InfoButton"));
             ASSERT_TRUE(Shown(l.info));
