@@ -59,7 +59,7 @@ void SettingsUI::Awake() {
 }
 
 void SettingsUI::AssignButtons() {
-    if (qualityDropDown) qualityDropDown->SetValue(2);
+    if (qualityDropDown) qualityDropDown->SetValue(FPSManager::StoredQuality(GetWorld()));
     Ref<SettingsUI> self(this);
     auto bind = [self](const Ref<Button>& button, auto handler) {
         if (!button) return;
