@@ -137,6 +137,7 @@ void ChapterMenuUI::CheckButtons() {
         chapterPreview = total;
         SetInteractable(nextChapterButton, false);
     }
+    if (ProgressBar* bar = GetWorld().FindObjectOfType<ProgressBar>()) bar->ShowChapter(chapterPreview);
     const auto info = static_cast<std::size_t>(chapterPreview - 1);
     if (chapterInfoText && info < chapterInfo.size()) chapterInfoText->text = chapterInfo[info];
 
@@ -266,16 +267,16 @@ Routine ChapterMenuUI::OpenChapterRoutine() {
     SetInteractable(playAgainButton, true);
 }
 
+// "Success!" only for an address actually sent off; otherwise the player may try again.
 void ChapterMenuUI::SubmitEmailClick() {
-    if (submitEmailButton) {
-        submitEmailButton->label = "Success!";
-        submitEmailButton->interactable = false;
-    }
-    emailSubmited = true;
     const std::string address = emailInputField ? emailInputField->text : std::string();
-    if (GoogleFormProgress::Instance)
-        GoogleFormProgress::Instance->SubmitForm(FormType::Email,
-                                                 PlayerLabel(GetWorld()) + " Chapter 4 Menu " + address);
+    emailSubmited = GoogleFormProgress::Instance &&
+                    GoogleFormProgress::Instance->SubmitForm(
+                        FormType::Email, PlayerLabel(GetWorld()) + " Chapter 4 Menu " + address);
+    if (submitEmailButton) {
+        submitEmailButton->label = emailSubmited ? "Success!" : "Could not send";
+        submitEmailButton->interactable = !emailSubmited;
+    }
 }
 
 }  // namespace stepstone

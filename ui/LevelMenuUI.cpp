@@ -301,12 +301,21 @@ void ProgressBar::Reflect(ClassBuilder<ProgressBar>& c) {
 }
 
 void ProgressBar::Start() {
+    if (const DataManager* data = DataManager::Instance.Get()) ShowChapter(data->chapterCount);
+}
+
+// A chapter before the current one is whole, one after it not begun; past the last chapter's name the
+// bar tells the current chapter's share.
+void ProgressBar::ShowChapter(int chapter) {
     const DataManager* data = DataManager::Instance.Get();
     if (!data) return;
-    const int chapter = data->chapterCount;
-    const bool allDone = chapter > static_cast<int>(JourneyNames.size());
-    fillValue = allDone ? static_cast<float>(DataManager::LevelsPerChapter)
-                        : static_cast<float>(data->levelCount - 1);
+    const int names = static_cast<int>(JourneyNames.size());
+    if (chapter < 1 || chapter > names) chapter = data->chapterCount;
+    const bool allDone = chapter > names;
+    const int current = data->chapterCount;
+    fillValue = allDone || chapter < current ? static_cast<float>(DataManager::LevelsPerChapter)
+                : chapter > current          ? 0.0f
+                                             : static_cast<float>(data->levelCount - 1);
     if (progressBar) progressBar->fillAmount = fillValue / static_cast<float>(DataManager::LevelsPerChapter);
     if (progressText)
         progressText->text = std::to_string(static_cast<int>(std::nearbyint(fillValue * 10))) + "%";

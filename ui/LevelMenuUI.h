@@ -97,6 +97,9 @@ class ProgressBar final : public Behaviour {
     Ref<class Text> journeyText;
     std::vector<std::string> JourneyNames{"The Beginning", "Night Mystery", "Color Quest", "Middle Age"};
 
+    // The bar and the name of the chapter the carousel shows.
+    void ShowChapter(int chapter);
+
     void Start() override;
 };
 

@@ -70,13 +70,13 @@ void OutroUI::SubmitEmail() {
     const Ref<InputField>& field = Landscape() ? emailInputField1 : emailInputField2;
     subject = "Outro " + (field ? field->text : std::string());
     if (const std::string name = SignedInName(world); !name.empty()) subject += "\n " + name;
-    if (GoogleFormProgress::Instance) GoogleFormProgress::Instance->SubmitForm(FormType::Email, subject);
+    emailSubmited =
+        GoogleFormProgress::Instance && GoogleFormProgress::Instance->SubmitForm(FormType::Email, subject);
     for (const Ref<Button>& button : {sendEmailButton1, sendEmailButton2}) {
         if (!button) continue;
-        button->interactable = false;
-        button->label = "Done !";
+        button->interactable = !emailSubmited;
+        button->label = emailSubmited ? "Done !" : "Could not send";
     }
-    emailSubmited = true;
 }
 
 void OutroUI::FeedbackPanelClick() {

@@ -190,6 +190,26 @@ TEST_F(ChapterMenuTest, ClosingTheInfoScreenOrSavingTheSettingsLeavesTheCarousel
     EXPECT_GE(Display(2).localPosition.y, -1);
 }
 
+// The header tells the progress of the chapter on show: a finished one is whole, a locked one empty.
+TEST_F(ChapterMenuTest, TheHeaderShowsTheProgressOfTheChapterOnShow) {
+    OpenAt(3, 3);
+    data->levelCount = 5;
+    const std::string header = "MenuUI/MenuPanel/Progress/";
+    struct Step {
+        const char* press;
+        const char *percent, *name;
+    } steps[] = {{"PreviousChapter", "100%", "Night Mystery"},
+                 {"NextChapter", "40%", "Color Quest"},
+                 {"NextChapter", "0%", "Middle Age"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        ASSERT_TRUE(Press(std::string(kChapterUI) + s.press));
+        Settle();
+        EXPECT_EQ(Control<Text>(header + "Percent").text, s.percent);
+        EXPECT_EQ(Control<Text>(header + "Journey").text, s.name);
+    }
+}
+
 TEST_F(ChapterMenuTest, SwipesNeedMoreThanTheThresholdAndTheSignOfXDecides) {
     struct Case {
         Vec2 travel;
@@ -254,6 +274,21 @@ TEST_F(ChapterMenuTest, ComingSoonSignUpSendsTheAddressOnceWhileOnline) {
     game->Frames(2);
     EXPECT_FALSE(Shown(panel + "NoInternet")) << "once sent, the check stops";
     EXPECT_EQ(send.label, "Success!");
+}
+
+// Without a form address to send it to, the sign-up says it could not be sent and may be tried again.
+TEST_F(ChapterMenuTest, ASignUpWithNowhereToGoSaysItWasNotSent) {
+    OpenAt(5, 5);
+    world().FindObjectOfType<GoogleFormProgress>()->forms.emailForm.clear();
+    const std::string panel = std::string(kChapterUI) + "EmailPanel/";
+    Control<InputField>(panel + "Address").SetText("ada@example.com");
+    game->Frames(1);
+    Button& send = Control<Button>(panel + "SendButton");
+    ASSERT_TRUE(send.Press());
+    EXPECT_EQ(send.label, "Could not send");
+    EXPECT_TRUE(http->sent.empty());
+    game->Frames(1);
+    EXPECT_TRUE(send.interactable) << "it may be tried again";
 }
 
 }  // namespace
