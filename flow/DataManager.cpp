@@ -35,8 +35,8 @@ void DataManager::Awake() {
     Claim(Instance, InstanceRule::ClaimOrYieldSurvive);
 }
 
-bool DataManager::Landscape() const {
-    const Screen& screen = GetWorld().screen;
+bool DataManager::Landscape(const World& world) {
+    const Screen& screen = world.screen;
     return screen.width > screen.height;
 }
 

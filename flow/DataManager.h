@@ -70,7 +70,7 @@ class DataManager final : public Behaviour {
     void Awake() override;
     // Whether the screens are laid out wide: the window's own shape decides, since a window sized by
     // hand keeps it whatever orientation was chosen.
-    bool Landscape() const;
+    static bool Landscape(const World& world);
     void Start() override;
     void Update() override;
 };

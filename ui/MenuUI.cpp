@@ -98,8 +98,7 @@ void MenuUI::Start() {
 }
 
 int MenuUI::ShownOrientation() const {
-    if (dataManager) return dataManager->Landscape() ? 1 : 0;
-    return DataManager::Instance && DataManager::Instance->Landscape() ? 1 : 0;
+    return DataManager::Landscape(GetWorld()) ? 1 : 0;
 }
 
 void MenuUI::ClickSound() {

@@ -39,11 +39,11 @@ void OutroUI::Reflect(ClassBuilder<OutroUI>& c) {
 }
 
 bool OutroUI::Landscape() const {
-    return DataManager::Instance && DataManager::Instance->Landscape();
+    return DataManager::Landscape(GetWorld());
 }
 
+// Also when the scene was started on its own: the screen is the way back to the menu.
 void OutroUI::EnableUI() {
-    if (!DataManager::Instance) return;
     Show(Landscape() ? UIObject_Landscape : UIObject_portrait, true);
 }
 

@@ -94,7 +94,7 @@ void SettingsUI::Start() {
         soundSFXVolume = stored->soundSFXVolume;
         if (cameraRotationSlider) cameraRotationSlider->SetValue(stored->cameraRotationSensivity);
         if (cameraZoomSlider) cameraZoomSlider->SetValue(stored->cameraZoomSpeed);
-        orientation = stored->Landscape() ? 1 : 0;  // the shape on screen
+        orientation = DataManager::Landscape(GetWorld()) ? 1 : 0;  // the shape on screen
         vibration = stored->vibration;
     }
     UpdateText(0);  // also when the sliders already held the stored values
