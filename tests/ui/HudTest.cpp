@@ -133,5 +133,34 @@ TEST(HudTest, TheBlockPictureKeepsInsideTheScreenAndOffThePrompts) {
     }
 }
 
+// The context buttons sit below the prompts' band and clear of the dragged block's picture, in every
+// window shape.
+TEST(HudTest, TheContextButtonsKeepClearOfThePromptsAndThePicture) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->chapterCount = 3;
+    DataManager::Instance->levelCount = 1;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    SceneObject* picture = game.world.FindWithTag("TextureImage");
+    game.Frames(2);
+    SceneObject* prompt = game.world.Find("Prompt Carry");
+    SceneObject* buttons = game.world.Find("GameplayHUD/GameplayPanel/ContextButtons");
+    ASSERT_TRUE(picture && prompt && buttons);
+    picture->GetComponent<UIRect>()->size = {240, 240};  // as its animation shows it
+    const struct {
+        int width, height;
+    } shapes[] = {{450, 800}, {1280, 720}, {320, 480}, {480, 320}, {1920, 1080}, {1080, 2400}};
+    for (const auto shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        game.world.screen.width = shape.width;
+        game.world.screen.height = shape.height;
+        const ScreenRect r = ScreenRectOf(*buttons);
+        EXPECT_GE(r.y, 0);
+        EXPECT_FALSE(Overlap(r, ScreenRectOf(*prompt))) << "under the prompt";
+        EXPECT_FALSE(Overlap(r, ScreenRectOf(*picture))) << "under the picture";
+    }
+}
+
 }  // namespace
 }  // namespace stepstone::test
