@@ -1,5 +1,6 @@
 #include "mechanics/traversal/Ladder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "audio/HapticFeedback.h"
@@ -65,6 +66,14 @@ void Ladder::UseLadder() {
     if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->ClimbLadderButton(&Owner(), false);
     player->UseLadder(true);
     player->SetPosition(StartPoint());
+    // Up the face first and over the edge last (the other way round going down): the climb keeps in
+    // front of the rock. The character faces the rails, seen from the ladder's foot, all the way.
+    const Vec3 from = StartPoint()->Position(), to = targets->Position();
+    const Vec3 foot = from.y <= to.y ? from : to;
+    corner_ = {foot.x, std::max(from.y, to.y), foot.z};
+    cornerPassed_ = false;
+    facing_ = Owner().Parent() ? Owner().Parent()->Position() - foot : Vec3::Zero();
+    facing_.y = 0;
     isUsingLadder = true;
     footsteps_ = StartRoutine(Footsteps());
 }
@@ -78,9 +87,16 @@ void Ladder::Update() {
     if (!player || !targets) return EndClimb();
     SceneObject& body = player->Owner();
     const Vec3 to = targets->Position();
-    body.SetPosition(MoveTowards(body.Position(), to, ClimbSpeed * GetWorld().time.deltaTime));
-    if (const SceneObject* ladder = Owner().Parent()) {
-        body.LookAt(ladder->Position());
+    float step = ClimbSpeed * GetWorld().time.deltaTime;
+    if (!cornerPassed_) {
+        const float left = Distance(body.Position(), corner_);
+        body.SetPosition(MoveTowards(body.Position(), corner_, step));
+        cornerPassed_ = left <= step;
+        step = std::max(step - left, 0.0f);
+    }
+    if (cornerPassed_) body.SetPosition(MoveTowards(body.Position(), to, step));
+    if (facing_.x * facing_.x + facing_.z * facing_.z > 1e-8f) {
+        body.LookAt(body.Position() + facing_);
         body.SetEulerAngles({0, body.EulerAngles().y, 0});
     }
     if (Distance(body.Position(), to) < ArriveDistance) EndClimb();

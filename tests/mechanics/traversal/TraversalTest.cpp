@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 
@@ -122,6 +124,34 @@ TEST_F(TraversalTest, NoOtherClimbIsOfferedOrStartedWhileTheCharacterIsOnALadder
     EXPECT_EQ(Footsteps(), steps) << "no climb runs on";
     ASSERT_TRUE(button.Press()) << "on top, the way down is offered";
     EXPECT_TRUE(down->isUsingLadder);
+}
+
+// The shipped ladder: the character faces the rails the whole way up, climbs straight up in front of the
+// rock face and only then steps onto the top; the way down leaves the top first and then descends.
+TEST_F(TraversalTest, TheCharacterClimbsFacingTheLadderInFrontOfTheRock) {
+    SceneObject* ladder = game.world.Instantiate("Pieces/Ladder");
+    ASSERT_NE(ladder, nullptr) << game.world.LastError();
+    game.Frames(1);
+    const Vec3 bottom = ladder->FindChild("Bottom")->Position(), top = ladder->FindChild("Top")->Position();
+    Button& button = HudButton(&GameplayUI::climbLadderButton);
+    for (const bool up : {true, false}) {
+        SCOPED_TRACE(up ? "up" : "down");
+        Walk(up ? bottom : top);
+        ASSERT_TRUE(button.Press());
+        auto* climb = ladder->FindChild(up ? "Rails/Climb" : "Rails/ClimbDown")->GetComponent<Ladder>();
+        int frames = 0, turned = 0, inRock = 0;
+        while (climb->isUsingLadder && frames++ < 600) {
+            game.Frames(1);
+            if (std::abs(std::remainder(character->EulerAngles().y, 360.0f)) > 1) ++turned;
+            const Vec3 at = character->Position();
+            if (at.y < top.y - 1e-3f && at.z > bottom.z + 1e-3f) ++inRock;
+        }
+        EXPECT_FALSE(climb->isUsingLadder);
+        EXPECT_EQ(turned, 0) << "frames facing away from the ladder";
+        EXPECT_EQ(inRock, 0) << "frames inside the rock face";
+        EXPECT_TRUE(VecNear(character->Position(), up ? top : bottom, 1e-4f));
+        game.Seconds(1.2f);  // the used ladder's volume wakes up again
+    }
 }
 
 // Seven units at 3.5 units a second; the character is hidden on the way.
