@@ -309,6 +309,16 @@ TEST_F(UILayerTest, LabelsShrinkToStayInsideTheirControls) {
     }
 }
 
+// A picture of no size (a preview waiting to grow) draws nothing at all, not a stray pixel.
+TEST_F(UILayerTest, AnImageOfNoSizeDrawsNothing) {
+    Image* picture = Control<Image>("Picture");
+    Place(picture->Owner(), {0, 0.24f}, {0, 0.24f}, {0, 0}, {24, 0}, {0, 0});
+    picture->outline = 6;
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(test::TopmostDrawing(layer, world.screen).width, 0);
+}
+
 // A drop-down on a panel, as on the settings screens: the tap opens its list over the panel, a tap on an
 // entry picks it, and the next tap on another control works the first time.
 TEST_F(UILayerTest, DropDownListOpensOverItsPanelAndTakesAChoice) {

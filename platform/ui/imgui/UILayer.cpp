@@ -335,7 +335,9 @@ void PushFramePadding(const ControlBox& box, float inset) {
                         ImVec2(inset, std::max(0.0f, (box.size.y - ImGui::GetFontSize()) / 2)));
 }
 
+// A picture of no size (one still growing from nothing) is not drawn as a pixel.
 void DrawImage(const ControlBox& box, const Image& image, std::uintptr_t texture) {
+    if (box.max.x - box.min.x < 1 || box.max.y - box.min.y < 1) return;
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     const ImVec2 end(box.min.x + box.size.x * fill, box.max.y);
     const float corner = std::min(image.cornerRadius * box.scale, std::min(box.size.x, box.size.y) / 2);
