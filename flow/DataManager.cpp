@@ -35,6 +35,11 @@ void DataManager::Awake() {
     Claim(Instance, InstanceRule::ClaimOrYieldSurvive);
 }
 
+bool DataManager::Landscape(const World& world) {
+    const Screen& screen = world.screen;
+    return screen.width > screen.height;
+}
+
 void DataManager::Start() {
     continuesLevels = 0;
     saveSystem = SaveSystem::Instance;

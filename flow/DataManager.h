@@ -36,7 +36,7 @@ class DataManager final : public Behaviour {
     bool soundSFXVolume = true;
     float cameraRotationSensivity = 0.4f;  // degrees per pixel
     float cameraZoomSpeed = 0.3f;          // field of view per pixel of pinch
-    int orientation = 0;                   // 0 portrait, anything else landscape
+    int orientation = 0;                   // 0 portrait, anything else landscape: the window's wish
     bool vibration = true;
 
     std::string subject;      // the last progress-report subject
@@ -68,6 +68,9 @@ class DataManager final : public Behaviour {
     void IncrementChapters();
 
     void Awake() override;
+    // Whether the screens are laid out wide: the window's own shape decides, since a window sized by
+    // hand keeps it whatever orientation was chosen.
+    static bool Landscape(const World& world);
     void Start() override;
     void Update() override;
 };

@@ -47,9 +47,9 @@ void GoogleFormProgress::Awake() {
             });
 }
 
-void GoogleFormProgress::SubmitForm(FormType formtype, const std::string& subject) {
+bool GoogleFormProgress::SubmitForm(FormType formtype, const std::string& subject) {
     Online& online = GetWorld().online;
-    if (!online.NetworkReachable()) return;
+    if (!online.NetworkReachable()) return false;
     const std::pair<const std::string*, const std::string*> kinds[] = {
         {&forms.emailForm, &forms.emailEntry},         {&forms.feedbackForm, &forms.feedbackEntry},
         {&forms.playingForm, &forms.playingEntry},     {&forms.progress1Form, &forms.progress1Entry},
@@ -57,10 +57,11 @@ void GoogleFormProgress::SubmitForm(FormType formtype, const std::string& subjec
         {&forms.progress4Form, &forms.progress4Entry}, {&forms.progressAll, &forms.progressAllEntry},
     };
     const auto kind = static_cast<std::size_t>(formtype);
-    if (kind >= std::size(kinds) || !online.http) return;
+    if (kind >= std::size(kinds) || !online.http) return false;
     const auto [endpoint, entry] = kinds[kind];
-    if (endpoint->empty() || entry->empty()) return;
+    if (endpoint->empty() || entry->empty()) return false;
     StartRoutine(SendForm(*endpoint, *entry, subject));
+    return true;
 }
 
 Routine GoogleFormProgress::SendForm(std::string endpoint, std::string entry, std::string dataContainer) {

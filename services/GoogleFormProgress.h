@@ -35,7 +35,8 @@ class GoogleFormProgress final : public Behaviour {
     FormEndpoints forms;
 
     // Sends nothing when the network is unreachable or `formtype` is not one of the eight kinds.
-    void SubmitForm(FormType formtype, const std::string& subject);
+    // Whether a report was sent off: not when offline or when the form has no address.
+    bool SubmitForm(FormType formtype, const std::string& subject);
 
     void Awake() override;
 

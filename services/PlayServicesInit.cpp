@@ -72,7 +72,9 @@ void PlayServicesInit::LoadScore(const std::string& leaderboard, Apply apply) {
                            ScoreTimeSpan::AllTime};
     // The client belongs to the world and runs its completions from the world's frame, so both outlive them.
     games->LoadScores(query, [&world, games, apply](const ScoreLoad& load) {
-        if (!load.valid || !load.playerScore || load.playerScore->userId != games->LocalPlayer().id) {
+        // No score of the player yet (a first launch) is no failure: there is just nothing to restore.
+        if (load.valid && !load.playerScore) return;
+        if (!load.valid || load.playerScore->userId != games->LocalPlayer().id) {
             world.Log("Failed to retrieve specific player's score.");
             return;
         }

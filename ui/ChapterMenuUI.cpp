@@ -100,8 +100,8 @@ void ChapterMenuUI::Start() {
 }
 
 void ChapterMenuUI::Update() {
-    if (isLevel) return;
     DetectSwipe();
+    if (isLevel) return;
     CheckInternetConnection();
 }
 
@@ -137,6 +137,7 @@ void ChapterMenuUI::CheckButtons() {
         chapterPreview = total;
         SetInteractable(nextChapterButton, false);
     }
+    if (ProgressBar* bar = GetWorld().FindObjectOfType<ProgressBar>()) bar->ShowChapter(chapterPreview);
     const auto info = static_cast<std::size_t>(chapterPreview - 1);
     if (chapterInfoText && info < chapterInfo.size()) chapterInfoText->text = chapterInfo[info];
 
@@ -182,7 +183,7 @@ void ChapterMenuUI::NextChapterClick() {
     ClickSound();
     chapterPreview += 1;
     CheckButtons();
-    StartRoutine(NextChapter());
+    StartMove();
     SetInteractable(previousChapterButton, true);
 }
 
@@ -191,31 +192,34 @@ void ChapterMenuUI::PreviousChapterClick() {
     ClickSound();
     chapterPreview -= 1;
     CheckButtons();
-    StartRoutine(PreviousChapter());
+    StartMove();
     SetInteractable(nextChapterButton, true);
 }
 
-Routine ChapterMenuUI::NextChapter() {
+// A new move takes over the running one, so a reversed move never leaves two pulling one display.
+void ChapterMenuUI::StartMove() {
+    StopRoutine(move_);
+    move_ = StartRoutine(MoveToPreview());
+}
+
+// Whatever is still up or half-way sinks, then the chapter on show rises from wherever it is.
+Routine ChapterMenuUI::MoveToPreview() {
     World& world = GetWorld();
-    co_await MenuMotion::Sink(world, Display(chapterPreview - 1), 5);
+    const Ref<SceneObject> shown = Display(chapterPreview);
+    for (const Ref<SceneObject>& display : chaptersObject)
+        if (display && display.Get() != shown.Get() && display->localPosition.y >= MenuMotion::SinkUntil)
+            co_await MenuMotion::Sink(world, display, 5);
     co_await MenuMotion::ColourShift(world, planeColor, cam, ColourOf(chapterPreview), 15);
-    co_await MenuMotion::Rise(world, Display(chapterPreview));
+    co_await MenuMotion::Rise(world, shown);
     SetInteractable(playAgainButton, true);
 }
 
-Routine ChapterMenuUI::PreviousChapter() {
-    World& world = GetWorld();
-    co_await MenuMotion::Sink(world, Display(chapterPreview + 1), 5);
-    co_await MenuMotion::ColourShift(world, planeColor, cam, ColourOf(chapterPreview), 15);
-    co_await MenuMotion::Rise(world, Display(chapterPreview));
-    SetInteractable(playAgainButton, true);
-}
-
-// A rightward swipe shows the previous chapter.
+// A rightward swipe shows the previous chapter. Presses are followed even while the carousel is away
+// or covered, so the tap that closes a screen is not taken for a swipe from the one that opened it.
 void ChapterMenuUI::DetectSwipe() {
-    if (isBusy) return;
     const int side =
         stepstone::DetectSwipe(GetWorld().input, swipeThreshold, fingerDownPosition, fingerUpPosition);
+    if (isLevel || isBusy) return;
     if (side > 0)
         PreviousChapterClick();
     else if (side < 0)
@@ -263,16 +267,16 @@ Routine ChapterMenuUI::OpenChapterRoutine() {
     SetInteractable(playAgainButton, true);
 }
 
+// "Success!" only for an address actually sent off; otherwise the player may try again.
 void ChapterMenuUI::SubmitEmailClick() {
-    if (submitEmailButton) {
-        submitEmailButton->label = "Success!";
-        submitEmailButton->interactable = false;
-    }
-    emailSubmited = true;
     const std::string address = emailInputField ? emailInputField->text : std::string();
-    if (GoogleFormProgress::Instance)
-        GoogleFormProgress::Instance->SubmitForm(FormType::Email,
-                                                 PlayerLabel(GetWorld()) + " Chapter 4 Menu " + address);
+    emailSubmited = GoogleFormProgress::Instance &&
+                    GoogleFormProgress::Instance->SubmitForm(
+                        FormType::Email, PlayerLabel(GetWorld()) + " Chapter 4 Menu " + address);
+    if (submitEmailButton) {
+        submitEmailButton->label = emailSubmited ? "Success!" : "Could not send";
+        submitEmailButton->interactable = !emailSubmited;
+    }
 }
 
 }  // namespace stepstone

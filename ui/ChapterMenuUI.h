@@ -79,10 +79,12 @@ class ChapterMenuUI final : public Behaviour {
     SceneObject* Display(int chapter) const;
     Color ColourOf(int chapter) const;
     Routine NewChapter();
-    Routine NextChapter();
-    Routine PreviousChapter();
+    void StartMove();
+    Routine MoveToPreview();
     Routine CloseChapterRoutine();
     Routine OpenChapterRoutine();
+
+    RoutineId move_;  // the running move between chapters, taken over by the next
 };
 
 }  // namespace stepstone

@@ -22,8 +22,18 @@ void FPSManager::Awake() {
         });
 }
 
+int FPSManager::StoredQuality(const World& world) {
+    const int stored = world.prefs.GetInt(QualityKey, DefaultQuality);
+    return stored >= 0 && stored <= 2 ? stored : DefaultQuality;
+}
+
+// The remembered choice is applied at the start of the game, through the panel's list when there is one.
 void FPSManager::Start() {
-    if (dropdown) dropdown->SetValue(2);
+    const int stored = StoredQuality(GetWorld());
+    if (dropdown && dropdown->value != stored)
+        dropdown->SetValue(stored);
+    else
+        ChangeQualityLevel(stored);
 }
 
 void FPSManager::Update() {
@@ -52,7 +62,10 @@ void FPSManager::Update() {
 void FPSManager::ChangeQualityLevel(int value) {
     World& world = GetWorld();
     constexpr int Levels[] = {1, 2, 4};
-    if (value >= 0 && value <= 2) world.renderSettings.qualityLevel = Levels[value];
+    if (value >= 0 && value <= 2) {
+        world.renderSettings.qualityLevel = Levels[value];
+        world.prefs.SetInt(QualityKey, value);
+    }
     if (value < 0 || value >= static_cast<int>(qualityLevels.size())) {
         world.LogError("FPSManager on '" + Owner().name + "': field 'qualityLevels' has no entry " +
                        std::to_string(value));

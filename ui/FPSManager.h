@@ -10,6 +10,7 @@
 namespace stepstone {
 
 class Dropdown;
+class World;
 
 class FPSManager final : public Behaviour {
     STEPSTONE_COMPONENT(FPSManager)
@@ -20,6 +21,11 @@ class FPSManager final : public Behaviour {
     static constexpr int LowRate = 35;           // frames per second below which the rate counts as low
     static constexpr float LowRateSeconds = 10;  // game seconds of low rate before the watchdog fires
     static constexpr float Smoothing = 0.1f;
+    static constexpr const char* QualityKey = "Quality";  // the preference keeping the last quality entry
+    static constexpr int DefaultQuality = 2;
+
+    // The quality entry to show and apply: the remembered one, or the default.
+    static int StoredQuality(const World& world);
 
     std::vector<RenderPipeline> qualityLevels;  // one per drop-down entry
     Ref<Dropdown> dropdown;

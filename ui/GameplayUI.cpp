@@ -206,7 +206,7 @@ Routine GameplayUI::ResumeRoutine(std::string _type) {
 }
 
 void GameplayUI::SettingsClick() {
-    const bool landscape = DataManager::Instance && DataManager::Instance->orientation != 0;
+    const bool landscape = DataManager::Landscape(GetWorld());
     const Ref<SceneObject>& panel = landscape ? settingsPanel_landscape : settingsPanel_portrait;
     if (panel) {
         panel->SetActive(true);

@@ -148,12 +148,14 @@ Color LevelMenuUI::ColourOf(int level) const {
 }
 
 void LevelMenuUI::Update() {
-    if (isInLevelUI && !isBusy) DetectSwipe();
+    DetectSwipe();
 }
 
+// Presses are followed even while the grid is away or covered, as the carousel's are.
 void LevelMenuUI::DetectSwipe() {
     const int side =
         stepstone::DetectSwipe(GetWorld().input, swipeThreshold, fingerDownPosition, fingerUpPosition);
+    if (!isInLevelUI || isBusy) return;
     if (side > 0)
         PreviousLevelClick();
     else if (side < 0)
@@ -172,7 +174,7 @@ void LevelMenuUI::NextLevelClick() {
     ClickSound();
     levelPreview += 1;
     CheckButtons();
-    StartRoutine(NextLevel());
+    StartMove(true);
     SetInteractable(previousLevelButton, true);
     SetInteractable(closeUIButton, false);
 }
@@ -185,7 +187,7 @@ void LevelMenuUI::PreviousLevelClick() {
     ClickSound();
     levelPreview -= 1;
     CheckButtons();
-    StartRoutine(PreviousLevel());
+    StartMove(false);
     SetInteractable(nextLevelButton, true);
     SetInteractable(closeUIButton, false);
 }
@@ -214,25 +216,30 @@ void LevelMenuUI::EnablePlay() {
     playButton->label = exists ? "Play" : "C. soon...";
 }
 
-Routine LevelMenuUI::NextLevel() {
-    return MoveTo(true);
-}
-Routine LevelMenuUI::PreviousLevel() {
-    return MoveTo(false);
+// A new move takes over the running one, so a reversed move never leaves two pulling one preview.
+void LevelMenuUI::StartMove(bool forward) {
+    StopRoutine(move_);
+    move_ = StartRoutine(MoveTo(forward));
 }
 
+// Whatever preview is still shown sinks and hides, then the level on show rises from wherever it is.
 Routine LevelMenuUI::MoveTo(bool forward) {
     World& world = GetWorld();
     const Ref<Button> arrow = forward ? nextLevelButton : previousLevelButton;
     SetInteractable(arrow, false);
-    const Ref<SceneObject> leaving = Preview(forward ? levelPreview - 1 : levelPreview + 1);
-    co_await MenuMotion::Sink(world, leaving, MenuMotion::RiseRate);
-    Show(leaving.Get(), false);
-    Show(Preview(levelPreview), true);
+    const Ref<SceneObject> shown = Preview(levelPreview);
+    for (int level = 0; level <= Levels; ++level) {
+        const Ref<SceneObject> leaving = Preview(level);
+        if (!leaving || leaving.Get() == shown.Get() || !leaving->ActiveSelf()) continue;
+        if (leaving->localPosition.y >= MenuMotion::SinkUntil)
+            co_await MenuMotion::Sink(world, leaving, MenuMotion::RiseRate);
+        Show(leaving.Get(), false);
+    }
+    Show(shown.Get(), true);
     SetInteractable(arrow, true);
     CheckButtons();
     co_await MenuMotion::ColourShift(world, planeColor, cam, ColourOf(levelPreview), 15);
-    co_await MenuMotion::Rise(world, Preview(levelPreview));
+    co_await MenuMotion::Rise(world, shown);
     EnablePlay();
     SetInteractable(closeUIButton, true);
 }
@@ -294,12 +301,21 @@ void ProgressBar::Reflect(ClassBuilder<ProgressBar>& c) {
 }
 
 void ProgressBar::Start() {
+    if (const DataManager* data = DataManager::Instance.Get()) ShowChapter(data->chapterCount);
+}
+
+// A chapter before the current one is whole, one after it not begun; past the last chapter's name the
+// bar tells the current chapter's share.
+void ProgressBar::ShowChapter(int chapter) {
     const DataManager* data = DataManager::Instance.Get();
     if (!data) return;
-    const int chapter = data->chapterCount;
-    const bool allDone = chapter > static_cast<int>(JourneyNames.size());
-    fillValue = allDone ? static_cast<float>(DataManager::LevelsPerChapter)
-                        : static_cast<float>(data->levelCount - 1);
+    const int names = static_cast<int>(JourneyNames.size());
+    if (chapter < 1 || chapter > names) chapter = data->chapterCount;
+    const bool allDone = chapter > names;
+    const int current = data->chapterCount;
+    fillValue = allDone || chapter < current ? static_cast<float>(DataManager::LevelsPerChapter)
+                : chapter > current          ? 0.0f
+                                             : static_cast<float>(data->levelCount - 1);
     if (progressBar) progressBar->fillAmount = fillValue / static_cast<float>(DataManager::LevelsPerChapter);
     if (progressText)
         progressText->text = std::to_string(static_cast<int>(std::nearbyint(fillValue * 10))) + "%";

@@ -75,11 +75,12 @@ class LevelMenuUI final : public Behaviour {
     SceneObject* Preview(int level) const;
     Color ColourOf(int level) const;
     SceneObject* BuildPreview(int chapter, int level, SceneObject& holder);
-    Routine NextLevel();
-    Routine PreviousLevel();
+    void StartMove(bool forward);
     Routine MoveTo(bool forward);
     Routine OpenLevelsRoutine();
     Routine CloseLevelRoutine();
+
+    RoutineId move_;  // the running move between levels, taken over by the next
 };
 
 // Fills the bar with the share of the current chapter already finished, and names the chapter.
@@ -95,6 +96,9 @@ class ProgressBar final : public Behaviour {
     Ref<class Text> progressText;
     Ref<class Text> journeyText;
     std::vector<std::string> JourneyNames{"The Beginning", "Night Mystery", "Color Quest", "Middle Age"};
+
+    // The bar and the name of the chapter the carousel shows.
+    void ShowChapter(int chapter);
 
     void Start() override;
 };

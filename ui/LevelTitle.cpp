@@ -1,5 +1,7 @@
 #include "ui/LevelTitle.h"
 
+#include <utility>
+
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
@@ -16,6 +18,8 @@ void LevelTitle::Reflect(ClassBuilder<LevelTitle>& c) {
     c.Field("pauseLevelText", &LevelTitle::pauseLevelText);
     c.Field("successBanner", &LevelTitle::successBanner);
     c.Field("successBurst", &LevelTitle::successBurst);
+    c.Field("lossBanner", &LevelTitle::lossBanner);
+    c.Field("lossText", &LevelTitle::lossText);
 }
 
 std::string LevelTitle::LevelLine(int chapter, int level) {
@@ -27,8 +31,21 @@ std::string LevelTitle::ChapterName(int chapter) const {
     return chapterNames[static_cast<std::size_t>(chapter - 1)];
 }
 
+std::string LevelTitle::LossLine(const std::string& cause) {
+    static const std::pair<const char*, const char*> lines[] = {
+        {"a laser beam", "Caught by the beam"},    {"a hammer", "Hit by the hammer"},
+        {"a swiper", "Swept off by the swiper"},   {"spikes", "Caught on the spikes"},
+        {"a bomb", "Caught in the blast"},         {"an arrow", "Hit by an arrow"},
+        {"a cannon ball", "Hit by a cannon ball"},
+    };
+    for (const auto& [known, line] : lines)
+        if (cause == known) return line;
+    return "Lost to " + cause;
+}
+
 void LevelTitle::Start() {
     if (successBanner) successBanner->SetActive(false);
+    if (lossBanner) lossBanner->SetActive(false);
     if (const DataManager* data = DataManager::Instance.Get()) finishedBefore_ = data->totalLevels;
 }
 
@@ -52,6 +69,15 @@ void LevelTitle::Update() {
     // Reaching the exit counts the level at once, before the fade to the next scene begins.
     const DataManager* data = DataManager::Instance.Get();
     if (!celebrated_ && data && data->totalLevels > finishedBefore_) Celebrate();
+    if (!mourned_ && game->gameState == GameState::GameOver && !game->lossCause.empty())
+        Mourn(game->lossCause);
+}
+
+void LevelTitle::Mourn(const std::string& cause) {
+    mourned_ = true;
+    if (titleCard) titleCard->SetActive(false);
+    if (lossText) lossText->text = LossLine(cause);
+    if (lossBanner) lossBanner->SetActive(true);
 }
 
 void LevelTitle::Celebrate() {

@@ -1,7 +1,8 @@
 #pragma once
 // Tells the player where they are and when they made it: the title card over the build-up ("Chapter 1 ·
 // Level 4" and the chapter's name), the same line in the pause panel, and a banner with a burst of
-// sparks when the exit is reached, shown through the fade to the next level.
+// sparks when the exit is reached, shown through the fade to the next level; a loss names its cause in
+// a banner until the level reloads.
 
 #include <string>
 #include <vector>
@@ -26,20 +27,26 @@ class LevelTitle final : public Behaviour {
     Ref<Text> pauseLevelText;
     Ref<SceneObject> successBanner;
     TemplateRef successBurst;
+    Ref<SceneObject> lossBanner;
+    Ref<Text> lossText;
 
     // "Chapter 1 · Level 4".
     static std::string LevelLine(int chapter, int level);
     std::string ChapterName(int chapter) const;
+    // What the loss banner says for the game manager's `lossCause`.
+    static std::string LossLine(const std::string& cause);
 
     void Start() override;
     void Update() override;
 
   private:
     void Celebrate();
+    void Mourn(const std::string& cause);
 
     float shown_ = 0;
     bool titled_ = false;
     bool celebrated_ = false;
+    bool mourned_ = false;
     int finishedBefore_ = 0;  // the finished-level count as the level began
 };
 

@@ -85,7 +85,7 @@ void MenuUI::Start() {
     dataManager = DataManager::Instance;
     if (GameManager* game = GameManager::Instance.Get())
         game->screensHidden.Subscribe(*this, [this] { UIVisibility(false); });
-    UpdateCamera(StoredOrientation());
+    UpdateCamera(ShownOrientation());
     if (dataManager && dataManager->levelCount > RatingPromptLevel && world.prefs.GetInt("RATE") == 0) {
         Show(enjoyGamePanel, true);
         UIVisibility(false);
@@ -97,9 +97,8 @@ void MenuUI::Start() {
     }
 }
 
-int MenuUI::StoredOrientation() const {
-    if (dataManager) return dataManager->orientation;
-    return DataManager::Instance ? DataManager::Instance->orientation : 0;
+int MenuUI::ShownOrientation() const {
+    return DataManager::Landscape(GetWorld()) ? 1 : 0;
 }
 
 void MenuUI::ClickSound() {
@@ -126,7 +125,7 @@ void MenuUI::UIVisibility(bool _isVisible) {
 
 void MenuUI::SettingsClick() {
     ClickSound();
-    const bool landscape = StoredOrientation() != 0;
+    const bool landscape = ShownOrientation() != 0;
     Show(landscape ? infoPanel_landscape : infoPanel_portrait, false);
     const Ref<SceneObject>& panel = landscape ? settingsPanel_landscape : settingsPanel_portrait;
     if (panel) {
@@ -138,7 +137,7 @@ void MenuUI::SettingsClick() {
 
 void MenuUI::InfoClick(bool isActive) {
     ClickSound();
-    Show(StoredOrientation() != 0 ? infoPanel_landscape : infoPanel_portrait, isActive);
+    Show(ShownOrientation() != 0 ? infoPanel_landscape : infoPanel_portrait, isActive);
     UIVisibility(!isActive);
 }
 
@@ -152,7 +151,7 @@ void MenuUI::PrivacyClick() {
         if (online.device->OpenUrl(page)) return;
         world.LogError(online.config.file + ": field 'privacyPage': the browser did not open " + Shown(page));
     }
-    Show(StoredOrientation() != 0 ? infoPanel_landscape : infoPanel_portrait, false);
+    Show(ShownOrientation() != 0 ? infoPanel_landscape : infoPanel_portrait, false);
     Show(privacyPanel, true);
 }
 

@@ -58,7 +58,7 @@ class MenuUI final : public Behaviour {
     void OpenLeaderboard();
     void OpenAchievement();
     void ClickSound();
-    int StoredOrientation() const;
+    int ShownOrientation() const;
 };
 
 }  // namespace stepstone

@@ -39,11 +39,11 @@ void OutroUI::Reflect(ClassBuilder<OutroUI>& c) {
 }
 
 bool OutroUI::Landscape() const {
-    return DataManager::Instance && DataManager::Instance->orientation != 0;
+    return DataManager::Landscape(GetWorld());
 }
 
+// Also when the scene was started on its own: the screen is the way back to the menu.
 void OutroUI::EnableUI() {
-    if (!DataManager::Instance) return;
     Show(Landscape() ? UIObject_Landscape : UIObject_portrait, true);
 }
 
@@ -70,13 +70,13 @@ void OutroUI::SubmitEmail() {
     const Ref<InputField>& field = Landscape() ? emailInputField1 : emailInputField2;
     subject = "Outro " + (field ? field->text : std::string());
     if (const std::string name = SignedInName(world); !name.empty()) subject += "\n " + name;
-    if (GoogleFormProgress::Instance) GoogleFormProgress::Instance->SubmitForm(FormType::Email, subject);
+    emailSubmited =
+        GoogleFormProgress::Instance && GoogleFormProgress::Instance->SubmitForm(FormType::Email, subject);
     for (const Ref<Button>& button : {sendEmailButton1, sendEmailButton2}) {
         if (!button) continue;
-        button->interactable = false;
-        button->label = "Done !";
+        button->interactable = !emailSubmited;
+        button->label = emailSubmited ? "Done !" : "Could not send";
     }
-    emailSubmited = true;
 }
 
 void OutroUI::FeedbackPanelClick() {

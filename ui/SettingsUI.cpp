@@ -59,7 +59,7 @@ void SettingsUI::Awake() {
 }
 
 void SettingsUI::AssignButtons() {
-    if (qualityDropDown) qualityDropDown->SetValue(2);
+    if (qualityDropDown) qualityDropDown->SetValue(FPSManager::StoredQuality(GetWorld()));
     Ref<SettingsUI> self(this);
     auto bind = [self](const Ref<Button>& button, auto handler) {
         if (!button) return;
@@ -94,7 +94,7 @@ void SettingsUI::Start() {
         soundSFXVolume = stored->soundSFXVolume;
         if (cameraRotationSlider) cameraRotationSlider->SetValue(stored->cameraRotationSensivity);
         if (cameraZoomSlider) cameraZoomSlider->SetValue(stored->cameraZoomSpeed);
-        orientation = stored->orientation;
+        orientation = DataManager::Landscape(GetWorld()) ? 1 : 0;  // the shape on screen
         vibration = stored->vibration;
     }
     UpdateText(0);  // also when the sliders already held the stored values

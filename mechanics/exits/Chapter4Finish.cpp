@@ -8,6 +8,7 @@
 #include "platform/render/Render.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
+#include "ui/GameplayUI.h"
 
 namespace stepstone {
 namespace {
@@ -50,6 +51,8 @@ void Chapter4Finish::OnTriggerEnter(SceneObject& other) {
         if (playerController->rb) playerController->rb->isKinematic = true;
     }
     if (GameManager::Instance) GameManager::Instance->ChangeState(GameState::Finished);
+    // The sequence is watched, not played: the HUD steps aside.
+    if (GameplayUI* hud = GameplayUI::Instance.Get()) hud->UIVisibility(false);
     Invoke("MovePlayer", FrozenSeconds);
 }
 

@@ -112,6 +112,7 @@ void LaserManager::RedrawLaser() {
     lastLaserPosition = Owner().Position();
     points_.clear();
     points_.push_back(lastLaserPosition);
+    bool onTarget = false;
     for (int rays = 0; rays < maxBounce;) {
         RaycastHit hit;
         const Ray ray{lastLaserPosition, laserDirection};
@@ -124,6 +125,7 @@ void LaserManager::RedrawLaser() {
             SceneObject& object = HitObject(hit);
             if (object.tag == "Bomb" || object.tag == "Player") {
                 HitTarget(object);
+                onTarget = true;
                 if (hitEffect) {
                     hitEffect->Owner().SetPosition(hit.point);
                     hitEffect->Play();
@@ -142,9 +144,10 @@ void LaserManager::RedrawLaser() {
         AddPoint(hit.point);
         lastLaserPosition = hit.point;
         laserDirection = laserDirection - hit.normal * (2 * Dot(laserDirection, hit.normal));
-        if (isPlayingAudio) Sound(false);
         ++rays;
     }
+    // The sound follows where the whole path ends, so a bounce on the way does not restart it.
+    if (isPlayingAudio && !onTarget) Sound(false);
     if (mLineRenderer) mLineRenderer->SetPositions(points_);
 }
 

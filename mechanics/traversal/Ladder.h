@@ -2,6 +2,7 @@
 // A ladder: the HUD's climb button carries the character from its start point to the top (or bottom) at
 // a steady pace, with a footstep every 0.6 s.
 
+#include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 
 namespace stepstone {
@@ -39,10 +40,16 @@ class Ladder final : public Behaviour {
 
   private:
     SceneObject* StartPoint() const;
+    bool AnyClimb() const;
     void EndClimb();
     Routine Footsteps();
 
     RoutineId footsteps_;
+    bool playerInside_ = false;
+    Vec3 corner_;  // where the climb turns from the face to the top edge
+    bool cornerPassed_ = false;
+    Vec3 facing_;  // from the ladder's foot to its rails, level  // the character stands in this ladder's
+                   // volume
 };
 
 }  // namespace stepstone

@@ -4,6 +4,7 @@
 
 #include "audio/SoundRequest.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/Colliders.h"
 
 namespace stepstone {
@@ -32,6 +33,8 @@ Routine StairsChapter4::SlideSteps() {
             co_await NextFrame{};
         }
     }
+    // The flight is in place: the character may walk up it now.
+    if (NavMeshSurface* surface = GetWorld().FindObjectOfType<NavMeshSurface>()) surface->BuildNavMesh();
     co_await NextFrame{};
 }
 

@@ -16,6 +16,8 @@ class DragableObject final : public Behaviour {
     static void Reflect(ClassBuilder<DragableObject>& c);
 
     static constexpr float ChangeStateDelay = 0.2f;  // the release is not a walking tap
+    static constexpr float HoldTime = 0.15f;         // a press held this long drags, as a block's does
+    static constexpr float MoveDistance = 8;         // pixels a finger moves before its press drags
 
     bool isDragging = false;
     Vec3 offset;
@@ -31,10 +33,14 @@ class DragableObject final : public Behaviour {
     void OnPointerUp() override;
 
   private:
-    Vec3 PointerWorldPosition() const;
+    Vec3 PointerWorldPosition(Vec2 screen) const;
+    void StartDrag();
 
     Ref<Camera> cam_;
     float depth_ = 0;  // the press's distance from the camera, kept for the whole drag
+    bool pressed_ = false;
+    float held_ = 0;
+    Vec2 pressedAt_;
 };
 
 }  // namespace stepstone

@@ -269,6 +269,56 @@ TEST_F(UILayerTest, ControlsFollowTheirObjectsThroughChangesAndKeepHierarchyOrde
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A label too long or too big for its control is drawn smaller, inside the control.
+TEST_F(UILayerTest, LabelsShrinkToStayInsideTheirControls) {
+    struct Case {
+        const char* label;
+        float fontSize;
+        Vec2 size;
+        bool button;
+    } cases[] = {
+        {"C. soon...", 80, {260, 110}, true},
+        {"Locked", 80, {180, 110}, true},
+        {"Play", 140, {200, 110}, true},
+        {"Line one\nLine two\nLine three", 60, {300, 90}, false},
+        {"Every journey made", 50, {200, 60}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SceneObject* control = world.CreateObject("Control");
+        Place(*control, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, c.size);
+        if (c.button) {
+            Button* button = control->AddComponent<Button>();
+            button->label = c.label, button->fontSize = c.fontSize;
+            button->color = Color::Clear();
+        } else {
+            Text* text = control->AddComponent<Text>();
+            text->text = c.label, text->fontSize = c.fontSize;
+        }
+        world.Step(1.0f / 60);
+        world.Step(1.0f / 60);
+        const ScreenRect box = ScreenRectOf(*control);
+        const ScreenRect drawn = test::TopmostDrawing(layer, world.screen);
+        ASSERT_GT(drawn.width, 0);
+        EXPECT_GE(drawn.x, box.x - 1);
+        EXPECT_LE(drawn.x + drawn.width, box.x + box.width + 1);
+        EXPECT_GE(drawn.y, box.y - 1);
+        EXPECT_LE(drawn.y + drawn.height, box.y + box.height + 1);
+        EXPECT_GT(drawn.height, 0.3f * box.height) << "shrunk only as far as needed";
+        world.Destroy(control);
+    }
+}
+
+// A picture of no size (a preview waiting to grow) draws nothing at all, not a stray pixel.
+TEST_F(UILayerTest, AnImageOfNoSizeDrawsNothing) {
+    Image* picture = Control<Image>("Picture");
+    Place(picture->Owner(), {0, 0.24f}, {0, 0.24f}, {0, 0}, {24, 0}, {0, 0});
+    picture->outline = 6;
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(test::TopmostDrawing(layer, world.screen).width, 0);
+}
+
 // A drop-down on a panel, as on the settings screens: the tap opens its list over the panel, a tap on an
 // entry picks it, and the next tap on another control works the first time.
 TEST_F(UILayerTest, DropDownListOpensOverItsPanelAndTakesAChoice) {

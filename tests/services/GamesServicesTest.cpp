@@ -114,14 +114,14 @@ TEST_F(GamesServicesTest, ScoreRestoreFollowsTheBoardRules) {
     }
 }
 
-TEST_F(GamesServicesTest, MissingPlayerScoreIsLoggedAndChangesNothing) {
+// A first launch has no score on the boards yet: nothing to restore, and nothing to complain about.
+TEST_F(GamesServicesTest, AnEmptyBoardIsNoErrorAndChangesNothing) {
     Frames(3);  // sign-in, then the start-up restore of both (empty) boards
-    infos.clear();
     data->totalLevels = 4;
     init->LoadLevelScore();
     Frames(1);
     EXPECT_EQ(data->totalLevels, 4);
-    EXPECT_EQ(std::count(infos.begin(), infos.end(), "Failed to retrieve specific player's score."), 1);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "Failed to retrieve specific player's score."), 0);
 }
 
 TEST_F(GamesServicesTest, BuiltInScreensOpenWhenSignedIn) {

@@ -5,6 +5,7 @@
 
 #include "platform/haptics/headless/RecordingHaptics.h"
 #include "platform/render/Render.h"
+#include "platform/ui/imgui/UILayer.h"
 #include "tests/MenuFixture.h"
 #include "ui/ChapterMenuUI.h"
 #include "ui/MenuMotion.h"
@@ -122,6 +123,93 @@ TEST_F(ChapterMenuTest, FacesWhileBrowsingFromChapterTwo) {
     EXPECT_TRUE(game->errors.empty()) << game->errors.front();
 }
 
+// A move reversed before it ends: the carousel settles on the chapter last asked for, and its buttons
+// answer again.
+TEST_F(ChapterMenuTest, AMoveReversedHalfWaySettlesOnTheChapterLastAskedFor) {
+    OpenAt(3, 3);
+    for (float gap : {0.1f, 0.6f, 1.2f}) {
+        SCOPED_TRACE(gap);
+        ASSERT_TRUE(Press(std::string(kChapterUI) + "PreviousChapter"));
+        game->Seconds(gap);
+        ASSERT_TRUE(Press(std::string(kChapterUI) + "NextChapter"));
+        Settle();
+        EXPECT_EQ(carousel->chapterPreview, 3);
+        EXPECT_GE(Display(3).localPosition.y, -1);
+        EXPECT_LT(Display(2).localPosition.y, -25);
+        EXPECT_TRUE(MenuMotion::SameColour(Background(), carousel->targetColor[3]));
+    }
+    ASSERT_TRUE(Press(std::string(kChapterUI) + "PreviousChapter"));
+    Settle();
+    EXPECT_GE(Display(2).localPosition.y, -1);
+    EXPECT_LT(Display(3).localPosition.y, -25);
+    ASSERT_TRUE(Press(std::string(kChapterUI) + "PlayAgainButton")) << "play again answers";
+    game->Seconds(3);
+    EXPECT_TRUE(Shown("MenuUI/LevelUI"));
+}
+
+// Taps where the buttons are drawn, in a tall window: the tap that closes the info screen or saves the
+// settings is no swipe from the tap that opened them, so the carousel stays on chapter 2.
+TEST_F(ChapterMenuTest, ClosingTheInfoScreenOrSavingTheSettingsLeavesTheCarouselWhereItWas) {
+    Launch();
+    world().screen.width = 450, world().screen.height = 800;
+    UILayer layer(world());
+    layer.Install();
+    world().prefs.SetInt("CurrentChapter", 3);
+    data->chapterCount = 3;
+    Open();
+    carousel = world().FindObjectOfType<ChapterMenuUI>();
+    ASSERT_NE(carousel, nullptr);
+    ASSERT_TRUE(Press(std::string(kChapterUI) + "PreviousChapter"));
+    Settle();
+    // After a moment, as a player's finger would: a screen just opened takes no tap in its first frame.
+    auto tap = [&](const std::string& path) {
+        game->Seconds(0.5f);
+        SceneObject* button = world().Find(path);
+        ASSERT_NE(button, nullptr) << path;
+        const ScreenRect r = ScreenRectOf(*button);
+        const Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+        world().input.BeginFrame();
+        world().input.PointerDown(0, at);
+        game->Frames(1);
+        world().input.BeginFrame();
+        world().input.PointerUp(0, at);
+        game->Frames(1);
+    };
+    tap("MenuUI/MenuPanel/InfoButton");
+    ASSERT_TRUE(Shown("MenuUI/InfoPortrait"));
+    tap("MenuUI/InfoPortrait/Box/CloseButton");
+    ASSERT_FALSE(Shown("MenuUI/InfoPortrait"));
+    Settle();
+    EXPECT_EQ(carousel->chapterPreview, 2) << "after the info screen";
+    tap("MenuUI/MenuPanel/SettingsButton");
+    ASSERT_TRUE(Shown("MenuUI/SettingsPortrait"));
+    tap("MenuUI/SettingsPortrait/Save");
+    ASSERT_FALSE(Shown("MenuUI/SettingsPortrait"));
+    Settle();
+    EXPECT_EQ(carousel->chapterPreview, 2) << "after the settings";
+    EXPECT_GE(Display(2).localPosition.y, -1);
+}
+
+// The header tells the progress of the chapter on show: a finished one is whole, a locked one empty.
+TEST_F(ChapterMenuTest, TheHeaderShowsTheProgressOfTheChapterOnShow) {
+    OpenAt(3, 3);
+    data->levelCount = 5;
+    const std::string header = "MenuUI/MenuPanel/Progress/";
+    struct Step {
+        const char* press;
+        const char *percent, *name;
+    } steps[] = {{"PreviousChapter", "100%", "Night Mystery"},
+                 {"NextChapter", "40%", "Color Quest"},
+                 {"NextChapter", "0%", "Middle Age"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        ASSERT_TRUE(Press(std::string(kChapterUI) + s.press));
+        Settle();
+        EXPECT_EQ(Control<Text>(header + "Percent").text, s.percent);
+        EXPECT_EQ(Control<Text>(header + "Journey").text, s.name);
+    }
+}
+
 TEST_F(ChapterMenuTest, SwipesNeedMoreThanTheThresholdAndTheSignOfXDecides) {
     struct Case {
         Vec2 travel;
@@ -186,6 +274,21 @@ TEST_F(ChapterMenuTest, ComingSoonSignUpSendsTheAddressOnceWhileOnline) {
     game->Frames(2);
     EXPECT_FALSE(Shown(panel + "NoInternet")) << "once sent, the check stops";
     EXPECT_EQ(send.label, "Success!");
+}
+
+// Without a form address to send it to, the sign-up says it could not be sent and may be tried again.
+TEST_F(ChapterMenuTest, ASignUpWithNowhereToGoSaysItWasNotSent) {
+    OpenAt(5, 5);
+    world().FindObjectOfType<GoogleFormProgress>()->forms.emailForm.clear();
+    const std::string panel = std::string(kChapterUI) + "EmailPanel/";
+    Control<InputField>(panel + "Address").SetText("ada@example.com");
+    game->Frames(1);
+    Button& send = Control<Button>(panel + "SendButton");
+    ASSERT_TRUE(send.Press());
+    EXPECT_EQ(send.label, "Could not send");
+    EXPECT_TRUE(http->sent.empty());
+    game->Frames(1);
+    EXPECT_TRUE(send.interactable) << "it may be tried again";
 }
 
 }  // namespace

@@ -94,6 +94,24 @@ TEST_F(FPSManagerTest, QualityEntriesSetTheLevelAndThePipeline) {
     EXPECT_FALSE(game->errors.empty()) << "and is reported as a data error";
 }
 
+// The quality choice is remembered: the next start applies it, and every quality list shows it.
+TEST_F(FPSManagerTest, TheQualityChoiceIsRememberedAcrossStarts) {
+    watchdog->ChangeQualityLevel(0);
+    Launch();
+    game->Frames(1);
+    EXPECT_EQ(game->world.renderSettings.qualityLevel, 1) << "low again after the start";
+    EXPECT_EQ(watchdog->dropdown->value, 0);
+    SceneObject* settings = game->world.Instantiate("UI/SettingsPortrait");
+    ASSERT_NE(settings, nullptr) << game->world.LastError();
+    EXPECT_EQ(settings->FindChild("Rows/Quality/Dropdown")->GetComponent<Dropdown>()->value, 0);
+
+    game->world.prefs.SetInt("Quality", 7);  // not an entry: the default stands
+    Launch();
+    game->Frames(1);
+    EXPECT_EQ(game->world.renderSettings.qualityLevel, 4);
+    EXPECT_EQ(watchdog->dropdown->value, 2);
+}
+
 TEST(DisplayBehavioursTest, ChapterColourAndCameraFacing) {
     GameWorld game(GameAssets(), FreshFolder("data"));
     World& world = game.world;

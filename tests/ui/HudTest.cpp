@@ -6,6 +6,13 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "mechanics/lasers/LaserManager.h"
+#include "mechanics/projectiles/CannonBullet.h"
+#include "mechanics/projectiles/CrossbowArrow.h"
+#include "mechanics/traps/Bomb.h"
+#include "mechanics/traps/Hammer.h"
+#include "mechanics/traps/Spikes.h"
+#include "mechanics/traps/Swiper.h"
 #include "platform/ui/UI.h"
 #include "tests/GameFixture.h"
 #include "ui/LevelTitle.h"
@@ -42,6 +49,39 @@ TEST(HudTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
     game.Frames(1);
     EXPECT_TRUE(title->successBanner->ActiveInHierarchy());
     EXPECT_NE(game.world.Find("FinishBurst"), nullptr);
+}
+
+// A loss names its cause in a banner, from the moment the character is hit until the level reloads.
+TEST(HudTest, ALossShowsItsCauseUntilTheLevelReloads) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->chapterCount = 4;
+    DataManager::Instance->levelCount = 2;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    game.Frames(2);
+    for (int frames = 0; GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60; ++frames)
+        game.Frames(1);
+    const LevelTitle* title = game.world.FindObjectOfType<LevelTitle>();
+    ASSERT_TRUE(title && title->lossBanner && title->lossText);
+    EXPECT_FALSE(title->lossBanner->ActiveInHierarchy());
+    GameManager::Instance->LoseLevel(Hammer::LossCause);
+    game.Frames(1);
+    EXPECT_TRUE(title->lossBanner->ActiveInHierarchy());
+    EXPECT_EQ(title->lossText->text, "Hit by the hammer");
+    game.Seconds(4.5f);
+    EXPECT_TRUE(title->lossBanner->ActiveInHierarchy()) << "still shown as the screen fades";
+}
+
+// Every hazard's cause has its own line; a cause without one still says what it was.
+TEST(HudTest, EveryLossCauseHasItsLine) {
+    const std::pair<const char*, const char*> lines[] = {
+        {LaserManager::LossCause, "Caught by the beam"},   {Hammer::LossCause, "Hit by the hammer"},
+        {Swiper::LossCause, "Swept off by the swiper"},    {Spikes::LossCause, "Caught on the spikes"},
+        {Bomb::LossCause, "Caught in the blast"},          {CrossbowArrow::LossCause, "Hit by an arrow"},
+        {CannonBullet::LossCause, "Hit by a cannon ball"}, {"a falling rock", "Lost to a falling rock"},
+    };
+    for (const auto& [cause, line] : lines) EXPECT_EQ(LevelTitle::LossLine(cause), line) << cause;
 }
 
 TEST(HudTest, ChapterNamesOutsideTheListAreEmpty) {
@@ -90,6 +130,35 @@ TEST(HudTest, TheBlockPictureKeepsInsideTheScreenAndOffThePrompts) {
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= static_cast<float>(shape.width) &&
                     r.y + r.height <= static_cast<float>(shape.height));
         EXPECT_FALSE(Overlap(r, ScreenRectOf(*prompt)));
+    }
+}
+
+// The context buttons sit below the prompts' band and clear of the dragged block's picture, in every
+// window shape.
+TEST(HudTest, TheContextButtonsKeepClearOfThePromptsAndThePicture) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->chapterCount = 3;
+    DataManager::Instance->levelCount = 1;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    SceneObject* picture = game.world.FindWithTag("TextureImage");
+    game.Frames(2);
+    SceneObject* prompt = game.world.Find("Prompt Carry");
+    SceneObject* buttons = game.world.Find("GameplayHUD/GameplayPanel/ContextButtons");
+    ASSERT_TRUE(picture && prompt && buttons);
+    picture->GetComponent<UIRect>()->size = {240, 240};  // as its animation shows it
+    const struct {
+        int width, height;
+    } shapes[] = {{450, 800}, {1280, 720}, {320, 480}, {480, 320}, {1920, 1080}, {1080, 2400}};
+    for (const auto shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        game.world.screen.width = shape.width;
+        game.world.screen.height = shape.height;
+        const ScreenRect r = ScreenRectOf(*buttons);
+        EXPECT_GE(r.y, 0);
+        EXPECT_FALSE(Overlap(r, ScreenRectOf(*prompt))) << "under the prompt";
+        EXPECT_FALSE(Overlap(r, ScreenRectOf(*picture))) << "under the picture";
     }
 }
 

@@ -93,6 +93,29 @@ TEST_F(LevelMenuTest, OpensOnLevelOneAndTheArrowsStopAtEitherEnd) {
     EXPECT_TRUE(game->errors.empty()) << game->errors.front();
 }
 
+// A move reversed before it ends settles on the level last asked for, and Back answers again.
+TEST_F(LevelMenuTest, AMoveReversedHalfWaySettlesOnTheLevelLastAskedFor) {
+    OpenGrid(2, 1);
+    for (float gap : {0.1f, 0.4f, 0.8f}) {
+        SCOPED_TRACE(gap);
+        ASSERT_TRUE(Arrow("NextLevel").Press());
+        game->Seconds(gap);
+        ASSERT_TRUE(Arrow("PreviousLevel").Press());
+        game->Seconds(3);
+        EXPECT_EQ(grid->levelPreview, 1);
+        EXPECT_GE(Preview(1, 1)->localPosition.y, -1);
+        EXPECT_TRUE(Preview(1, 1)->ActiveSelf());
+        EXPECT_FALSE(Preview(1, 2)->ActiveSelf());
+        EXPECT_TRUE(MenuMotion::SameColour(world().MainCamera()->backgroundColor,
+                                           grid->levelCount[1].targetColor[1]));
+        EXPECT_TRUE(Arrow("BackButton").interactable);
+        EXPECT_TRUE(Arrow("NextLevel").interactable);
+    }
+    ASSERT_TRUE(Arrow("BackButton").Press());
+    game->Seconds(3);
+    EXPECT_FALSE(Shown("MenuUI/LevelUI"));
+}
+
 TEST_F(LevelMenuTest, TheGridKeepsItsLevelAcrossChapters) {
     OpenGrid(3, 1);
     for (int level = 2; level <= 7; ++level) {

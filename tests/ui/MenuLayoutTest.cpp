@@ -41,7 +41,7 @@ class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterfac
         const Size s = GetParam();
         world().screen.width = s.width, world().screen.height = s.height;
         Open(scene);
-        data->orientation = s.width > s.height ? 1 : 0;
+        // The orientation stays as a first launch leaves it: the window's shape alone picks the layouts.
         data->chapterCount = chapter, data->levelCount = level;
         world().prefs.SetInt("CurrentChapter", chapter);  // no reveal covers the menu
         world().prefs.SetInt("RATE", 1);
@@ -105,7 +105,8 @@ TEST_P(MenuLayoutTest, TheCarouselAndTheGrid) {
 
 TEST_P(MenuLayoutTest, TheInfoPrivacyAndSettingsScreens) {
     Start("MenuScene");
-    const std::string box = data->orientation ? "MenuUI/InfoLandscape/Box/" : "MenuUI/InfoPortrait/Box/";
+    const std::string box =
+        GetParam().width > GetParam().height ? "MenuUI/InfoLandscape/Box/" : "MenuUI/InfoPortrait/Box/";
     Do("MenuUI/MenuPanel/InfoButton");
     for (int page = 0; page < 3; ++page) {
         Check("info page " + std::to_string(page));
@@ -146,9 +147,20 @@ TEST_P(MenuLayoutTest, TheOutroScreen) {
     world().FindObjectOfType<OutroUI>()->EnableUI();
     game->Frames(1);
     Check("the outro screen");
-    const std::string layout = data->orientation ? "OutroUI/Landscape/Box/" : "OutroUI/Portrait/Box/";
+    const std::string layout =
+        GetParam().width > GetParam().height ? "OutroUI/Landscape/Box/" : "OutroUI/Portrait/Box/";
     Do(layout + "FeedbackButton");
     Check("its feedback form");
+}
+
+TEST_P(MenuLayoutTest, ThePauseAndPlaySettingsScreens) {
+    Start("PlayScene", 1, 4);
+    game->Seconds(10);  // the build-up
+    Do("GameplayHUD/GameplayPanel/PauseButton");
+    Check("pause");
+    Do("GameplayHUD/PausePanel/Box/ResumeButton");
+    Do("GameplayHUD/GameplayPanel/SettingsButton");
+    Check("settings over play");
 }
 
 TEST_P(MenuLayoutTest, TheTestBuildNotice) {

@@ -185,12 +185,13 @@ TEST_F(MenuUITest, FeedbackFollowsTheStoredVibrationSetting) {
 
 TEST_F(MenuUITest, ResetPicksTheDefaultsWithoutSaving) {
     Launch();
+    world().screen.width = 1280, world().screen.height = 720;
     data->orientation = 1;
     data->musicVolume = false;
     data->cameraZoomSpeed = 1;
     OpenMenu();
     ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
-    ASSERT_TRUE(Shown("MenuUI/SettingsLandscape")) << "the stored orientation picks the layout";
+    ASSERT_TRUE(Shown("MenuUI/SettingsLandscape")) << "the window's shape picks the layout";
     game->Frames(1);
     const std::string screen = "MenuUI/SettingsLandscape/";
     EXPECT_EQ(Control<Text>(screen + "Right/Zoom/Value").text, "1.0") << "always one decimal";
@@ -218,6 +219,20 @@ TEST_F(MenuUITest, ResetPicksTheDefaultsWithoutSaving) {
 
 // The Privacy policy button of either layout's info screen opens the services file's privacy page; with
 // none configured it shows the menu's privacy panel, whose Back returns to that info screen.
+// The orientation buttons mark the window's own shape, whatever was stored before.
+TEST_F(MenuUITest, TheOrientationButtonsMarkTheShapeOnScreen) {
+    Launch();
+    world().screen.width = 1280, world().screen.height = 720;
+    data->orientation = 0;
+    OpenMenu();
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
+    game->Frames(1);
+    const SettingsUI& settings = Control<SettingsUI>("MenuUI/SettingsLandscape");
+    EXPECT_EQ(settings.orientation, 1);
+    EXPECT_FLOAT_EQ(settings.landscapeImage->color.b, SettingsUI::ChosenMark.b) << "Landscape is marked";
+    EXPECT_FLOAT_EQ(settings.portraitImage->color.b, SettingsUI::OtherMark.b);
+}
+
 TEST_F(MenuUITest, PrivacyButtonOfEitherLayoutOpensTheConfiguredPage) {
     constexpr const char* kPage = "https://stepstone.example.com/privacy";
     struct Layout {
@@ -231,7 +246,7 @@ TEST_F(MenuUITest, PrivacyButtonOfEitherLayoutOpensTheConfiguredPage) {
             auto* device = new HeadlessDevice;
             world().online.device.reset(device);
             world().online.config.privacyPage = page;
-            data->orientation = l.orientation;
+            if (l.orientation) world().screen.width = 1280, world().screen.height = 720;
             OpenMenu();
             ASSERT_TRUE(Press("MenuUI/MenuPanel/InfoButton"));
             ASSERT_TRUE(Shown(l.info));

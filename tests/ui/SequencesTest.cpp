@@ -216,5 +216,16 @@ TEST_F(SequencesTest, TheFirstOutroEndsInTheMenu) {
     EXPECT_TRUE(game->errors.empty()) << game->errors.front();
 }
 
+// The second outro started on its own, with no progress model loaded, still ends on its screen, whose
+// Menu button leads back to the menu.
+TEST(StandaloneOutroTest, TheSecondOutroStartedOnItsOwnHasAWayToTheMenu) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("OutroScene2")) << game.world.LastError();
+    game.Seconds(10);
+    ASSERT_TRUE(PressButton(game.world, "OutroUI/Portrait/Box/MenuButton")) << "the outro's screen is shown";
+    game.Frames(2);
+    EXPECT_EQ(game.world.ActiveSceneName(), "MenuScene");
+}
+
 }  // namespace
 }  // namespace stepstone::test

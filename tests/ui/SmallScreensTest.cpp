@@ -183,7 +183,7 @@ TEST_F(SmallScreensTest, OutroSignUpInEitherLayout) {
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.shown);
         Launch();
-        data->orientation = l.orientation;
+        if (l.orientation) world().screen.width = 480, world().screen.height = 320;
         Open("OutroScene2");
         OutroUI& outro = *world().FindObjectOfType<OutroUI>();
         outro.EnableUI();

@@ -277,6 +277,8 @@ namespace {
 using Changes = std::vector<std::function<void()>>;
 
 // Where one object's controls draw this frame, in ImGui's top-down screen pixels.
+constexpr float LabelInset = 12;  // reference units between a button's label and its sides
+
 struct ControlBox {
     ImVec2 min, max, size;
     float scale = 1;  // the UI's pixels per reference unit
@@ -298,13 +300,23 @@ void ScaleFontTo(const ControlBox& box, float fontSize) {
     ImGui::SetWindowFontScale(std::max(1.0f, fontSize * box.scale) / kFontPixels);
 }
 
-// Lines of text centred vertically between `from` and `to`, each aligned across it.
+// Lines of text centred vertically between `from` and `to`, each aligned across it, `inset` pixels in
+// from the sides. Text too big for its place shrinks until it fits: a label never leaves its control.
 void DrawTextBlock(const ControlBox& box, const std::string& text, float fontSize, ImVec2 from, ImVec2 to,
-                   ImU32 colour, TextAlignment alignment) {
-    const float pixels = std::max(1.0f, fontSize * box.scale);
+                   ImU32 colour, TextAlignment alignment, float inset = 0) {
+    from.x += inset, to.x -= inset;
+    float pixels = std::max(1.0f, fontSize * box.scale);
     std::vector<std::string> lines;
     std::stringstream split(text);
-    for (std::string line; std::getline(split, line);) lines.push_back(line);
+    float widest = 0;
+    for (std::string line; std::getline(split, line);) {
+        widest = std::max(widest, box.font->CalcTextSizeA(pixels, FLT_MAX, 0, line.c_str()).x);
+        lines.push_back(line);
+    }
+    const float fit =
+        std::min({1.0f, (to.x - from.x) / std::max(widest, 1.0f),
+                  (to.y - from.y) / (pixels * static_cast<float>(std::max<std::size_t>(lines.size(), 1)))});
+    pixels = std::max(1.0f, pixels * std::max(fit, 0.0f));
     const float blockHeight = pixels * static_cast<float>(lines.size());
     float y = (from.y + to.y - blockHeight) / 2;
     for (const std::string& line : lines) {
@@ -323,7 +335,9 @@ void PushFramePadding(const ControlBox& box, float inset) {
                         ImVec2(inset, std::max(0.0f, (box.size.y - ImGui::GetFontSize()) / 2)));
 }
 
+// A picture of no size (one still growing from nothing) is not drawn as a pixel.
 void DrawImage(const ControlBox& box, const Image& image, std::uintptr_t texture) {
+    if (box.max.x - box.min.x < 1 || box.max.y - box.min.y < 1) return;
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     const ImVec2 end(box.min.x + box.size.x * fill, box.max.y);
     const float corner = std::min(image.cornerRadius * box.scale, std::min(box.size.x, box.size.y) / 2);
@@ -356,7 +370,7 @@ void DrawButtonFace(const ControlBox& box, const Button& button, bool overImage,
     }
     if (!button.label.empty())
         DrawTextBlock(box, button.label, button.fontSize, labelFrom, box.max,
-                      ToImColor(button.labelColor, dim), TextAlignment::Center);
+                      ToImColor(button.labelColor, dim), TextAlignment::Center, LabelInset * box.scale);
 }
 
 void DrawButton(const ControlBox& box, Button& button, bool overImage, Changes& changes) {

@@ -486,6 +486,7 @@ TEST_F(PiecesTest, TheCrystalEitherAnimatesOrFinishesTheLevelOnce) {
 }
 
 TEST_F(WalkInTest, TheClosingSequenceFliesTheCameraAndLetsTheCharacterGoAfterEightSeconds) {
+    SceneObject* hud = world().Instantiate("UI/GameplayHUD");
     SceneObject* eye = world().CreateObject("Main Camera");
     eye->tag = "MainCamera";
     eye->SetLocalPosition({0, 8, -8});
@@ -511,6 +512,7 @@ TEST_F(WalkInTest, TheClosingSequenceFliesTheCameraAndLetsTheCharacterGoAfterEig
     int frames = 0;
     while (!closing.moveCamera && frames++ < 180) game.Frames(1);
     ASSERT_TRUE(closing.moveCamera) << "the character walked into the trigger";
+    EXPECT_FALSE(hud->FindChild("GameplayPanel")->ActiveSelf()) << "the HUD steps aside for the sequence";
     const Vec3 stoppedAt = player->Position();
     EXPECT_LT(stoppedAt.x, 2.5f);
     EXPECT_FALSE(trigger->GetComponent<Collider>()->IsEnabled());

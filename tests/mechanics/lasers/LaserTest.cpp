@@ -13,6 +13,7 @@
 #include "mechanics/lasers/LaserManagerMenu.h"
 #include "mechanics/lasers/LaserReflectTrigger.h"
 #include "mechanics/lasers/LaserTarget.h"
+#include "platform/audio/headless/RecordingAudio.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
@@ -195,6 +196,26 @@ TEST_F(LaserTest, MirrorsBounceTheBeamUpToItsLimit) {
         g.world.Destroy(second);
         g.Frames(1);
     }
+}
+
+// The looping beam sound starts once when a beam bounced off a mirror reaches the character, runs on
+// while it stays there, and stops when the beam leaves it.
+TEST_F(LaserTest, TheBeamSoundThroughAMirrorStartsOnceAndStopsWhenTheBeamLeaves) {
+    auto recording = std::make_unique<RecordingAudio>();
+    RecordingAudio& audio = *recording;
+    game.world.audio = std::move(recording);
+    LaserManager* laser = Emitter({0, 1, 0});
+    Mirror({0, 1, 3}, -45);
+    MoveCharacter({-3, 0.5f, 3});
+    Seconds(1);
+    ASSERT_TRUE(laser->isPlayer);
+    EXPECT_EQ(audio.Count("laser.ogg", RecordingAudio::What::Played), 1);
+    EXPECT_EQ(audio.Count("laser.ogg", RecordingAudio::What::Stopped), 0);
+    EXPECT_TRUE(laser->isPlayingAudio);
+    MoveCharacter(kAway);
+    game.Frames(1);
+    EXPECT_FALSE(laser->isPlayingAudio);
+    EXPECT_EQ(audio.Count("laser.ogg", RecordingAudio::What::Stopped), 1);
 }
 
 TEST_F(LaserTest, FacingMirrorsStopAtTheBounceLimit) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/headless/RecordingAudio.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
 #include "platform/online/Online.h"
 #include "platform/online/sqlite/LocalGamesService.h"
 #include "platform/physics/Colliders.h"
@@ -86,6 +89,69 @@ TEST_F(TraversalTest, TheClimbButtonCarriesTheCharacterUpTheLadderStepByStep) {
     game.Seconds(1);
     EXPECT_EQ(player->thisAnim->CurrentStateName(), "Idle");
     EXPECT_EQ(Footsteps(), 7) << "the footsteps end with the climb";
+}
+
+// Half-way up, the character passes the trigger of the ladder's way down: no climb is offered or
+// started there; the first climb ends on top as usual, and only then is the way down offered.
+TEST_F(TraversalTest, NoOtherClimbIsOfferedOrStartedWhileTheCharacterIsOnALadder) {
+    SceneObject* ladder = Point("Ladder", {0, 0.5f, 1});
+    auto* up = TriggerBox("Climb", {0, 0.5f, 0}, ladder)->AddComponent<Ladder>();
+    SceneObject* bottom = Point("Bottom", {0, 0.5f, 0});
+    SceneObject* top = Point("Top", {0, 3.5f, 0});
+    up->downStartPosition = bottom;
+    up->targets = top;
+    auto* down = TriggerBox("ClimbDown", {0, 2.5f, 0}, ladder)->AddComponent<Ladder>();
+    down->isUp = true;
+    down->upStartPosition = top;
+    down->targets = bottom;
+    game.Frames(1);
+    Button& button = HudButton(&GameplayUI::climbLadderButton);
+    Walk({0, 0.5f, 0.2f});
+    ASSERT_TRUE(button.Press());
+    int frames = 0, offered = 0;
+    while (up->isUsingLadder && frames < 600) {
+        game.Frames(1);
+        ++frames;
+        if (up->isUsingLadder && button.Owner().ActiveSelf()) ++offered;
+        if (frames == 110) down->UseLadder();
+    }
+    EXPECT_EQ(offered, 0) << "frames the climb button showed during the climb";
+    EXPECT_FALSE(down->isUsingLadder) << "the second climb was refused";
+    EXPECT_TRUE(VecNear(character->Position(), {0, 3.5f, 0}, 1e-5f));
+    EXPECT_FALSE(player->thisAnim->GetBool("Ladder"));
+    const int steps = Footsteps();
+    game.Seconds(2);
+    EXPECT_EQ(Footsteps(), steps) << "no climb runs on";
+    ASSERT_TRUE(button.Press()) << "on top, the way down is offered";
+    EXPECT_TRUE(down->isUsingLadder);
+}
+
+// The shipped ladder: the character faces the rails the whole way up, climbs straight up in front of the
+// rock face and only then steps onto the top; the way down leaves the top first and then descends.
+TEST_F(TraversalTest, TheCharacterClimbsFacingTheLadderInFrontOfTheRock) {
+    SceneObject* ladder = game.world.Instantiate("Pieces/Ladder");
+    ASSERT_NE(ladder, nullptr) << game.world.LastError();
+    game.Frames(1);
+    const Vec3 bottom = ladder->FindChild("Bottom")->Position(), top = ladder->FindChild("Top")->Position();
+    Button& button = HudButton(&GameplayUI::climbLadderButton);
+    for (const bool up : {true, false}) {
+        SCOPED_TRACE(up ? "up" : "down");
+        Walk(up ? bottom : top);
+        ASSERT_TRUE(button.Press());
+        auto* climb = ladder->FindChild(up ? "Rails/Climb" : "Rails/ClimbDown")->GetComponent<Ladder>();
+        int frames = 0, turned = 0, inRock = 0;
+        while (climb->isUsingLadder && frames++ < 600) {
+            game.Frames(1);
+            if (std::abs(std::remainder(character->EulerAngles().y, 360.0f)) > 1) ++turned;
+            const Vec3 at = character->Position();
+            if (at.y < top.y - 1e-3f && at.z > bottom.z + 1e-3f) ++inRock;
+        }
+        EXPECT_FALSE(climb->isUsingLadder);
+        EXPECT_EQ(turned, 0) << "frames facing away from the ladder";
+        EXPECT_EQ(inRock, 0) << "frames inside the rock face";
+        EXPECT_TRUE(VecNear(character->Position(), up ? top : bottom, 1e-4f));
+        game.Seconds(1.2f);  // the used ladder's volume wakes up again
+    }
 }
 
 // Seven units at 3.5 units a second; the character is hidden on the way.
@@ -263,8 +329,10 @@ TEST_F(TraversalTest, StairsUnfoldTowardsTheirTrigger) {
     }
 }
 
-// A step already in place is shown, sounds once and is passed in the same frame; the next slides in.
+// A step already in place is shown, sounds once and is passed in the same frame; the next slides in,
+// and once the last is in place the walkable area takes the steps in.
 TEST_F(TraversalTest, ChapterFourStepsSlideInOneByOne) {
+    Point("Level", {0, 0, 0})->AddComponent<NavMeshSurface>();
     SceneObject* stairs = TriggerBox("Stairs", {0, 0.5f, 0});
     auto* flight = stairs->AddComponent<StairsChapter4>();
     SceneObject* placed = Point("Step 1", {1, 0.5f, 0}, stairs);
@@ -274,7 +342,9 @@ TEST_F(TraversalTest, ChapterFourStepsSlideInOneByOne) {
         flight->steps.push_back(step);
     }
     game.Frames(1);
+    const uint64_t mesh = game.world.navigation.Version();
     Walk({0, 0.5f, 0}, 2);
+    EXPECT_EQ(game.world.navigation.Version(), mesh) << "not while a step still slides";
     EXPECT_TRUE(placed->ActiveSelf());
     EXPECT_TRUE(sliding->ActiveSelf()) << "the placed step was passed in the same frame";
     EXPECT_EQ(Played({"stair1", "stair2", "stair3", "stair4", "stair5"}), 2);
@@ -282,6 +352,7 @@ TEST_F(TraversalTest, ChapterFourStepsSlideInOneByOne) {
     game.Seconds(0.5f);
     EXPECT_NEAR(sliding->localPosition.z, 0, StairsChapter4::InPlaceDistance);
     EXPECT_TRUE(VecNear(placed->localPosition, {1, 0, 0}, 0)) << "the placed step did not move";
+    EXPECT_GT(game.world.navigation.Version(), mesh) << "the walkable area is built again";
     Walk(kAway);
     Walk({0, 0.5f, 0});
     EXPECT_EQ(Played({"stair1", "stair2", "stair3", "stair4", "stair5"}), 2) << "once per level load";

@@ -236,7 +236,7 @@ TEST_F(CarriedPiecesTest, TheFloatingTileFollowsTheFingerVerticallyWithinItsHeig
     SceneObject& tile = Find("ColorLevel/Level/Lift Tile");
     const Vec3 start = tile.Position();
     Down(start);
-    Hold(start, 2);
+    Hold(start, static_cast<int>(DragableObject::HoldTime / kFrame) + 2);
     EXPECT_EQ(State(), GameState::ObjectMove);
     Hold(Aim(Aim(start, 1, -1.5f), 0, 1));  // down and to the side
     EXPECT_NEAR(tile.Position().y, 1.5f, 1e-3f);
@@ -251,6 +251,31 @@ TEST_F(CarriedPiecesTest, TheFloatingTileFollowsTheFingerVerticallyWithinItsHeig
     EXPECT_GT(MeshVersion(), mesh);
     Seconds(0.5f);
     EXPECT_EQ(State(), GameState::Playing);
+}
+
+// A quick tap on the tile is a tap like any other: the character is sent there (or told it cannot go),
+// and the tile stays where it was; only a hold or a moving finger drags it.
+TEST_F(CarriedPiecesTest, ATapOnTheFloatingTileWalksAndOnlyAHoldOrAMoveDragsIt) {
+    ASSERT_TRUE(Load("ColorLevel.json"));
+    SceneObject& tile = Find("ColorLevel/Level/Lift Tile");
+    auto* walker = player->GetComponent<PlayerController>();
+    const Vec3 top = tile.Position() + Vec3{0, 0.5f, 0};
+    Down(top);
+    EXPECT_EQ(State(), GameState::Playing) << "a press alone is no drag yet";
+    Up(top);
+    EXPECT_TRUE(walker->tempParticle || walker->errorTempParticle) << "the tap was answered with a marker";
+    EXPECT_EQ(State(), GameState::Playing);
+    EXPECT_FLOAT_EQ(tile.Position().y, 3);
+
+    Down(top);
+    Hold(top, static_cast<int>(DragableObject::HoldTime / kFrame) + 2);
+    EXPECT_EQ(State(), GameState::ObjectMove) << "a held press drags";
+    Up(top);
+    Seconds(0.5f);
+    Down(top);
+    Hold(Aim(top, 1, -1.5f));
+    EXPECT_EQ(State(), GameState::ObjectMove) << "a moving finger drags at once";
+    Up(Aim(top, 1, -1.5f));
 }
 
 // Missing or wrong level data is logged by object and field; the level plays on.
