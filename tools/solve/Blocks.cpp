@@ -16,12 +16,14 @@ Family FamilyOf(const Block& block) {
 
 namespace {
 
-// The block's way from one stop to another keeps clear of the character's body.
+// The block's way from one stop to another keeps clear of the character: a block that meets the
+// character's feet or body stops there.
 bool ClearOfCharacter(const Block& block, int from, int to, const Cell& character) {
     const int step = to > from ? 1 : -1;
     for (int offset = from;; offset += step) {
         const Cell at = block.At(offset);
-        if (at.x == character.x && at.z == character.z && at.y == character.y + 1) return false;
+        if (at.x == character.x && at.z == character.z && at.y >= character.y && at.y <= character.y + 2)
+            return false;
         if (offset == to) return true;
     }
 }

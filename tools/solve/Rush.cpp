@@ -79,8 +79,7 @@ RushResult Rush(const Level& level) {
         if (!best) {
             int bestDistance = Manhattan(level, state.column, wanted);
             for (const Next& next : options)
-                if (next.move.kind == Move::Tap && next.state.buttons == state.buttons &&
-                    Manhattan(level, next.move.column, wanted) < bestDistance)
+                if (next.move.kind == Move::Tap && Manhattan(level, next.move.column, wanted) < bestDistance)
                     bestDistance = Manhattan(level, next.move.column, wanted), best = &next;
         }
         if (!best) break;

@@ -12,7 +12,7 @@ namespace stepstone::solve {
 namespace {
 
 // The door flies away once the last key is taken; a risen block takes about two seconds.
-constexpr int kDoorFrames = 120;
+constexpr int kDoorFrames = 240;
 constexpr int kRiserFrames = 180;
 
 std::string Point(double x, double y, double z) {
