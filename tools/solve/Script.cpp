@@ -60,7 +60,11 @@ int ActionsIn(const std::string& file) {
         std::istringstream words(line.substr(0, line.find('#')));
         std::string word;
         words >> word;
-        if (word == "tap" || word == "drag" || word == "press" || word == "slide") ++actions;
+        // Turning the camera (a drag on the screen) is free.
+        std::string second;
+        words >> second;
+        if (word == "tap" || (word == "drag" && second != "screen") || word == "press" || word == "slide")
+            ++actions;
     }
     return actions;
 }
