@@ -1,10 +1,12 @@
 #!/bin/sh
 # Proves facts about the shipped levels (see tools/solve/Main.cpp): `tools/solve.sh [--json] [--write]
-# [LEVEL.json ...]`, every shipped level when none is named. Builds the solver first when needed.
+# [LEVEL.json ...]`, every shipped level when none is named. Builds the solver first when needed, unless
+# STEPSTONE_SOLVER names a built one (as the tests do).
 set -eu
 cd "$(dirname "$0")/.."
-solver=build/release/tools/solve/stepstone_solve
-if [ ! -x "$solver" ] || [ -n "$(find tools/solve -newer "$solver" -name '*.*' | head -1)" ]; then
+solver=${STEPSTONE_SOLVER:-build/release/tools/solve/stepstone_solve}
+if [ -z "${STEPSTONE_SOLVER:-}" ] &&
+    { [ ! -x "$solver" ] || [ -n "$(find tools/solve -newer "$solver" -name '*.*' | head -1)" ]; }; then
     [ -f build/release/build.ninja ] || cmake --preset release >/dev/null
     cmake --build --preset release --target stepstone_solve >/dev/null
 fi
