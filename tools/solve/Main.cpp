@@ -170,7 +170,10 @@ int main(int argc, char** argv) {
     } else if (!chapterOne.empty()) {
         notes << "chapter 1 is judged only when all its 10 levels are given\n";
     }
-    for (int chapter : others) notes << "chapter " << chapter << ": reported, not judged against the curve\n";
+    for (int chapter : others)
+        notes << "chapter " << chapter
+              << ": reported, not judged against the curve (its pieces beyond chapter 1's are not modelled "
+                 "yet)\n";
     notes << "searched " << reports.size() << " level(s) in " << seconds << " s\n";
     return broken ? 1 : 0;
 }
