@@ -106,11 +106,16 @@ SceneObject* SceneBuilder::BuildNode(const Json& node, SceneObject* parent, cons
     if (isInstance) return BuildInstance(node, parent, parentPath);
 
     std::string unknown;
-    if (!AllowedKeys(
-            node,
-            {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
-            unknown))
+    if (!AllowedKeys(node,
+                     {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                      "children", "idea"},
+                     unknown))
         return ctx_.Fail("unknown key '" + unknown + "'"), nullptr;
+    // A level names the idea it teaches, for the level solver; the game itself has no use for it.
+    if (auto it = node.find("idea"); it != node.end() && !it->is_string()) {
+        ctx_.field = "idea";
+        return ctx_.Fail("expected text"), nullptr;
+    }
 
     world_.objects_.push_back(std::make_unique<SceneObject>(world_, name));
     SceneObject* object = world_.objects_.back().get();

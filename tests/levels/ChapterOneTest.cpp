@@ -41,6 +41,16 @@ TEST_P(ChapterOneSolution, ReachesTheExitTheSameWayEveryTime) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneSolution, ::testing::Range(1, 11), LevelName);
 
+// From level 3 on, the rush player's play (head for the key, take whatever brings it closer) is stuck
+// short of the exit.
+class ChapterOneAttempt : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterOneAttempt, TheRushPlayerDoesNotFinish) {
+    ExpectUnfinished(ExpectAttemptFails(kChapter, GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneAttempt, ::testing::Range(3, 11), LevelName);
+
 TEST(ChapterOneTest, EveryLevelShipsWithASolutionNamingIt) {
     for (int level = 1; level <= DataManager::LevelsPerChapter; ++level) {
         SCOPED_TRACE(level);
@@ -62,7 +72,7 @@ TEST(ChapterOneTest, TutorialPromptsFollowTheSolutionAndLeaveOnceTheirGoalIsMet)
         const char* last;
     };
     for (const Case& c : {Case{1, "Prompt Walk", "Prompt Key"}, Case{2, "Prompt Camera", "Prompt Zoom"},
-                          Case{3, "Prompt Drag", "Prompt Done"}}) {
+                          Case{3, "Prompt Drag", "Prompt Drag"}}) {
         SCOPED_TRACE(c.level);
         Solution solution;
         std::string error;

@@ -207,6 +207,8 @@ TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {
          "object 'A': unknown component type 'Gizmo'"},
         {"unknown tag", R"({"objects": [{"name": "A", "tag": "Plyer"}]})",
          "field 'tag': unknown tag 'Plyer'"},
+        {"idea not text", R"({"objects": [{"name": "A", "idea": 3}]})",
+         "object 'A': field 'idea': expected text"},
         {"bad action", R"({"objects": [{"name": "A", "components": [{"type": "Gadget",
              "onUse": [{"target": "A", "call": "Gadget.Add"}]}]}]})",
          "field 'Gadget.onUse[0]': the operation takes a whole number, got null"},

@@ -1,0 +1,123 @@
+// The level solver's model on small hand-made levels: what connects, what a drag may do, what a tied pair
+// allows, and the points of no return a walling button makes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/solve/Rush.h"
+#include "tools/solve/Search.h"
+
+namespace stepstone::solve {
+namespace {
+
+// Rows from the far side (high z) to the near one (z = 0): '.' ground, 'S' start, 'K' key, 'D' door,
+// 'E' exit, anything else water.
+Level Drawn(const std::vector<std::string>& rows) {
+    Level level;
+    const int depth = static_cast<int>(rows.size());
+    for (int r = 0; r < depth; ++r)
+        for (int x = 0; x < static_cast<int>(rows[r].size()); ++x) {
+            const char c = rows[r][x];
+            const Cell cell{x, 0, depth - 1 - r};
+            if (std::string(".SKDE").find(c) == std::string::npos) continue;
+            level.ground.push_back(cell);
+            if (c == 'S') level.start = cell;
+            if (c == 'K') level.keys.push_back(cell);
+            if (c == 'D') level.hasDoor = true, level.door = cell;
+            if (c == 'E') level.exit = cell;
+        }
+    level.minX = level.minZ = -1;
+    level.maxX = static_cast<int>(rows[0].size());
+    level.maxZ = depth;
+    return level;
+}
+
+Block Low(int x, int z, int partner = -1) {
+    Block block;
+    block.start = {x, -1, z};
+    block.axis = 1;
+    block.hi = 1;
+    block.partner = partner;
+    block.tied = partner >= 0;
+    return block;
+}
+
+TEST(SolveTest, ColumnsTouchingAtACornerDoNotConnect) {
+    EXPECT_FALSE(Search(Drawn({" K", "S "}), {}).solved);
+    const SearchResult straight = Search(Drawn({"EK", "S."}), {});
+    ASSERT_TRUE(straight.solved);
+    EXPECT_EQ(straight.minActions, 2) << "to the key, then to the exit";
+    EXPECT_TRUE(straight.proven);
+}
+
+// A slider fetched to an islet, then sent on from there: it never passes under the character, and a
+// block the character stands on takes no finger.
+TEST(SolveTest, ASliderServesTwoGapsFromTheIsletBetweenThem) {
+    Level level = Drawn({"E  ", "K  ", ". .", "  .", "S ."});
+    Block slider;
+    slider.start = {1, 0, 1};
+    slider.axis = 2;
+    slider.lo = -1;
+    slider.hi = 1;
+    level.blocks.push_back(slider);
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 4) << "drag, cross, drag, walk to the exit (taking the key on the way)";
+    EXPECT_EQ(result.optimalSolutions, 1);
+    EXPECT_FALSE(Search(level, {Family::Slider}).solved);
+    EXPECT_FALSE(Rush(level).finished) << "the first drag leads away from the key";
+
+    // With the character standing on it, the slider has no drag to offer.
+    State onIt = StartState(level);
+    onIt.offsets[0] = -1;
+    onIt.column = level.Column(1, 0);
+    for (const Next& next : Successors(level, {}, onIt)) EXPECT_NE(next.move.kind, Move::Drag);
+}
+
+// Raising one of a tied pair sinks the other, so a way over both at once does not exist; an islet
+// between them lets the player cross one half at a time.
+TEST(SolveTest, ATiedPairNeverHoldsBothHalvesUp) {
+    Level level = Drawn({"S  .E"});
+    level.keys.push_back(level.exit);
+    level.blocks = {Low(1, 0, 1), Low(2, 0, 0)};
+    level.blocks[1].start.y = 0;
+    level.blocks[1].lo = -1;
+    level.blocks[1].hi = 0;
+    EXPECT_FALSE(Search(level, {}).solved);
+
+    level = Drawn({"S . .E"});
+    level.keys.push_back(level.exit);
+    level.blocks = {Low(1, 0, 1), Low(3, 0, 0)};
+    level.blocks[1].start.y = 0;
+    level.blocks[1].lo = -1;
+    level.blocks[1].hi = 0;
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 4) << "raise, cross, raise the other, walk on";
+    EXPECT_EQ(result.optimalSolutions, 1) << "dragging either half of the pair is the same plan";
+    EXPECT_FALSE(Search(level, {Family::TiedBlocks}).solved);
+}
+
+// A button on the only way to a decoy raises a wall across the real way: crossing it is a point of no
+// return, which the rush player walks into.
+TEST(SolveTest, AWallingButtonMakesDeadEnds) {
+    Level level = Drawn({"S..  K", ".    .", ".  ..."});
+    level.blocks = {Low(1, 0), Low(2, 0), Low(3, 2)};
+    const SearchResult open = Search(level, {});
+    ASSERT_TRUE(open.solved);
+    EXPECT_EQ(open.deadEnds, 0);
+
+    level.buttons.push_back({"Button", {2, 0, 2}, 0});
+    level.risers.push_back({0, 1, 1});
+    const SearchResult walled = Search(level, {});
+    ASSERT_TRUE(walled.solved);
+    EXPECT_EQ(walled.minActions, open.minActions);
+    EXPECT_GT(walled.deadEnds, 0);
+    EXPECT_FALSE(Rush(level).finished);
+    EXPECT_TRUE(Search(level, {Family::FloorButton}).solved) << "held still, the button walls nothing";
+}
+
+}  // namespace
+}  // namespace stepstone::solve

@@ -1,0 +1,180 @@
+#include "tools/solve/LevelReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "platform/core/Resources.h"
+
+namespace stepstone::solve {
+
+namespace {
+
+struct Placed {
+    const Json* node = nullptr;
+    double x = 0, y = 0, z = 0;
+};
+
+int Whole(double v) {
+    return static_cast<int>(std::lround(v));
+}
+
+void Collect(const Json& node, const std::string& path, double x, double y, double z,
+             std::map<std::string, Placed>& out) {
+    if (auto it = node.find("position"); it != node.end() && it->is_array() && it->size() == 3) {
+        x += (*it)[0].get<double>();
+        y += (*it)[1].get<double>();
+        z += (*it)[2].get<double>();
+    }
+    out[path] = {&node, x, y, z};
+    if (auto it = node.find("children"); it != node.end())
+        for (const Json& child : *it)
+            if (child.contains("name"))
+                Collect(child, path + "/" + child["name"].get<std::string>(), x, y, z, out);
+}
+
+const Json* ComponentOf(const Json& node, const std::string& type) {
+    if (auto it = node.find("components"); it != node.end())
+        for (const Json& component : *it)
+            if (component.value("type", "") == type) return &component;
+    return nullptr;
+}
+
+bool Under(const std::string& path, const std::string& parent) {
+    return path.size() > parent.size() && path.compare(0, parent.size() + 1, parent + "/") == 0;
+}
+
+}  // namespace
+
+Family FamilyNamed(const std::string& idea) {
+    static const std::map<std::string, Family> names = {{"Key", Family::Key},
+                                                        {"Camera", Family::Camera},
+                                                        {"Slider", Family::Slider},
+                                                        {"LowBlock", Family::LowBlock},
+                                                        {"TiedBlocks", Family::TiedBlocks},
+                                                        {"FloorButton", Family::FloorButton}};
+    auto it = names.find(idea);
+    return it == names.end() ? Family::None : it->second;
+}
+
+bool ReadLevel(const std::string& file, Level& level, std::string* error) {
+    namespace fs = std::filesystem;
+    const fs::path path = fs::absolute(file);
+    std::smatch m;
+    const std::string text = path.generic_string();
+    if (!std::regex_search(text, m,
+                           std::regex(R"(^(.*)/resources/(Levels/Chapter_(\d+)/Level_(\d+))\.json$)")))
+        return *error = file + ": not a level file (resources/Levels/Chapter_C/Level_L.json)", false;
+    Resources resources(m[1].str());
+    const Resource* resource = resources.Load(m[2].str());
+    if (!resource) return *error = resources.LastError(), false;
+    level.file = file;
+    level.chapter = std::stoi(m[3].str());
+    level.number = std::stoi(m[4].str());
+    level.name = "Chapter_" + m[3].str() + "/Level_" + m[4].str();
+    const Json& root = *resource->json;
+    const std::string name = root.value("name", "");
+    level.idea = root.value("idea", "");
+
+    std::map<std::string, Placed> objects;
+    Collect(root, name, 0, 0, 0, objects);
+    auto fail = [&](const std::string& object, const std::string& field, const std::string& why) {
+        *error = resource->displayName + ": object '" + object + "': field '" + field + "': " + why;
+        return false;
+    };
+    auto cell = [](const Placed& p, double lift) { return Cell{Whole(p.x), Whole(p.y - lift), Whole(p.z)}; };
+
+    std::map<std::string, int> blockIndex;
+    std::vector<std::pair<std::string, const Json*>> links;
+    std::vector<std::pair<std::string, const Json*>> buttons;
+    for (const auto& [objectPath, placed] : objects) {
+        const Json& node = *placed.node;
+        const std::string templ = node.value("template", "");
+        if (objectPath == name + "/PlayerPosition") level.start = cell(placed, 0.5);
+        if (objectPath == name + "/Finish") level.exit = cell(placed, 0.5);
+        if (objectPath == name + "/Door" && templ == "Pieces/Door")
+            level.hasDoor = true, level.door = cell(placed, 0.5);
+        if (Under(objectPath, name + "/Features/Keys") && templ == "Pieces/Key")
+            level.keys.push_back(cell(placed, 1.1));
+        if (Under(objectPath, name + "/Features") && ComponentOf(node, "GroundMoveFeature"))
+            buttons.push_back({objectPath, ComponentOf(node, "GroundMoveFeature")});
+        if (!Under(objectPath, name + "/BaseGround")) continue;
+        // A movable block's looks and markers are parts of it, not ground.
+        if (std::any_of(level.blocks.begin(), level.blocks.end(),
+                        [&](const Block& block) { return Under(objectPath, block.path); }))
+            continue;
+        if (const Json* mover = ComponentOf(node, "MoveAbleGround")) {
+            Block block;
+            block.path = objectPath;
+            block.start = cell(placed, 0);
+            const int flags = mover->value("mMoveLeftAndRightOnly", false) +
+                              mover->value("mMoveUpAndDownOnly", false) +
+                              mover->value("mMoveForwardAndBackOnly", false);
+            if (flags != 1) return fail(objectPath, "MoveAbleGround", "needs exactly one axis flag");
+            block.axis = mover->value("mMoveLeftAndRightOnly", false) ? 0
+                         : mover->value("mMoveUpAndDownOnly", false)  ? 1
+                                                                      : 2;
+            block.movable = mover->value("isMoveAble", true);
+            block.clamped = mover->value("isClamped", true);
+            const Json limits = mover->value("maxDistance", Json::array());
+            if (limits.size() != 2 || !objects.count(limits[0].get<std::string>()) ||
+                !objects.count(limits[1].get<std::string>()))
+                return fail(objectPath, "MoveAbleGround.maxDistance", "needs two limit markers");
+            auto along = [&](const Placed& p) { return block.axis == 0 ? p.x : block.axis == 1 ? p.y : p.z; };
+            const double start = along(placed);
+            block.hi = Whole(along(objects[limits[0].get<std::string>()]) - start);
+            block.lo = Whole(along(objects[limits[1].get<std::string>()]) - start);
+            if (block.lo > 0 || block.hi < 0)
+                return fail(objectPath, "MoveAbleGround.maxDistance", "the start lies outside the limits");
+            if (mover->value("isDouble", false)) links.push_back({objectPath, mover});
+            blockIndex[objectPath] = static_cast<int>(level.blocks.size());
+            level.blocks.push_back(block);
+        } else if (node.contains("template") || ComponentOf(node, "BoxCollider")) {
+            level.ground.push_back(cell(placed, 0));
+        }
+    }
+    for (const auto& [objectPath, mover] : links) {
+        const std::string other = mover->value("otherMoveable", "");
+        if (!blockIndex.count(other))
+            return fail(objectPath, "MoveAbleGround.otherMoveable", "names no movable block");
+        Block& block = level.blocks[blockIndex[objectPath]];
+        Block& partner = level.blocks[blockIndex[other]];
+        if (partner.axis != block.axis)
+            return fail(objectPath, "MoveAbleGround.otherMoveable",
+                        "the tied block moves along another axis");
+        block.partner = blockIndex[other];
+        block.tied = partner.tied = true;
+    }
+    for (const auto& [objectPath, feature] : buttons) {
+        const std::string riser = feature->value("groundToMove", "");
+        auto it = objects.find(riser);
+        if (it == objects.end()) return fail(objectPath, "GroundMoveFeature.groundToMove", "names no block");
+        const Cell risen = cell(it->second, 0);
+        auto ground = std::find(level.ground.begin(), level.ground.end(), risen);
+        if (ground != level.ground.end()) level.ground.erase(ground);
+        level.buttons.push_back(
+            {objectPath, cell(objects[objectPath], 0), static_cast<int>(level.risers.size())});
+        level.risers.push_back(risen);
+    }
+    if (level.keys.size() > 16 || level.buttons.size() > 16 || level.blocks.size() > 24)
+        return *error = resource->displayName + ": too many pieces to search", false;
+
+    // The grid: every cell a block can be in, and a margin.
+    std::vector<Cell> all = level.ground;
+    all.insert(all.end(), level.risers.begin(), level.risers.end());
+    all.push_back(level.start);
+    for (const Block& block : level.blocks)
+        all.push_back(block.At(block.lo)), all.push_back(block.At(block.hi));
+    level.minX = level.maxX = all[0].x;
+    level.minZ = level.maxZ = all[0].z;
+    for (const Cell& c : all) {
+        level.minX = std::min(level.minX, c.x), level.maxX = std::max(level.maxX, c.x);
+        level.minZ = std::min(level.minZ, c.z), level.maxZ = std::max(level.maxZ, c.z);
+    }
+    return true;
+}
+
+}  // namespace stepstone::solve

@@ -1,0 +1,77 @@
+#pragma once
+// The solver's model of a level: the ground as unit blocks on the grid, the pieces the player acts on,
+// and the state a play reaches. Each mechanism family reads its own pieces and adds its own moves.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace stepstone::solve {
+
+struct Cell {
+    int x = 0, y = 0, z = 0;  // a block's centre; its top is at y + 0.5
+    bool operator==(const Cell&) const = default;
+};
+
+// A movable block: it steps along one axis between its limits; a tied block follows its partner the other
+// way.
+struct Block {
+    std::string path;  // the object's path in the level file, for drags and messages
+    Cell start;
+    int axis = 0;  // 0 x, 1 y, 2 z
+    int lo = 0, hi = 0;
+    int partner = -1;     // the block it moves, opposite, when dragged
+    bool tied = false;    // part of a tied pair (either end)
+    bool movable = true;  // takes the finger at all
+    bool clamped = true;  // held within its own limits when moved as a partner
+    Cell At(int offset) const {
+        Cell c = start;
+        (axis == 0 ? c.x : axis == 1 ? c.y : c.z) += offset;
+        return c;
+    }
+};
+
+struct Button {
+    std::string path;
+    Cell plate;      // the block the plate lies on
+    int riser = -1;  // index into Level::risers
+};
+
+struct Level {
+    std::string file;  // as given on the command line
+    std::string name;  // "Chapter_1/Level_4"
+    int chapter = 0, number = 0;
+    std::string idea;
+    std::vector<Cell> ground;  // fixed blocks
+    std::vector<Cell> risers;  // blocks that rise once their button is pressed
+    std::vector<Block> blocks;
+    std::vector<Button> buttons;
+    std::vector<Cell> keys;  // the block under each key
+    bool hasDoor = false;
+    Cell door, exit, start;
+    // The grid's bounds, the cells the character may stand on.
+    int minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    int Width() const { return maxX - minX + 1; }
+    int Depth() const { return maxZ - minZ + 1; }
+    int Column(int x, int z) const { return (z - minZ) * Width() + (x - minX); }
+};
+
+// One moment of a play. `offsets` has one entry per movable block.
+struct State {
+    int column = 0;  // where the character stands
+    std::vector<int8_t> offsets;
+    uint32_t keys = 0;     // taken
+    uint32_t buttons = 0;  // pressed
+    bool finished = false;
+    bool operator==(const State&) const = default;
+};
+
+// The families a level's idea can name; freezing one takes that piece out of play.
+enum class Family { None, Key, Camera, Slider, LowBlock, TiedBlocks, FloorButton };
+Family FamilyNamed(const std::string& idea);
+
+struct Rules {
+    Family frozen = Family::None;
+};
+
+}  // namespace stepstone::solve

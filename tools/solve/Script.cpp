@@ -1,0 +1,72 @@
+#include "tools/solve/Script.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "tools/solve/Exits.h"
+#include "tools/solve/Search.h"
+#include "tools/solve/Walk.h"
+
+namespace stepstone::solve {
+
+namespace {
+
+// The door flies away once the last key is taken; a risen block takes about two seconds.
+constexpr int kDoorFrames = 240;
+constexpr int kRiserFrames = 180;
+
+std::string Point(double x, double y, double z) {
+    std::ostringstream out;
+    out << x << ' ' << y << ' ' << z;
+    return out.str();
+}
+
+}  // namespace
+
+std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const std::string& comment) {
+    std::ostringstream out;
+    out << "# " << comment << "\nlevel " << level.chapter << ' ' << level.number << "\nwait playing\n";
+    State state = StartState(level);
+    const Rules rules;
+    for (const Move& move : moves) {
+        const Surface surface = SurfaceOf(level, state);
+        if (move.kind == Move::Tap) {
+            const Cell at = CellOf(level, surface, move.column);
+            out << "tap " << Point(at.x, at.y + 0.5, at.z) << "\nwait still\n";
+        } else {
+            const Block& block = level.blocks[move.block];
+            const Cell from = block.At(state.offsets[move.block]), to = block.At(move.offset);
+            out << "drag " << Point(from.x, from.y, from.z) << " to " << Point(to.x, to.y, to.z)
+                << "\nwait still\n";
+        }
+        for (const Next& next : Successors(level, rules, state)) {
+            if (next.move.kind != move.kind || next.move.column != move.column ||
+                next.move.block != move.block || next.move.offset != move.offset)
+                continue;
+            if (next.state.buttons != state.buttons) out << "wait " << kRiserFrames << '\n';
+            if (AllKeys(level, next.state) && !AllKeys(level, state)) out << "wait " << kDoorFrames << '\n';
+            state = next.state;
+            break;
+        }
+    }
+    return out.str();
+}
+
+int ActionsIn(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) return -1;
+    int actions = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string word;
+        words >> word;
+        // Turning the camera (a drag on the screen) is free.
+        std::string second;
+        words >> second;
+        if (word == "tap" || (word == "drag" && second != "screen") || word == "press" || word == "slide")
+            ++actions;
+    }
+    return actions;
+}
+
+}  // namespace stepstone::solve

@@ -1,0 +1,183 @@
+#include "tools/solve/Search.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "tools/solve/Blocks.h"
+#include "tools/solve/Buttons.h"
+#include "tools/solve/Camera.h"
+#include "tools/solve/Exits.h"
+
+namespace stepstone::solve {
+
+State StartState(const Level& level) {
+    State state;
+    state.column = level.Column(level.start.x, level.start.z);
+    state.offsets.assign(level.blocks.size(), 0);
+    return state;
+}
+
+// The key and button columns that every walk from `from` to `to` crosses.
+std::vector<int> Passed(const Level& level, const Surface& surface, int from, int to) {
+    std::vector<int> passed;
+    std::vector<Cell> marks = level.keys;
+    for (const Button& button : level.buttons) marks.push_back(button.plate);
+    for (const Cell& mark : marks) {
+        if (mark.x < level.minX || mark.x > level.maxX || mark.z < level.minZ || mark.z > level.maxZ)
+            continue;
+        const int column = level.Column(mark.x, mark.z);
+        if (column == from || column == to || surface.top[column] != mark.y) continue;
+        Surface without = surface;
+        without.top[column] = kNoGround;
+        if (Distances(level, without, from)[to] < 0) passed.push_back(column);
+    }
+    return passed;
+}
+
+std::vector<Next> Successors(const Level& level, const Rules& rules, const State& state) {
+    std::vector<Next> out;
+    if (state.finished) return out;
+    const Surface surface = SurfaceOf(level, state);
+    const std::vector<int> distance = Distances(level, surface, state.column);
+    for (int column = 0; column < static_cast<int>(distance.size()); ++column) {
+        if (distance[column] <= 0) continue;
+        if (rules.frozen == Family::Camera && !InStartingView(level, state, surface, column)) continue;
+        State next = state;
+        // A key or a button on every way there is met on the way.
+        for (int passed : Passed(level, surface, state.column, column)) {
+            next.column = passed;
+            TakeKeysAndFinish(level, rules, surface, next);
+            PressButtons(level, rules, surface, next);
+        }
+        next.column = column;
+        TakeKeysAndFinish(level, rules, surface, next);
+        PressButtons(level, rules, surface, next);
+        out.push_back({{Move::Tap, column}, next});
+    }
+    AddDrags(level, rules, state, surface, out);
+    return out;
+}
+
+namespace {
+
+std::string Key(const State& state) {
+    std::string key(reinterpret_cast<const char*>(state.offsets.data()), state.offsets.size());
+    key.append(reinterpret_cast<const char*>(&state.column), sizeof state.column);
+    key.append(reinterpret_cast<const char*>(&state.keys), sizeof state.keys);
+    key.append(reinterpret_cast<const char*>(&state.buttons), sizeof state.buttons);
+    key.push_back(state.finished ? 1 : 0);
+    return key;
+}
+
+// What a plan is made of: the drags, and the taps that take a key, press a button or finish; taps that
+// only walk somewhere are the same plan wherever they end.
+long Event(const State& from, const Next& next) {
+    // A drag is known by where it leaves the blocks: either block of a tied pair gives the same plan.
+    if (next.move.kind == Move::Drag) {
+        long arrangement = 1;
+        for (int8_t offset : next.state.offsets) arrangement = arrangement * 31 + offset + 16;
+        return -arrangement;
+    }
+    if (next.state.keys != from.keys || next.state.buttons != from.buttons || next.state.finished)
+        return next.move.column + 1;
+    return 0;
+}
+
+}  // namespace
+
+SearchResult Search(const Level& level, const Rules& rules) {
+    SearchResult result;
+    std::unordered_map<std::string, int> index;
+    std::vector<State> states;
+    struct Edge {
+        int to;
+        long event;  // what it adds to the plan
+        Move move;
+    };
+    std::vector<std::vector<Edge>> edges;
+    std::vector<std::vector<int>> parents;
+
+    auto add = [&](const State& state) {
+        auto [it, fresh] = index.emplace(Key(state), static_cast<int>(states.size()));
+        if (fresh) {
+            states.push_back(state);
+            edges.emplace_back();
+            parents.emplace_back();
+        }
+        return it->second;
+    };
+    add(StartState(level));
+    result.proven = true;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (static_cast<long>(states.size()) > kStateLimit) {
+            result.proven = false;
+            break;
+        }
+        const State state = states[i];
+        for (const Next& next : Successors(level, rules, state)) {
+            const int to = add(next.state);
+            edges[i].push_back({to, Event(state, next), next.move});
+            parents[to].push_back(static_cast<int>(i));
+        }
+    }
+    result.states = static_cast<long>(states.size());
+
+    // Backwards from every finish: the actions still needed from each state.
+    std::vector<int> toGo(states.size(), -1);
+    std::deque<int> open;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].finished) {
+            toGo[i] = 0;
+            open.push_back(static_cast<int>(i));
+        }
+    while (!open.empty()) {
+        const int s = open.front();
+        open.pop_front();
+        for (int p : parents[s])
+            if (toGo[p] < 0) {
+                toGo[p] = toGo[s] + 1;
+                open.push_back(p);
+            }
+    }
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (toGo[i] < 0) ++result.deadEnds;
+    if (toGo[0] < 0) return result;
+    result.solved = true;
+    result.minActions = toGo[0];
+
+    // One shortest solution, following the remaining count down.
+    for (int s = 0; toGo[s] > 0;) {
+        for (const Edge& edge : edges[s])
+            if (toGo[edge.to] == toGo[s] - 1) {
+                result.solution.push_back(edge.move);
+                s = edge.to;
+                break;
+            }
+    }
+
+    // Distinct plans along the shortest solutions, each state's suffixes kept once (capped).
+    std::map<int, std::set<std::vector<long>>> plans;
+    auto plansFrom = [&](auto&& self, int s) -> const std::set<std::vector<long>>& {
+        if (auto it = plans.find(s); it != plans.end()) return it->second;
+        std::set<std::vector<long>> mine;
+        if (toGo[s] == 0) mine.insert(std::vector<long>{});
+        for (const Edge& edge : edges[s]) {
+            if (toGo[edge.to] != toGo[s] - 1) continue;
+            for (std::vector<long> tail : self(self, edge.to)) {
+                if (edge.event) tail.insert(tail.begin(), edge.event);
+                mine.insert(std::move(tail));
+                if (static_cast<int>(mine.size()) > kPlanCap) break;
+            }
+            if (static_cast<int>(mine.size()) > kPlanCap) break;
+        }
+        return plans[s] = std::move(mine);
+    };
+    result.optimalSolutions = std::min<int>(kPlanCap, static_cast<int>(plansFrom(plansFrom, 0).size()));
+    return result;
+}
+
+}  // namespace stepstone::solve
