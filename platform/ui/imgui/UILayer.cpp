@@ -438,6 +438,8 @@ void DrawToggle(const ControlBox& box, Toggle& toggle, Changes& changes) {
 // The open list's entries are as tall as the closed control.
 void DrawDropdownOptions(const ControlBox& box, Dropdown& dropdown, Changes& changes) {
     ScaleFontTo(box, dropdown.fontSize);
+    // Each entry reads like the closed control: its text centred in the entry's height.
+    ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0, 0.5f));
     for (int i = 0; i < static_cast<int>(dropdown.options.size()); ++i) {
         if (ImGui::Selectable(dropdown.options[static_cast<std::size_t>(i)].c_str(), i == dropdown.value, 0,
                               ImVec2(0, box.size.y)))
@@ -445,6 +447,7 @@ void DrawDropdownOptions(const ControlBox& box, Dropdown& dropdown, Changes& cha
                 if (target) target->SetValue(i);
             });
     }
+    ImGui::PopStyleVar();
 }
 
 void DrawDropdown(const ControlBox& box, Dropdown& dropdown, Changes& changes) {
