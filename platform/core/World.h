@@ -166,6 +166,8 @@ class World {
     const std::filesystem::path& PersistentDataPath() const { return config_.dataFolder; }
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // A scene asked for could not be loaded: the world has quit, and LastError() says why.
+    bool Failed() const { return failed_; }
 
     void Log(std::string_view line);
     void LogError(std::string_view line);
@@ -251,6 +253,7 @@ class World {
     std::vector<std::string> layerNames_;  // index = layer number
     std::vector<std::string> tags_;
     bool quitRequested_ = false;
+    bool failed_ = false;
     bool stepping_ = false;  // inside Step, for the check that it is not entered again
     std::string lastError_;
 };

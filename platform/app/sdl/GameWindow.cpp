@@ -1,6 +1,7 @@
 #include "platform/app/sdl/GameWindow.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <array>
@@ -34,6 +35,20 @@ std::string KeyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
     std::replace(name.begin(), name.end(), ' ', '_');
     return name;
+}
+
+// The application icon, the same picture the desktop's menu shows; a missing file leaves SDL's default.
+void SetIcon(SDL_Window* window, const std::filesystem::path& assets) {
+    const std::filesystem::path file = assets / "icons" / "hicolor" / "64x64" / "apps" / "stepstone.png";
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return;
+    if (SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
 }
 
 }  // namespace
@@ -240,6 +255,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui,
     State& s = *window->state_;
     s.window = SDL_CreateWindow("Stepstone", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (s.window) SetIcon(s.window, world.resources.AssetsFolder());
     s.context = s.window ? SDL_GL_CreateContext(s.window) : nullptr;
     if (!s.context) {
         *why = std::string("no OpenGL ES 3 window (") + SDL_GetError() + ")";
@@ -284,6 +300,10 @@ void GameWindow::QueueClick(float screenX, float screenY, bool down) {
 
 const Renderer& GameWindow::GetRenderer() const {
     return *state_->renderer;
+}
+
+void GameWindow::ShowError(const std::string& message) const {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Stepstone cannot go on", message.c_str(), state_->window);
 }
 
 bool GameWindow::Run(const WindowRun& run) {
