@@ -102,6 +102,22 @@ int MenuUI::StoredOrientation() const {
     return DataManager::Instance ? DataManager::Instance->orientation : 0;
 }
 
+void MenuUI::Update() {
+    World& world = GetWorld();
+    const auto shown = [](const Ref<SceneObject>& panel) { return panel && panel->ActiveInHierarchy(); };
+    world.time.restful = true;  // the menus move only after an input, and briefly
+    if (!world.input.GetKeyDown("Escape")) return;
+    for (const Ref<SceneObject>* panel : {&settingsPanel_portrait, &settingsPanel_landscape})
+        if (shown(*panel)) {
+            if (SettingsUI* settings = (*panel)->GetComponent<SettingsUI>()) settings->Close();
+            return;
+        }
+    if (shown(privacyPanel)) return PrivacyBackClick();
+    if (shown(infoPanel_portrait) || shown(infoPanel_landscape)) return InfoClick(false);
+    LevelMenuUI* grid = chapterMenu ? chapterMenu->levelMenuUI.Get() : nullptr;
+    if (grid && grid->isInLevelUI && !grid->isBusy) grid->CloseUI();
+}
+
 void MenuUI::ClickSound() {
     ClickFeedback(*this);
 }

@@ -50,6 +50,8 @@ class MenuUI final : public Behaviour {
 
     void Awake() override;
     void Start() override;
+    // Desktop: Esc closes the open screen or leaves the level grid; the menu lets an idle window rest.
+    void Update() override;
 
   private:
     void SettingsClick();

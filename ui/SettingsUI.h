@@ -42,6 +42,8 @@ class SettingsUI final : public Behaviour {
     bool vibration = true;
 
     void UpdateMusicAnimations();
+    // Esc on the screen: the way out is Save, the screen's only close.
+    void Close() { SaveClick(); }
     void ChangeQualityLevel(int value);
 
     void Awake() override;

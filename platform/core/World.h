@@ -50,6 +50,14 @@ struct Screen {
     ScreenOrientation orientation = ScreenOrientation::Portrait;
 };
 
+// What a desktop player chooses about the window; the settings screen edits it, the window backend
+// follows it and keeps it in the preferences store.
+struct DesktopSettings {
+    bool vSync = true;             // hold the frame loop to the display's refresh (the frame-rate cap stays)
+    bool fullScreen = false;       // F11 and Alt+Enter toggle it too
+    bool pauseOnFocusLoss = true;  // play and sound pause while the window is in the background
+};
+
 // Scene-wide look; the renderer reads it, chapters change it.
 struct RenderSettings {
     float ambientIntensity = 1;
@@ -93,6 +101,7 @@ class World {
     Online& online;  // online-service clients; their completions run at the start of each frame
     Physics& physics;
     Navigation& navigation;
+    DesktopSettings desktop;
     Random random;         // seeded, so the same run draws the same numbers
     bool devKeys = false;  // developer test keys answer (--dev-keys); players never meet them
 
