@@ -36,6 +36,7 @@ class SettingsUI final : public Behaviour {
     Ref<Animator> musicAnimator, soundSFXAnimator, vibrationAnimator;  // "ON"
     Ref<Image> portraitImage, landscapeImage;
     Ref<DataManager> dataManager;
+    Ref<Text> versionText;  // the game's version, for a player's report
     int orientation = 0;
     bool musicVolume = true;
     bool soundSFXVolume = true;

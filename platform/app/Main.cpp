@@ -74,6 +74,7 @@ WorldConfig ConfigFor(const CommandLine& options, const std::optional<ScratchFol
     WorldConfig config;
     config.assetsFolder = AssetsFolder(options);
     config.dataFolder = scratch ? scratch->path : ResolveDataFolder(options.dataDir);
+    config.version = STEPSTONE_VERSION;
     if (options.size) std::tie(config.screenWidth, config.screenHeight) = *options.size;
     return config;
 }

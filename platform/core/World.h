@@ -39,6 +39,7 @@ struct WorldConfig {
     std::filesystem::path dataFolder;    // persistent per-user data (preferences, saves)
     int screenWidth = 720;
     int screenHeight = 1280;
+    std::string version{};  // the game's release, as `stepstone --version` prints it
 };
 
 enum class ScreenOrientation { Portrait, LandscapeLeft };
@@ -173,6 +174,7 @@ class World {
     // --- application -------------------------------------------------------------------------------
     // The per-user folder kept across launches and updates (saves, preferences).
     const std::filesystem::path& PersistentDataPath() const { return config_.dataFolder; }
+    const std::string& Version() const { return config_.version; }
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
     // A scene asked for could not be loaded: the world has quit, and LastError() says why.
