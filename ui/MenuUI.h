@@ -32,6 +32,7 @@ class MenuUI final : public Behaviour {
     Ref<Button> infoButton;
     Ref<Button> achievementsButton;
     Ref<Button> leaderboardButton;
+    Ref<Button> quitButton;  // desktop only: closes the game
     Ref<SceneObject> menuUIPanel;
     Ref<SceneObject> settingsPanel_portrait;
     Ref<SceneObject> settingsPanel_landscape;
@@ -60,6 +61,7 @@ class MenuUI final : public Behaviour {
     void OpenLeaderboard();
     void OpenAchievement();
     void ClickSound();
+    void QuitClick();
     int StoredOrientation() const;
 };
 

@@ -49,6 +49,7 @@ struct Screen {
     int width = 720;
     int height = 1280;
     ScreenOrientation orientation = ScreenOrientation::Portrait;
+    bool quitAllowed = false;  // a desktop window: the game may offer to close itself
 };
 
 // What a desktop player chooses about the window; the settings screen edits it, the window backend

@@ -40,6 +40,7 @@ class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterfac
         Launch();
         const Size s = GetParam();
         world().screen.width = s.width, world().screen.height = s.height;
+        world().screen.quitAllowed = true;  // the desktop's Quit button is laid out too
         Open(scene);
         data->orientation = s.width > s.height ? 1 : 0;
         data->chapterCount = chapter, data->levelCount = level;

@@ -195,6 +195,18 @@ TEST_F(MenuUITest, EscapeClosesTheSettingsAndTheInfoScreen) {
     EXPECT_FALSE(world().QuitRequested());
 }
 
+// The Quit button is there only where the platform lets the game close itself, and closes it.
+TEST_F(MenuUITest, QuitButtonOnlyOnTheDesktop) {
+    Launch();
+    OpenMenu();
+    EXPECT_FALSE(Press("MenuUI/MenuPanel/QuitButton"));
+    world().screen.quitAllowed = true;
+    OpenMenu();
+    EXPECT_FALSE(world().QuitRequested());
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/QuitButton"));
+    EXPECT_TRUE(world().QuitRequested());
+}
+
 // The screen's own feedback follows the stored vibration switch, not the pending one.
 TEST_F(MenuUITest, FeedbackFollowsTheStoredVibrationSetting) {
     Launch();

@@ -331,6 +331,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui,
         return nullptr;
     }
     s.renderer->ConnectUI(ui);
+    world.screen.quitAllowed = true;
     // The window turns when the game asks for the other orientation later; a size given by hand stands.
     s.shape = world.screen.orientation;
     SDL_StartTextInput();
