@@ -58,7 +58,7 @@ inline ::testing::AssertionResult VecNear(Vec3 actual, Vec3 expected, float tole
 class CapturedWorld {
   public:
     CapturedWorld(std::filesystem::path assets, std::filesystem::path dataFolder)
-        : world(WorldConfig{std::move(assets), std::move(dataFolder)}) {
+        : world(WorldConfig{std::move(assets), std::move(dataFolder), 720, 1280, "9.8.7"}) {
         world.logSink = [this](LogLevel level, std::string_view line) {
             (level == LogLevel::Error ? errors : infos).emplace_back(line);
         };

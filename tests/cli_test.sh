@@ -5,6 +5,7 @@ exe="$1"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+export XDG_STATE_HOME="$data/state"
 
 "$exe" --help | grep -q -- "--headless" || fail "--help lists --headless"
 for flag in --frames --data-dir --scene --input; do
@@ -22,7 +23,16 @@ echo "$out" | grep -q "stopped after 5 frames" || fail "short run stops after 5 
 STEPSTONE_DATA_DIR="$data/env" "$exe" --headless --frames 1 --scene DemoScene >/dev/null 2>&1 || fail "env data dir"
 [ -d "$data/env" ] || fail "STEPSTONE_DATA_DIR names the data folder"
 
-"$exe" --headless --data-dir "$data" --scene NoSuchScene --frames 1 >/dev/null 2>&1 && fail "a missing scene fails"
+"$exe" --version | grep -Eq "^stepstone [0-9]+\.[0-9]+\.[0-9]+$" || fail "--version prints the version"
+
+"$exe" --headless --data-dir "$data" --scene NoSuchScene --frames 1 >/dev/null 2>"$data/err"
+[ $? -eq 1 ] || fail "a missing scene exits 1"
+grep -q "scenes/NoSuchScene.json" "$data/err" || fail "a missing scene is named: $(cat "$data/err")"
+grep -q "the log is in $data/state/stepstone/stepstone.log" "$data/err" || fail "and the log: $(cat "$data/err")"
+# The log holds this run's lines, also the ones --quiet keeps quiet; the run before is kept beside it.
+"$exe" --headless --quiet --data-dir "$data" --frames 1 --scene DemoScene >/dev/null 2>&1 || fail "quiet run"
+grep -q "scene 'DemoScene' loaded" "$data/state/stepstone/stepstone.log" || fail "the log holds the run"
+grep -q "NoSuchScene" "$data/state/stepstone/stepstone.log.1" || fail "the log of the run before is kept"
 
 echo '{"remoteConfig": "http://example.com/"}' >"$data/bad-services.json"
 out=$("$exe" --headless --data-dir "$data" --services "$data/bad-services.json" --frames 1 --scene DemoScene 2>&1) ||

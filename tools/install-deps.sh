@@ -13,6 +13,7 @@ PACKAGES="
   libopenal-dev libstb-dev libvorbis-dev
   libsdl2-dev libgles-dev libegl-dev libimgui-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
+  desktop-file-utils appstream
 "
 
 missing=""

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "audio/ClickFeedback.h"
 #include "audio/HapticFeedback.h"
@@ -159,6 +160,31 @@ void GameplayUI::PauseClick() {
         pausePanel->SetBool("RESUME", false);
         pausePanel->SetBool("PAUSE", true);
     }
+}
+
+void GameplayUI::Update() {
+    World& world = GetWorld();
+    const bool pauseShown =
+        pausePanel && pausePanel->Owner().ActiveInHierarchy() && pausePanel->GetBool("PAUSE");
+    const bool canPause = GameManager::Instance && GameManager::Instance->gameState == GameState::Playing &&
+                          pauseButton && pauseButton->Owner().ActiveInHierarchy();
+    if (pauseShown) world.time.restful = true;
+    if (!world.input.HasFocus()) {
+        if (canPause && !pauseShown && world.desktop.pauseOnFocusLoss) {
+            PauseClick();
+            pausedByFocus_ = true;
+        }
+        return;
+    }
+    if (std::exchange(pausedByFocus_, false) && pauseShown) {
+        ResumeClick();
+        return;
+    }
+    if (!world.input.GetKeyDown("Escape")) return;
+    if (pauseShown)
+        ResumeClick();
+    else if (canPause)
+        PauseClick();
 }
 
 void GameplayUI::LeavePausePanel() {

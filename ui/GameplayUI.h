@@ -72,6 +72,8 @@ class GameplayUI final : public Behaviour {
 
     void Awake() override;
     void Start() override;
+    // Desktop: Esc pauses and resumes, and play pauses while the window is in the background.
+    void Update() override;
 
   private:
     void AddButtonListeners();
@@ -89,6 +91,7 @@ class GameplayUI final : public Behaviour {
     void ClickSound();
     void LeavePausePanel();
     Routine ResumeRoutine(std::string _type);
+    bool pausedByFocus_ = false;
     // The shared shape of the seven context buttons; `afterPress` runs on the HUD after the action.
     void BindContextButton(const Ref<Button>& button, SceneObject* obj, bool isButtonActive,
                            const char* action, void (*afterPress)(GameplayUI&));

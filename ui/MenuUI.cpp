@@ -26,6 +26,7 @@ void MenuUI::Reflect(ClassBuilder<MenuUI>& c) {
     c.Field("achievementsObj", &MenuUI::achievementsObj);
     c.Field("leaderBoardObj", &MenuUI::leaderBoardObj);
     c.Field("playButton", &MenuUI::playButton);
+    c.Field("quitButton", &MenuUI::quitButton);
     c.Field("settingsButton", &MenuUI::settingsButton);
     c.Field("settingsButtonInfo1", &MenuUI::settingsButtonInfo1);
     c.Field("settingsButtonInfo2", &MenuUI::settingsButtonInfo2);
@@ -74,6 +75,7 @@ void MenuUI::Awake() {
     }
     bind(leaderboardButton, &MenuUI::OpenLeaderboard);
     bind(achievementsButton, &MenuUI::OpenAchievement);
+    bind(quitButton, &MenuUI::QuitClick);
     cam = GetWorld().MainCamera();
 }
 
@@ -82,6 +84,7 @@ void MenuUI::Start() {
     if (!cam) cam = world.MainCamera();  // the camera may wake after the menu
     Show(leaderBoardObj, true);
     Show(achievementsObj, true);
+    if (quitButton) quitButton->Owner().SetActive(world.screen.quitAllowed);
     dataManager = DataManager::Instance;
     if (GameManager* game = GameManager::Instance.Get())
         game->screensHidden.Subscribe(*this, [this] { UIVisibility(false); });
@@ -99,6 +102,27 @@ void MenuUI::Start() {
 
 int MenuUI::ShownOrientation() const {
     return DataManager::Landscape(GetWorld()) ? 1 : 0;
+}
+
+void MenuUI::Update() {
+    World& world = GetWorld();
+    const auto shown = [](const Ref<SceneObject>& panel) { return panel && panel->ActiveInHierarchy(); };
+    world.time.restful = true;  // the menus move only after an input, and briefly
+    if (!world.input.GetKeyDown("Escape")) return;
+    for (const Ref<SceneObject>* panel : {&settingsPanel_portrait, &settingsPanel_landscape})
+        if (shown(*panel)) {
+            if (SettingsUI* settings = (*panel)->GetComponent<SettingsUI>()) settings->Close();
+            return;
+        }
+    if (shown(privacyPanel)) return PrivacyBackClick();
+    if (shown(infoPanel_portrait) || shown(infoPanel_landscape)) return InfoClick(false);
+    LevelMenuUI* grid = chapterMenu ? chapterMenu->levelMenuUI.Get() : nullptr;
+    if (grid && grid->isInLevelUI && !grid->isBusy) grid->CloseUI();
+}
+
+void MenuUI::QuitClick() {
+    ClickSound();
+    GetWorld().Quit();
 }
 
 void MenuUI::ClickSound() {

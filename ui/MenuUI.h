@@ -32,6 +32,7 @@ class MenuUI final : public Behaviour {
     Ref<Button> infoButton;
     Ref<Button> achievementsButton;
     Ref<Button> leaderboardButton;
+    Ref<Button> quitButton;  // desktop only: closes the game
     Ref<SceneObject> menuUIPanel;
     Ref<SceneObject> settingsPanel_portrait;
     Ref<SceneObject> settingsPanel_landscape;
@@ -50,6 +51,8 @@ class MenuUI final : public Behaviour {
 
     void Awake() override;
     void Start() override;
+    // Desktop: Esc closes the open screen or leaves the level grid; the menu lets an idle window rest.
+    void Update() override;
 
   private:
     void SettingsClick();
@@ -58,6 +61,7 @@ class MenuUI final : public Behaviour {
     void OpenLeaderboard();
     void OpenAchievement();
     void ClickSound();
+    void QuitClick();
     int ShownOrientation() const;
 };
 

@@ -50,6 +50,7 @@ void SettingsUI::Reflect(ClassBuilder<SettingsUI>& c) {
     c.Field("vibrationAnimator", &SettingsUI::vibrationAnimator);
     c.Field("portraitImage", &SettingsUI::portraitImage);
     c.Field("landscapeImage", &SettingsUI::landscapeImage);
+    c.Field("versionText", &SettingsUI::versionText);
     c.Operation("UpdateMusicAnimations", &SettingsUI::UpdateMusicAnimations);
     c.Operation("ChangeQualityLevel", &SettingsUI::ChangeQualityLevel);
 }
@@ -99,6 +100,7 @@ void SettingsUI::Start() {
     }
     UpdateText(0);  // also when the sliders already held the stored values
     UpdateMusicAnimations();
+    if (versionText) versionText->text = "Version " + GetWorld().Version();
     Tint(orientation != 0 ? landscapeImage : portraitImage, ChosenMark);
     Tint(orientation != 0 ? portraitImage : landscapeImage, OtherMark);
 }

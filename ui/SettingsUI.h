@@ -36,12 +36,15 @@ class SettingsUI final : public Behaviour {
     Ref<Animator> musicAnimator, soundSFXAnimator, vibrationAnimator;  // "ON"
     Ref<Image> portraitImage, landscapeImage;
     Ref<DataManager> dataManager;
+    Ref<Text> versionText;  // the game's version, for a player's report
     int orientation = 0;
     bool musicVolume = true;
     bool soundSFXVolume = true;
     bool vibration = true;
 
     void UpdateMusicAnimations();
+    // Esc on the screen: the way out is Save, the screen's only close.
+    void Close() { SaveClick(); }
     void ChangeQualityLevel(int value);
 
     void Awake() override;

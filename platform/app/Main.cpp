@@ -12,6 +12,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Game.h"
+#include "platform/core/LogFile.h"
 #include "platform/core/World.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/InputScript.h"
@@ -40,9 +41,8 @@ struct ScratchFolder {
 };
 
 std::filesystem::path AssetsFolder(const CommandLine& options) {
-    if (options.assetsDir) return *options.assetsDir;
-    if (const char* env = std::getenv("STEPSTONE_ASSETS"); env && *env) return env;
-    return STEPSTONE_ASSET_DIR;
+    return ResolveAssetsFolder(options.assetsDir, ExecutableFolder(), STEPSTONE_INSTALLED_ASSETS,
+                               STEPSTONE_ASSET_DIR);
 }
 
 // Prints a failure on one line, prefixed with the program's name; returns the exit code.
@@ -74,18 +74,25 @@ WorldConfig ConfigFor(const CommandLine& options, const std::optional<ScratchFol
     WorldConfig config;
     config.assetsFolder = AssetsFolder(options);
     config.dataFolder = scratch ? scratch->path : ResolveDataFolder(options.dataDir);
+    config.version = STEPSTONE_VERSION;
     if (options.size) std::tie(config.screenWidth, config.screenHeight) = *options.size;
     return config;
 }
 
 // The game's classes, the online services and, with a window, sound and haptics.
-void SetUpWorld(World& world, const CommandLine& options, const WorldConfig& config) {
+void SetUpWorld(World& world, const CommandLine& options, const WorldConfig& config, const LogFile& logFile) {
     world.devKeys = options.devKeys;
     if (options.quiet)
         world.logSink = [](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error)
                 std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         };
+    // The log file holds every line, also the ones --quiet keeps off the terminal.
+    world.logSink = [print = world.logSink, &logFile](LogLevel level, std::string_view line) {
+        print(level, line);
+        logFile.Write(line);
+    };
+    world.Log("stepstone " STEPSTONE_VERSION ": game data from " + config.assetsFolder.string());
     RegisterGameTypes(world.types);
     RegisterDemoTypes(world.types);
     const OnlineSetup online{ServicesFile(options.servicesFile, config.assetsFolder), config.assetsFolder,
@@ -94,19 +101,31 @@ void SetUpWorld(World& world, const CommandLine& options, const WorldConfig& con
     std::string error;
     if (!OpenOnline(world.online, online, present, &error))
         world.LogError("stepstone: online services are off: " + error);
-    if (options.headless) return;
+}
+
+// Null when headless; *why says what is missing when a window was wanted and cannot open. Sound and
+// haptics come with the window.
+std::unique_ptr<GameWindow> OpenWindow(World& world, UILayer& ui, const CommandLine& options,
+                                       const WorldConfig& config, std::string* why) {
+    if (options.headless) return nullptr;
+    std::unique_ptr<GameWindow> window = GameWindow::Open(world, ui, options.size, why);
+    if (!window) return nullptr;
     const auto log = [&world](std::string_view line) { world.Log(line); };
     world.audio = OpenAudioOutput(config.assetsFolder / "sounds", log);
     world.haptics = OpenDeviceHaptics(log);
+    return window;
 }
 
-// Null when headless, asked to or for want of a display.
-std::unique_ptr<GameWindow> OpenWindow(World& world, UILayer& ui, const CommandLine& options) {
-    if (options.headless) return nullptr;
-    std::string why;
-    std::unique_ptr<GameWindow> window = GameWindow::Open(world, ui, options.size, &why);
-    if (!window) world.Log("stepstone: " + why + "; running headless");
-    return window;
+// A failure that stops the game: on standard error and in the log, and in a message box when there is a
+// window to show it over.
+int FailToStart(World& world, GameWindow* window, const LogFile& log) {
+    std::string message = world.LastError();
+    if (!log.Path().empty()) {
+        world.LogError("stepstone: the log is in " + log.Path().string());
+        message += "\n\nThe log is in " + log.Path().string();
+    }
+    if (window) window->ShowError(message);
+    return 1;
 }
 
 // Prints how the replay went; its exit code.
@@ -154,6 +173,10 @@ int main(int argc, char** argv) {
     const ParseResult parsed = ParseCommandLine(args);
     if (parsed.status != ParseStatus::Ok) return AnswerWithoutRunning(parsed);
     const CommandLine& options = parsed.options;
+    if (options.version) {
+        std::printf("stepstone %s\n", STEPSTONE_VERSION);
+        return 0;
+    }
     InputScript script;
     if (const int refused = CheckOptions(options, script)) return refused;
 
@@ -162,20 +185,28 @@ int main(int argc, char** argv) {
     if (options.replay && !options.dataDir) scratch.emplace();
     const WorldConfig config = ConfigFor(options, scratch);
     if (std::string error; !EnsureFolder(config.dataFolder, &error)) return Fail(1, error);
+    const LogFile log = LogFile::Open(ResolveStateFolder() / "stepstone.log");
     World world(config);
-    SetUpWorld(world, options, config);
+    SetUpWorld(world, options, config, log);
 
     UILayer ui(world);
     ui.Install();
-    const std::unique_ptr<GameWindow> window = OpenWindow(world, ui, options);
+    std::string noWindow;
+    const std::unique_ptr<GameWindow> window = OpenWindow(world, ui, options, config, &noWindow);
+    if (!options.headless && !window) {
+        world.LogError("stepstone: " + noWindow + " (--headless runs without a window)");
+        return 1;
+    }
     if (options.screenshot && (!window || !options.frames))
         return Fail(2, "--screenshot needs a window and --frames");
-    if (!world.LoadSceneNow(options.scene.value_or(kFirstScene))) return 1;
+    if (!world.LoadSceneNow(options.scene.value_or(kFirstScene)))
+        return FailToStart(world, window.get(), log);
     std::unique_ptr<LevelReplay> replay;
     if (std::string error; options.replay && !(replay = OpenLevelReplay(world, *options.replay, &error)))
         return Fail(2, error);
 
     const InputScript* input = options.inputFile ? &script : nullptr;
-    return window ? RunWindowed(*window, world, options, input, replay.get())
-                  : RunHeadless(world, options, input, replay.get());
+    const int code = window ? RunWindowed(*window, world, options, input, replay.get())
+                            : RunHeadless(world, options, input, replay.get());
+    return world.Failed() ? FailToStart(world, window.get(), log) : code;
 }

@@ -18,6 +18,8 @@ class AudioOutput {
     // Brings the output in line with every audio player of the world: starts, stops, pauses and
     // restarts voices and follows volume, pitch, pan, loop and position.
     virtual void Update(World& world) = 0;
+    // Silences every voice without losing its place, while the game is in the background.
+    virtual void Suspend(bool suspended) = 0;
 };
 
 // The sound card through OpenAL, reading clips from `soundsFolder`; nullptr when no device can be

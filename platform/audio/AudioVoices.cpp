@@ -33,8 +33,9 @@ void AudioVoices::Update(World& world) {
             v.paused = false;
             Stop(v, world);
         }
-        if (v.playing && p->IsPaused() != v.paused) {
-            v.paused = p->IsPaused();
+        // A suspended output holds every voice where it is, as if its player were paused.
+        if (const bool paused = p->IsPaused() || suspended_; v.playing && paused != v.paused) {
+            v.paused = paused;
             Pause(v, v.paused, world);
         }
         if (v.playing) Follow(v, *p, world);

@@ -16,6 +16,7 @@ namespace stepstone {
 class AudioVoices : public AudioOutput {
   public:
     void Update(World& world) final;
+    void Suspend(bool suspended) final { suspended_ = suspended; }
 
   protected:
     struct Voice {
@@ -47,6 +48,7 @@ class AudioVoices : public AudioOutput {
 
     std::unordered_map<const AudioPlayer*, Voice> voices_;
     uint64_t frame_ = 0;
+    bool suspended_ = false;
 };
 
 // The effective volume of a player: 0 when muted, else its volume held within 0..1.

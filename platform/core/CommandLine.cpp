@@ -93,7 +93,7 @@ std::vector<FlagSpec> Flags() {
          Switch(&CommandLine::headless)},
         {"--frames", "", "N", "stop after N frames (N >= 1)", WholeNumber(&CommandLine::frames, 1)},
         {"--data-dir", "", "DIR", "keep saves and preferences in DIR", Text(&CommandLine::dataDir)},
-        {"--assets", "", "DIR", "read the game data from DIR instead of the built-in folder",
+        {"--assets", "", "DIR", "read the game data from DIR instead of the installed or built-in folder",
          Text(&CommandLine::assetsDir)},
         {"--scene", "", "NAME", "start in scene NAME instead of InitScene", Text(&CommandLine::scene)},
         {"--input", "", "FILE", "play back the scripted input in FILE (headless)",
@@ -113,6 +113,7 @@ std::vector<FlagSpec> Flags() {
         {"--services", "", "FILE", "read the online services configuration from FILE",
          Text(&CommandLine::servicesFile)},
         {"--help", "-h", "", "show this help and exit", Switch(&CommandLine::help)},
+        {"--version", "", "", "print the game's version and exit", Switch(&CommandLine::version)},
     };
 }
 

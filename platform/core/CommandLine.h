@@ -24,6 +24,7 @@ struct CommandLine {
     bool devKeys = false;                     // --dev-keys   (developer test keys answer)
     std::optional<std::string> servicesFile;  // --services FILE   (online services configuration)
     bool help = false;                        // --help / -h
+    bool version = false;                     // --version
 
     bool operator==(const CommandLine&) const = default;
 };

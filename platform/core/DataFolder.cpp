@@ -32,6 +32,34 @@ fs::path ResolveDataFolder(const std::optional<std::string>& commandLineValue,
     return fs::path(".") / "stepstone-data";
 }
 
+fs::path ResolveAssetsFolder(const std::optional<std::string>& commandLineValue,
+                             const fs::path& executableFolder, const fs::path& installedRelative,
+                             const fs::path& sourceTree,
+                             const std::function<const char*(const char*)>& getEnv) {
+    if (commandLineValue && !commandLineValue->empty()) return *commandLineValue;
+    if (auto explicitFolder = NonEmptyVariable(getEnv, "STEPSTONE_ASSETS")) return *explicitFolder;
+    if (!executableFolder.empty()) {
+        const fs::path installed = (executableFolder / installedRelative).lexically_normal();
+        std::error_code ec;
+        if (fs::is_regular_file(installed / "scenes" / "InitScene.json", ec)) return installed;
+    }
+    return sourceTree;
+}
+
+fs::path ExecutableFolder() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path();
+}
+
+fs::path ResolveStateFolder(const std::function<const char*(const char*)>& getEnv) {
+    auto xdgStateHome = NonEmptyVariable(getEnv, "XDG_STATE_HOME");
+    if (xdgStateHome && fs::path(*xdgStateHome).is_absolute()) return fs::path(*xdgStateHome) / "stepstone";
+    if (auto home = NonEmptyVariable(getEnv, "HOME"))
+        return fs::path(*home) / ".local" / "state" / "stepstone";
+    return fs::path(".") / "stepstone-data";
+}
+
 bool EnsureFolder(const fs::path& folder, std::string* error) {
     std::error_code ec;
     fs::create_directories(folder, ec);

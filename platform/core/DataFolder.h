@@ -18,6 +18,22 @@ std::filesystem::path ResolveDataFolder(
     const std::optional<std::string>& commandLineValue,
     const std::function<const char*(const char*)>& getEnv = ProcessEnvironment);
 
+// Where the game's own read-only data lies: the command-line value; STEPSTONE_ASSETS; an installed copy at
+// `installedRelative` from the executable's folder (GNU layout: bin/ beside share/stepstone/), when it
+// holds the first scene; else `sourceTree`, the data folder of the tree the program was built from.
+std::filesystem::path ResolveAssetsFolder(
+    const std::optional<std::string>& commandLineValue, const std::filesystem::path& executableFolder,
+    const std::filesystem::path& installedRelative, const std::filesystem::path& sourceTree,
+    const std::function<const char*(const char*)>& getEnv = ProcessEnvironment);
+
+// The folder of the running executable (empty when the system does not say).
+std::filesystem::path ExecutableFolder();
+
+// Where the log goes: $XDG_STATE_HOME/stepstone (absolute paths only), else $HOME/.local/state/stepstone,
+// else ./stepstone-data.
+std::filesystem::path ResolveStateFolder(
+    const std::function<const char*(const char*)>& getEnv = ProcessEnvironment);
+
 // Creates the folder and its parents if missing. Returns false and fills *error (if given) when it cannot,
 // including when something that is not a folder already sits at that path.
 bool EnsureFolder(const std::filesystem::path& folder, std::string* error = nullptr);

@@ -14,6 +14,9 @@ struct Time {
     int64_t frameCount = 0;       // frames completed so far
     int targetFrameRate = -1;     // frames per second the windowed loop aims for; -1 = platform default
     int vSyncCount = 1;           // 0 = no vertical sync, n = wait for every n-th vertical blank
+    // Set by the game, for this frame only, while what it shows stands still but for small ambient motion
+    // (a menu, the pause panel): the window then redraws slowly until the next input.
+    bool restful = false;
 };
 
 }  // namespace stepstone

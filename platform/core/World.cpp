@@ -169,7 +169,11 @@ void World::Step(float unscaledDelta) {
     FlushDestroyed();
     if (pendingScene_) {
         const std::string name = *std::exchange(pendingScene_, std::nullopt);
-        LoadSceneNow(name);
+        // Without its next scene the game cannot go on; staying on the old one would leave the player stuck.
+        if (!LoadSceneNow(name)) {
+            failed_ = true;
+            Quit();
+        }
     }
     if (audio) audio->Update(*this);
 }

@@ -39,6 +39,7 @@ struct WorldConfig {
     std::filesystem::path dataFolder;    // persistent per-user data (preferences, saves)
     int screenWidth = 720;
     int screenHeight = 1280;
+    std::string version{};  // the game's release, as `stepstone --version` prints it
 };
 
 enum class ScreenOrientation { Portrait, LandscapeLeft };
@@ -48,6 +49,15 @@ struct Screen {
     int width = 720;
     int height = 1280;
     ScreenOrientation orientation = ScreenOrientation::Portrait;
+    bool quitAllowed = false;  // a desktop window: the game may offer to close itself
+};
+
+// What a desktop player chooses about the window; the settings screen edits it, the window backend
+// follows it and keeps it in the preferences store.
+struct DesktopSettings {
+    bool vSync = true;             // hold the frame loop to the display's refresh (the frame-rate cap stays)
+    bool fullScreen = false;       // F11 and Alt+Enter toggle it too
+    bool pauseOnFocusLoss = true;  // play and sound pause while the window is in the background
 };
 
 // Scene-wide look; the renderer reads it, chapters change it.
@@ -93,6 +103,7 @@ class World {
     Online& online;  // online-service clients; their completions run at the start of each frame
     Physics& physics;
     Navigation& navigation;
+    DesktopSettings desktop;
     Random random;         // seeded, so the same run draws the same numbers
     bool devKeys = false;  // developer test keys answer (--dev-keys); players never meet them
 
@@ -164,8 +175,11 @@ class World {
     // --- application -------------------------------------------------------------------------------
     // The per-user folder kept across launches and updates (saves, preferences).
     const std::filesystem::path& PersistentDataPath() const { return config_.dataFolder; }
+    const std::string& Version() const { return config_.version; }
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // A scene asked for could not be loaded: the world has quit, and LastError() says why.
+    bool Failed() const { return failed_; }
 
     void Log(std::string_view line);
     void LogError(std::string_view line);
@@ -251,6 +265,7 @@ class World {
     std::vector<std::string> layerNames_;  // index = layer number
     std::vector<std::string> tags_;
     bool quitRequested_ = false;
+    bool failed_ = false;
     bool stepping_ = false;  // inside Step, for the check that it is not entered again
     std::string lastError_;
 };

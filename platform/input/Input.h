@@ -43,6 +43,9 @@ class Input {
     bool GetKey(std::string_view key) const;
     bool GetKeyUp(std::string_view key) const;
 
+    // The window has the keyboard focus and is not minimised (always true without a window).
+    bool HasFocus() const { return focused_; }
+
     // Set by the UI backend every frame, before the world steps, while the primary pointer (the first
     // touch) is over one of its controls.
     bool IsPointerOverUI() const { return pointerOverUI_; }
@@ -56,6 +59,7 @@ class Input {
     void PointerUp(int id, Vec2 position);
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
+    void SetFocus(bool focused) { focused_ = focused; }
 
     // --- desktop pinch (window backend) ------------------------------------------------------------
     static constexpr int kPinchFingerA = 100, kPinchFingerB = 101;
@@ -78,6 +82,7 @@ class Input {
     Vec2 primaryPosition_;
     std::vector<std::string> keysHeld_, keysDown_, keysUp_;
     bool pointerOverUI_ = false;
+    bool focused_ = true;
     bool pinchHeld_ = false;
     Vec2 pinchCenter_;
     float pinchStartY_ = 0;

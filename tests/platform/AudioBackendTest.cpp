@@ -139,6 +139,36 @@ TEST_F(AudioBackendTest, RecordingFollowsStartsRestartsPausesVolumesAndDestructi
     EXPECT_EQ(seen, expected);
 }
 
+// A suspended output holds its voices and gives back to each what its player asks: a player paused by the
+// game meanwhile stays paused, one started meanwhile starts held.
+TEST_F(AudioBackendTest, SuspendedOutputHoldsEveryVoiceAndResumesOnlyThePlayingOnes) {
+    auto recording = std::make_unique<RecordingAudio>();
+    RecordingAudio& audio = *recording;
+    world.audio = std::move(recording);
+    AudioPlayer& music = NewPlayer("music.ogg", "Music");
+    AudioPlayer& step = NewPlayer("step.ogg", "Step");
+    music.Play();
+    step.Play();
+    Frames(1);
+    world.audio->Suspend(true);
+    Frames(1);
+    step.Pause();
+    AudioPlayer& late = NewPlayer("late.ogg", "Late");
+    late.Play();
+    Frames(2);
+    world.audio->Suspend(false);
+    Frames(1);
+    const auto kinds = [&audio](std::string_view clip) {
+        std::vector<What> seen;
+        for (const auto& e : audio.Of(clip))
+            if (e.what != What::Volume) seen.push_back(e.what);
+        return seen;
+    };
+    EXPECT_EQ(kinds("music.ogg"), (std::vector{What::Played, What::Paused, What::Resumed}));
+    EXPECT_EQ(kinds("step.ogg"), (std::vector{What::Played, What::Paused}));
+    EXPECT_EQ(kinds("late.ogg"), (std::vector{What::Played, What::Paused, What::Resumed}));
+}
+
 class OpenAlTest : public AudioBackendTest {
   protected:
     static constexpr int kRate = 44100;

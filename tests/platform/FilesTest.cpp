@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/DataFolder.h"
 #include "platform/core/Files.h"
@@ -185,6 +186,45 @@ TEST(DataFolderTest, ResolutionOrder) {
             return found == c.environment.end() ? nullptr : found->second.c_str();
         };
         EXPECT_EQ(ResolveDataFolder(c.commandLine, getEnv), c.expected) << "expected " << c.expected;
+    }
+}
+
+// An installed copy counts only when it holds the first scene, so a stray share/stepstone does not hide
+// the source tree; an explicit choice always wins.
+TEST_F(FilesTest, AssetsFolderResolutionOrder) {
+    const fs::path bin = folder / "prefix" / "bin";
+    const fs::path share = folder / "prefix" / "share" / "stepstone";
+    fs::create_directories(bin);
+    fs::create_directories(share / "scenes");
+    const auto env = [](const char* value) {
+        return [value](const char* name) -> const char* {
+            return std::string_view(name) == "STEPSTONE_ASSETS" ? value : nullptr;
+        };
+    };
+    const fs::path relative = "../share/stepstone";
+    EXPECT_EQ(ResolveAssetsFolder(std::nullopt, bin, relative, "tree", env(nullptr)), "tree");
+    Put(share / "scenes" / "InitScene.json", "{}");
+    EXPECT_EQ(ResolveAssetsFolder(std::nullopt, bin, relative, "tree", env(nullptr)), share);
+    EXPECT_EQ(ResolveAssetsFolder(std::nullopt, bin, relative, "tree", env("")), share);
+    EXPECT_EQ(ResolveAssetsFolder(std::nullopt, bin, relative, "tree", env("from-env")), "from-env");
+    EXPECT_EQ(ResolveAssetsFolder("from-flag", bin, relative, "tree", env("from-env")), "from-flag");
+    EXPECT_EQ(ResolveAssetsFolder(std::nullopt, "", relative, "tree", env(nullptr)), "tree");
+}
+
+TEST(StateFolderTest, ResolutionOrder) {
+    using Environment = std::map<std::string, std::string>;
+    const std::pair<Environment, fs::path> cases[] = {
+        {{{"XDG_STATE_HOME", "/fake-state"}, {"HOME", "/fake-home"}}, "/fake-state/stepstone"},
+        {{{"XDG_STATE_HOME", "relative"}, {"HOME", "/fake-home"}}, "/fake-home/.local/state/stepstone"},
+        {{{"HOME", "/fake-home"}}, "/fake-home/.local/state/stepstone"},
+        {{}, "./stepstone-data"},
+    };
+    for (const auto& [environment, expected] : cases) {
+        auto getEnv = [&](const char* name) -> const char* {
+            auto found = environment.find(name);
+            return found == environment.end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(ResolveStateFolder(getEnv), expected);
     }
 }
 

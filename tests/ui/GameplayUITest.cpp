@@ -116,6 +116,59 @@ TEST_F(GameplayUITest, PauseAndResume) {
     EXPECT_FALSE(Shown("GameplayHUD/PausePanel"));
 }
 
+// Desktop: Esc pauses and resumes as the two buttons do, and only where the pause button is on offer;
+// play pauses while the window is in the background and goes on when it comes back, unless the player
+// turned that off.
+TEST_F(GameplayUITest, EscapeAndTheWindowFocusPauseAndResume) {
+    Input& input = world().input;
+    const auto escape = [&] {
+        input.BeginFrame();
+        input.KeyDown("Escape");
+        game.Frames(1);
+        input.BeginFrame();
+        input.KeyUp("Escape");
+        game.Frames(1);
+    };
+    const auto pauseShown = [&] {
+        SceneObject* panel = world().Find("GameplayHUD/PausePanel");
+        return panel && panel->GetComponent<Animator>()->GetBool("PAUSE");
+    };
+    escape();
+    EXPECT_FALSE(pauseShown()) << "no pause during the build-up";
+    StartPlay();
+    escape();
+    EXPECT_TRUE(pauseShown());
+    EXPECT_EQ(gameManager->gameState, GameState::Paused);
+    escape();
+    EXPECT_FALSE(pauseShown());
+    game.Seconds(1);
+    EXPECT_EQ(gameManager->gameState, GameState::Playing);
+
+    input.SetFocus(false);
+    game.Frames(1);
+    EXPECT_TRUE(pauseShown());
+    EXPECT_EQ(world().time.timeScale, 0);
+    input.SetFocus(true);
+    game.Seconds(1);
+    EXPECT_FALSE(pauseShown());
+    EXPECT_EQ(gameManager->gameState, GameState::Playing);
+
+    escape();
+    input.SetFocus(false);
+    game.Frames(1);
+    input.SetFocus(true);
+    game.Seconds(1);
+    EXPECT_TRUE(pauseShown()) << "a pause the player chose stays when the focus comes and goes";
+    escape();
+    game.Seconds(1);
+
+    world().desktop.pauseOnFocusLoss = false;
+    input.SetFocus(false);
+    game.Frames(2);
+    EXPECT_FALSE(pauseShown());
+    EXPECT_EQ(gameManager->gameState, GameState::Playing);
+}
+
 // Retry keeps a replay a replay; Menu clears the replay flag before leaving.
 TEST(GameplayUIExitTest, RetryAndMenuLeaveThroughTheFadedSceneChange) {
     struct Case {

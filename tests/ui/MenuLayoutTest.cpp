@@ -40,6 +40,7 @@ class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterfac
         Launch();
         const Size s = GetParam();
         world().screen.width = s.width, world().screen.height = s.height;
+        world().screen.quitAllowed = true;  // the desktop's Quit button is laid out too
         Open(scene);
         // The orientation stays as a first launch leaves it: the window's shape alone picks the layouts.
         data->chapterCount = chapter, data->levelCount = level;

@@ -163,6 +163,50 @@ TEST_F(MenuUITest, SaveStoresAndAppliesThePendingSettings) {
     EXPECT_FLOAT_EQ(data->cameraRotationSensivity, 0.7f);
 }
 
+// Desktop: Esc closes the open screen (the settings through Save, their only way out) and leaves the
+// main menu itself alone. The settings screen shows the game's version.
+TEST_F(MenuUITest, EscapeClosesTheSettingsAndTheInfoScreen) {
+    Launch();
+    OpenMenu();
+    const auto escape = [this] {
+        world().input.BeginFrame();
+        world().input.KeyDown("Escape");
+        game->Frames(1);
+        world().input.BeginFrame();
+        world().input.KeyUp("Escape");
+        game->Frames(1);
+    };
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
+    game->Frames(1);
+    EXPECT_EQ(Control<Text>(std::string(kSettings) + "Version").text, "Version 9.8.7");
+    ASSERT_TRUE(Press(std::string(kSettings) + "Rows/Music/Switch"));
+    escape();
+    EXPECT_FALSE(Shown("MenuUI/SettingsPortrait"));
+    EXPECT_TRUE(Shown("MenuUI/MenuPanel"));
+    EXPECT_FALSE(data->musicVolume) << "closed by Save";
+
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/InfoButton"));
+    EXPECT_FALSE(Shown("MenuUI/MenuPanel"));
+    escape();
+    EXPECT_FALSE(Shown("MenuUI/InfoPortrait"));
+    EXPECT_TRUE(Shown("MenuUI/MenuPanel"));
+    escape();
+    EXPECT_TRUE(Shown("MenuUI/MenuPanel"));
+    EXPECT_FALSE(world().QuitRequested());
+}
+
+// The Quit button is there only where the platform lets the game close itself, and closes it.
+TEST_F(MenuUITest, QuitButtonOnlyOnTheDesktop) {
+    Launch();
+    OpenMenu();
+    EXPECT_FALSE(Press("MenuUI/MenuPanel/QuitButton"));
+    world().screen.quitAllowed = true;
+    OpenMenu();
+    EXPECT_FALSE(world().QuitRequested());
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/QuitButton"));
+    EXPECT_TRUE(world().QuitRequested());
+}
+
 // The screen's own feedback follows the stored vibration switch, not the pending one.
 TEST_F(MenuUITest, FeedbackFollowsTheStoredVibrationSetting) {
     Launch();

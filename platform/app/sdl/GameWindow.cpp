@@ -1,13 +1,16 @@
 #include "platform/app/sdl/GameWindow.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/app/headless/HeadlessLoop.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/World.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/gles/Renderer.h"
@@ -19,6 +22,15 @@ namespace {
 constexpr int kDefaultFrameRate =
     60;  // when the game sets no target and vertical sync does not hold the loop
 constexpr float kLongestFrame = 0.1f;  // a stall (dragging the window, waking up) counts as this much
+constexpr int kRestingFrameRate = 10;  // a still menu, once the player has left it alone for a moment
+constexpr double kRestAfter = 3.0;  // seconds without input before a still screen rests (past any transition)
+
+// The window's choices in the preferences store.
+constexpr const char* kVSyncKey = "VSync";
+constexpr const char* kFullScreenKey = "FullScreen";
+constexpr const char* kPauseKey = "PauseOnFocusLoss";
+constexpr const char* kWidthKey = "WindowWidth";
+constexpr const char* kHeightKey = "WindowHeight";
 
 // SDL's own stand-ins for a display draw nowhere; they count as none unless asked for by name.
 bool RealDisplay() {
@@ -36,6 +48,20 @@ std::string KeyName(SDL_Keycode key) {
     return name;
 }
 
+// The application icon, the same picture the desktop's menu shows; a missing file leaves SDL's default.
+void SetIcon(SDL_Window* window, const std::filesystem::path& assets) {
+    const std::filesystem::path file = assets / "icons" / "hicolor" / "64x64" / "apps" / "stepstone.png";
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return;
+    if (SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
+
 }  // namespace
 
 struct GameWindow::State {
@@ -48,7 +74,11 @@ struct GameWindow::State {
     std::array<bool, 10> fingerDown{};
     ScreenOrientation shape = ScreenOrientation::Portrait;
     bool minimised = false;
+    bool restNext = false;  // minimised: the game sees one frame without focus before the loop sleeps
+    bool focused = true;
     bool fullScreen = false;
+    std::pair<int, int> windowedSize{0, 0};
+    uint64_t lastInput = 0;
     bool rightDragging = false;  // the right button is held: mouse movement spreads a pinch
     int swapInterval = -1;
     long frames = 0;
@@ -60,7 +90,30 @@ struct GameWindow::State {
     void PumpEvents();
     void FollowScreen();
     void Pace(uint64_t frameStart) const;
+    void SetFocus(bool focus);
+    void Keep();
 };
+
+// Sound pauses with the focus when the player asks for it; play pauses in the game, which sees the focus.
+void GameWindow::State::SetFocus(bool focus) {
+    focused = focus;
+    world.input.SetFocus(focus);
+    if (world.audio) world.audio->Suspend(!focus && world.desktop.pauseOnFocusLoss);
+}
+
+// Stores the desktop settings and the windowed size; the store writes only what changed.
+void GameWindow::State::Keep() {
+    if (!fullScreen && !minimised) SDL_GetWindowSize(window, &windowedSize.first, &windowedSize.second);
+    Preferences& prefs = world.prefs;
+    const auto keep = [&prefs](const char* key, int value) {
+        if (!prefs.HasKey(key) || prefs.GetInt(key) != value) prefs.SetInt(key, value);
+    };
+    keep(kVSyncKey, world.desktop.vSync ? 1 : 0);
+    keep(kFullScreenKey, world.desktop.fullScreen ? 1 : 0);
+    keep(kPauseKey, world.desktop.pauseOnFocusLoss ? 1 : 0);
+    keep(kWidthKey, windowedSize.first);
+    keep(kHeightKey, windowedSize.second);
+}
 
 Vec2 GameWindow::State::ToScreen(float windowX, float windowY) const {
     int w = 1, h = 1;
@@ -72,6 +125,7 @@ Vec2 GameWindow::State::ToScreen(float windowX, float windowY) const {
 
 void GameWindow::State::Handle(const SDL_Event& e) {
     Input& input = world.input;
+    if (e.type != SDL_WINDOWEVENT && e.type != SDL_SYSWMEVENT) lastInput = SDL_GetPerformanceCounter();
     switch (e.type) {
         case SDL_QUIT:
             world.Quit();
@@ -141,9 +195,10 @@ void GameWindow::State::Handle(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_F11) {
-                fullScreen = !fullScreen;
-                SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            if (e.key.keysym.sym == SDLK_F11 ||
+                (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)) {
+                world.desktop.fullScreen = !world.desktop.fullScreen;
+                break;  // the window's own key: the game does not see it
             }
             input.KeyDown(KeyName(e.key.keysym.sym));
             break;
@@ -154,11 +209,16 @@ void GameWindow::State::Handle(const SDL_Event& e) {
             ui.AddTextInput(e.text.text);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
-                minimised = true;
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                minimised = restNext = true;
+                SetFocus(false);
+            }
             if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
                 minimised = false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
+            lastInput = SDL_GetPerformanceCounter();
             break;
         default:
             break;
@@ -169,11 +229,16 @@ void GameWindow::State::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     // Minimised: block in the queue until something happens, rather than drawing frames nobody sees.
+    if (std::exchange(restNext, false)) return;
     while (minimised && !world.QuitRequested() && SDL_WaitEvent(&e)) Handle(e);
 }
 
 // Keeps the world's screen size current and turns the window when the game asks for the other shape.
 void GameWindow::State::FollowScreen() {
+    if (world.desktop.fullScreen != fullScreen) {
+        fullScreen = world.desktop.fullScreen;
+        SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
     if (world.screen.orientation != shape && !fullScreen) {
         shape = world.screen.orientation;
         int w = 0, h = 0;
@@ -185,7 +250,7 @@ void GameWindow::State::FollowScreen() {
     SDL_GL_GetDrawableSize(window, &w, &h);
     world.screen.width = w;
     world.screen.height = h;
-    const int interval = world.time.vSyncCount > 0 ? 1 : 0;
+    const int interval = world.desktop.vSync || world.time.vSyncCount > 0 ? 1 : 0;
     if (interval != swapInterval) {
         SDL_GL_SetSwapInterval(interval);
         swapInterval = interval;
@@ -193,9 +258,13 @@ void GameWindow::State::FollowScreen() {
 }
 
 void GameWindow::State::Pace(uint64_t frameStart) const {
-    const int rate = world.time.targetFrameRate > 0 ? world.time.targetFrameRate : kDefaultFrameRate;
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const bool resting = world.time.restful && static_cast<double>(now - lastInput) / frequency > kRestAfter;
+    const int rate = resting                          ? kRestingFrameRate
+                     : world.time.targetFrameRate > 0 ? world.time.targetFrameRate
+                                                      : kDefaultFrameRate;
+    const double spent = static_cast<double>(now - frameStart) / frequency;
     const double left = 1.0 / rate - spent;
     if (left > 0.001) SDL_Delay(static_cast<uint32_t>(left * 1000));
 }
@@ -203,6 +272,7 @@ void GameWindow::State::Pace(uint64_t frameStart) const {
 GameWindow::GameWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 GameWindow::~GameWindow() {
+    if (state_->window) state_->Keep();
     state_->renderer.reset();  // its GL objects go while the context still exists
     if (state_->context) SDL_GL_DeleteContext(state_->context);
     if (state_->window) SDL_DestroyWindow(state_->window);
@@ -227,6 +297,12 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui,
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
+    Preferences& prefs = world.prefs;
+    world.desktop.vSync = prefs.GetInt(kVSyncKey, 1) != 0;
+    world.desktop.fullScreen = prefs.GetInt(kFullScreenKey, 0) != 0;
+    world.desktop.pauseOnFocusLoss = prefs.GetInt(kPauseKey, 1) != 0;
+    const std::pair<int, int> kept{prefs.GetInt(kWidthKey), prefs.GetInt(kHeightKey)};
+    if (!size && kept.first >= 16 && kept.second >= 16) size = kept;  // the size the player left it at
     auto [width, height] = size.value_or(std::pair(450, 800));
     if (!size) {  // a portrait window that fits the display
         SDL_Rect usable{0, 0, 0, 0};
@@ -238,8 +314,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui,
     auto state = std::make_unique<State>(world, ui);
     auto window = std::unique_ptr<GameWindow>(new GameWindow(std::move(state)));
     State& s = *window->state_;
+    s.windowedSize = {prefs.GetInt(kWidthKey), prefs.GetInt(kHeightKey)};
     s.window = SDL_CreateWindow("Stepstone", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (s.window) SetIcon(s.window, world.resources.AssetsFolder());
     s.context = s.window ? SDL_GL_CreateContext(s.window) : nullptr;
     if (!s.context) {
         *why = std::string("no OpenGL ES 3 window (") + SDL_GetError() + ")";
@@ -253,6 +331,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui,
         return nullptr;
     }
     s.renderer->ConnectUI(ui);
+    world.screen.quitAllowed = true;
     // The window turns when the game asks for the other orientation later; a size given by hand stands.
     s.shape = world.screen.orientation;
     SDL_StartTextInput();
@@ -284,6 +363,10 @@ void GameWindow::QueueClick(float screenX, float screenY, bool down) {
 
 const Renderer& GameWindow::GetRenderer() const {
     return *state_->renderer;
+}
+
+void GameWindow::ShowError(const std::string& message) const {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Stepstone cannot go on", message.c_str(), state_->window);
 }
 
 bool GameWindow::Run(const WindowRun& run) {
@@ -323,6 +406,8 @@ bool GameWindow::Run(const WindowRun& run) {
         }
         SDL_GL_SwapWindow(s.window);
         if (run.paced && !run.screenshot) s.Pace(start);
+        world.time.restful = false;
+        s.Keep();
         if (run.finished && run.finished()) break;
     }
     return true;

@@ -49,6 +49,8 @@ class GameWindow {
     // window's own event queue, so the next Run handles it exactly as a click of the desktop's mouse.
     void QueueClick(float screenX, float screenY, bool down);
     const Renderer& GetRenderer() const;
+    // Tells the player what stopped the game, in a box over the window, and waits for them to close it.
+    void ShowError(const std::string& message) const;
 
   private:
     struct State;
