@@ -141,7 +141,7 @@ void ChapterMenuUI::CheckButtons() {
     if (chapterInfoText && info < chapterInfo.size()) chapterInfoText->text = chapterInfo[info];
 
     if (chapterPreview == ComingSoonChapter) {
-        SetFace("C. soon...", false, OtherFontSize);
+        SetFace("@ui.coming_soon", false, OtherFontSize);
         Show(submitEmailPanel, true);
         return;
     }
@@ -151,8 +151,8 @@ void ChapterMenuUI::CheckButtons() {
     Show(submitEmailPanel, false);
 
     const int progress = ProgressChapter();
-    if (chapterPreview == progress) SetFace("Play", true, PlayFontSize);
-    if (progress < chapterPreview) SetFace("Locked", false, OtherFontSize);
+    if (chapterPreview == progress) SetFace("@ui.play", true, PlayFontSize);
+    if (progress < chapterPreview) SetFace("@ui.locked", false, OtherFontSize);
     if (chapterPreview < progress) {
         ShowButton(playButton, false);
         ShowButton(playAgainButton, true);
@@ -265,7 +265,7 @@ Routine ChapterMenuUI::OpenChapterRoutine() {
 
 void ChapterMenuUI::SubmitEmailClick() {
     if (submitEmailButton) {
-        submitEmailButton->label = "Success!";
+        submitEmailButton->label = "@ui.success";
         submitEmailButton->interactable = false;
     }
     emailSubmited = true;

@@ -74,7 +74,7 @@ void OutroUI::SubmitEmail() {
     for (const Ref<Button>& button : {sendEmailButton1, sendEmailButton2}) {
         if (!button) continue;
         button->interactable = false;
-        button->label = "Done !";
+        button->label = "@ui.done_outro";
     }
     emailSubmited = true;
 }

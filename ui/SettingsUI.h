@@ -29,6 +29,8 @@ class SettingsUI final : public Behaviour {
 
     Ref<Button> saveButton, resetButton, musicButton, soundSFXButton, vibrationButton, portraitButton,
         landscapeButton;
+    // The language button names the language shown; a press moves to the next table's language.
+    Ref<Button> languageButton, textSizeButton, reducedMotionButton;
     Ref<Slider> cameraZoomSlider;
     Ref<Slider> cameraRotationSlider;
     Ref<Dropdown> qualityDropDown;
@@ -40,6 +42,10 @@ class SettingsUI final : public Behaviour {
     bool musicVolume = true;
     bool soundSFXVolume = true;
     bool vibration = true;
+    // Language and text size show at once while chosen; Save keeps them.
+    std::string language;
+    bool largeText = false;
+    bool reducedMotion = false;
 
     void UpdateMusicAnimations();
     void ChangeQualityLevel(int value);
@@ -54,6 +60,10 @@ class SettingsUI final : public Behaviour {
     void MusicClick();
     void SoundSFXClick();
     void VibrationClick();
+    void LanguageClick();
+    void TextSizeClick();
+    void ReducedMotionClick();
+    void ShowTextSettings();
     void ChangeOrientation(int value);
     void UpdateText(float value);
     void ClickSound();

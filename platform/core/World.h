@@ -19,6 +19,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Quality.h"
@@ -48,6 +49,7 @@ struct Screen {
     int width = 720;
     int height = 1280;
     ScreenOrientation orientation = ScreenOrientation::Portrait;
+    float textScale = 1;  // the player's text size: 1 normal, larger for large text
 };
 
 // Scene-wide look; the renderer reads it, chapters change it.
@@ -80,6 +82,7 @@ class World {
     RenderSettings renderSettings;
     Preferences prefs;
     Resources resources;
+    StringTable strings;  // the player's texts in every language, and the one chosen
     TypeRegistry types;
 
   private:
