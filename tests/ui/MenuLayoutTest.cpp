@@ -1,11 +1,16 @@
 // Every screen around the play fits the window: in portrait and landscape, from 320x480 to 1920x1080,
-// each control lies on the screen and no two controls that can be reached overlap.
+// in every language, each control lies on the screen, no two controls that can be reached overlap, and
+// every text fits its control without shrinking past legibility.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
 
+#include "platform/ui/imgui/UILayer.h"
 #include "tests/MenuFixture.h"
 #include "ui/OutroUI.h"
 
@@ -34,11 +39,19 @@ bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
            inner.y + inner.height <= outer.y + outer.height + slack;
 }
 
-class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterface<Size> {
+// A text may shrink to fit its control, but not below this share of its size.
+constexpr float kLegibleShare = 0.7f;
+
+class MenuLayoutTest : public MenuSceneTest,
+                       public ::testing::WithParamInterface<std::tuple<Size, const char*>> {
   protected:
     void Start(const char* scene, int chapter = 2, int level = 4) {
+        layer.reset();  // it draws the world about to be replaced
         Launch();
-        const Size s = GetParam();
+        const Size s = std::get<0>(GetParam());
+        data->language = std::get<1>(GetParam());
+        data->ApplyTextSettings();
+        ASSERT_EQ(world().strings.Language(), data->language);
         world().screen.width = s.width, world().screen.height = s.height;
         Open(scene);
         data->orientation = s.width > s.height ? 1 : 0;
@@ -81,11 +94,26 @@ class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterfac
             if (!covered) reachable.emplace_back(&o, r);
         }
         EXPECT_GT(controls, 0) << "a screen without a way on or back";
+        CheckTexts();
         for (std::size_t i = 0; i < reachable.size(); ++i)
             for (std::size_t j = i + 1; j < reachable.size(); ++j)
                 EXPECT_EQ(Overlap(reachable[i].second, reachable[j].second), 0)
                     << reachable[i].first->PathFrom() << " overlaps " << reachable[j].first->PathFrom();
     }
+    // The texts as the UI layer lays them out this frame.
+    void CheckTexts() {
+        if (!layer) layer = std::make_unique<UILayer>(world());
+        layer->RunFrame();
+        EXPECT_FALSE(layer->DrawnTexts().empty());
+        for (const UILayer::DrawnText& t : layer->DrawnTexts()) {
+            EXPECT_LE(t.width, t.roomWidth + 0.5f) << '"' << t.text << '"';
+            EXPECT_LE(t.height, t.roomHeight + 0.5f) << '"' << t.text << '"';
+            EXPECT_GE(t.pixels, t.wantedPixels * kLegibleShare)
+                << '"' << t.text << "\" shrinks from " << t.wantedPixels << " to " << t.pixels << " pixels";
+        }
+    }
+    std::unique_ptr<UILayer> layer;
+
     void Do(const std::string& press) {
         ASSERT_TRUE(Press(press)) << press;
         game->Seconds(3);
@@ -163,12 +191,15 @@ TEST_P(MenuLayoutTest, TheTestBuildNotice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
-                         ::testing::Values(Size{320, 480}, Size{360, 640}, Size{720, 1280}, Size{1080, 1920},
-                                           Size{1080, 2400}, Size{480, 320}, Size{800, 600}, Size{1280, 720},
-                                           Size{1920, 1080}),
-                         [](const ::testing::TestParamInfo<Size>& size) {
-                             return std::to_string(size.param.width) + "x" +
-                                    std::to_string(size.param.height);
+                         ::testing::Combine(::testing::Values(Size{320, 480}, Size{360, 640}, Size{720, 1280},
+                                                              Size{1080, 1920}, Size{1080, 2400},
+                                                              Size{480, 320}, Size{800, 600}, Size{1280, 720},
+                                                              Size{1920, 1080}),
+                                            ::testing::Values("en", "de")),
+                         [](const ::testing::TestParamInfo<std::tuple<Size, const char*>>& p) {
+                             const Size size = std::get<0>(p.param);
+                             return std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
+                                    std::get<1>(p.param);
                          });
 
 }  // namespace
