@@ -437,9 +437,12 @@ void DrawButtonFace(const ControlBox& box, const Button& button, bool overImage,
         DrawIcon(*box.draw, button.icon, at, side, ToImColor(button.labelColor, dim));
         labelFrom.x = at.x + side;
     }
+    // A label shrunk to its button's width still keeps clear of the rounded ends.
+    const float inset = std::min(12 * box.scale, box.size.x * 0.05f);
     if (!button.label.empty())
-        DrawTextBlock(box, button.label, button.fontSize, labelFrom, box.max,
-                      ToImColor(button.labelColor, dim), TextAlignment::Center);
+        DrawTextBlock(box, button.label, button.fontSize, ImVec2(labelFrom.x + inset, labelFrom.y),
+                      ImVec2(box.max.x - inset, box.max.y), ToImColor(button.labelColor, dim),
+                      TextAlignment::Center);
 }
 
 void DrawButton(const ControlBox& box, Button& button, bool overImage, Changes& changes) {
