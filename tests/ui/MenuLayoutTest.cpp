@@ -179,6 +179,23 @@ TEST_P(MenuLayoutTest, TheOutroScreen) {
     Check("its feedback form");
 }
 
+// The HUD's texts (with every context button at once; they share one place) and the pause panel's fit
+// too; the HUD's own placement is checked with the level view.
+TEST_P(MenuLayoutTest, TheHudAndPauseTextsFit) {
+    Start("PlayScene", 1, 1);
+    game->Seconds(8);
+    SceneObject* context = world().Find("GameplayHUD/GameplayPanel/ContextButtons");
+    ASSERT_NE(context, nullptr);
+    for (SceneObject* button : context->Children()) button->SetActive(true);
+    CheckTexts();
+    for (SceneObject* button : context->Children()) button->SetActive(false);
+    Do("GameplayHUD/GameplayPanel/PauseButton");
+    CheckTexts();
+    const std::string paused = world().strings.Resolve("@ui.paused");
+    EXPECT_TRUE(std::any_of(layer->DrawnTexts().begin(), layer->DrawnTexts().end(),
+                            [&](const UILayer::DrawnText& t) { return t.text == paused; }));
+}
+
 TEST_P(MenuLayoutTest, TheTestBuildNotice) {
     Start("MenuScene");
     ASSERT_NE(world().Instantiate("UI/TestBuildNotice"), nullptr) << world().LastError();
