@@ -39,19 +39,20 @@ bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
            inner.y + inner.height <= outer.y + outer.height + slack;
 }
 
-// A text may shrink to fit its control, but not below this share of its size.
+// A text may shrink to fit its control, but not below this share of its normal size (large text may
+// give back its growth first).
 constexpr float kLegibleShare = 0.7f;
 
 class MenuLayoutTest : public MenuSceneTest,
-                       public ::testing::WithParamInterface<std::tuple<Size, const char*>> {
+                       public ::testing::WithParamInterface<std::tuple<Size, const char*, bool>> {
   protected:
     void Start(const char* scene, int chapter = 2, int level = 4) {
         layer.reset();  // it draws the world about to be replaced
         Launch();
         const Size s = std::get<0>(GetParam());
-        data->language = std::get<1>(GetParam());
-        data->ApplyTextSettings();
-        ASSERT_EQ(world().strings.Language(), data->language);
+        // As the settings screen saved them, for the progress manager to load.
+        world().prefs.SetInt("Language", StringTable::PackCode(std::get<1>(GetParam())));
+        world().prefs.SetInt("LargeText", std::get<2>(GetParam()) ? 1 : 0);
         world().screen.width = s.width, world().screen.height = s.height;
         Open(scene);
         data->orientation = s.width > s.height ? 1 : 0;
@@ -59,6 +60,9 @@ class MenuLayoutTest : public MenuSceneTest,
         world().prefs.SetInt("CurrentChapter", chapter);  // no reveal covers the menu
         world().prefs.SetInt("RATE", 1);
         Open(scene);  // again, now that the progress and the layout are chosen
+        ASSERT_EQ(world().strings.Language(), std::get<1>(GetParam()));
+        ASSERT_FLOAT_EQ(world().screen.textScale,
+                        std::get<2>(GetParam()) ? DataManager::LargeTextScale : 1.0f);
         game->Frames(1);
     }
 
@@ -108,7 +112,7 @@ class MenuLayoutTest : public MenuSceneTest,
         for (const UILayer::DrawnText& t : layer->DrawnTexts()) {
             EXPECT_LE(t.width, t.roomWidth + 0.5f) << '"' << t.text << '"';
             EXPECT_LE(t.height, t.roomHeight + 0.5f) << '"' << t.text << '"';
-            EXPECT_GE(t.pixels, t.wantedPixels * kLegibleShare)
+            EXPECT_GE(t.pixels, t.wantedPixels / world().screen.textScale * kLegibleShare)
                 << '"' << t.text << "\" shrinks from " << t.wantedPixels << " to " << t.pixels << " pixels";
         }
     }
@@ -212,11 +216,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
                                                               Size{1080, 1920}, Size{1080, 2400},
                                                               Size{480, 320}, Size{800, 600}, Size{1280, 720},
                                                               Size{1920, 1080}),
-                                            ::testing::Values("en", "de")),
-                         [](const ::testing::TestParamInfo<std::tuple<Size, const char*>>& p) {
+                                            ::testing::Values("en", "de"), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Size, const char*, bool>>& p) {
                              const Size size = std::get<0>(p.param);
                              return std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
-                                    std::get<1>(p.param);
+                                    std::get<1>(p.param) + (std::get<2>(p.param) ? "_large" : "");
                          });
 
 }  // namespace

@@ -184,10 +184,10 @@ TEST_F(MenuUITest, LanguageTextSizeAndMotionShowAtOnceAndOutlastARestart) {
     const std::string words = std::string(kSettings) + "Rows/Words/";
     launchIn("de_DE.UTF-8");
     EXPECT_EQ(world().strings.Language(), "de");
-    EXPECT_EQ(shown("MenuUI/MenuPanel/PlayButton"), "Spielen");
+    EXPECT_EQ(shown("MenuUI/MenuPanel/PlayButton"), "Los!");
     ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
     game->Frames(1);
-    EXPECT_EQ(shown(std::string(kSettings) + "Title"), "Einstellungen");
+    EXPECT_EQ(shown(std::string(kSettings) + "Title"), "Optionen");
     EXPECT_EQ(shown(words + "Language"), "Deutsch");
 
     ASSERT_TRUE(Press(words + "Language"));
