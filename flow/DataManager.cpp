@@ -8,6 +8,8 @@
 #include "flow/OnLevelChangedManager.h"
 #include "flow/SaveSystem.h"
 #include "platform/core/World.h"
+#include "platform/online/Device.h"
+#include "platform/online/Online.h"
 
 namespace stepstone {
 
@@ -51,6 +53,7 @@ void DataManager::Start() {
     }
     GetWorld().screen.orientation =
         orientation != 0 ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    LoadTextSettings();
     if (levelCount == 0) levelCount = 1;
     if (chapterCount == 0) chapterCount = 1;
     UnlockChaptersPlayServices();
@@ -105,8 +108,36 @@ void DataManager::SaveLevelData() {
     if (gameManager) gameManager->ChangeLevel(nextScene);
 }
 
+// A language saved before wins; on a first launch (or when its table is gone) the system's locale
+// chooses, falling back to English.
+void DataManager::LoadTextSettings() {
+    World& world = GetWorld();
+    language = StringTable::UnpackCode(world.prefs.GetInt("Language"));
+    if (std::ranges::find(world.strings.Languages(), language) == world.strings.Languages().end()) {
+        const Device* device = world.online.device.get();
+        language = world.strings.LanguageForLocale(device ? device->Locale() : std::string());
+    }
+    largeText = world.prefs.GetInt("LargeText") != 0;
+    reducedMotion = world.prefs.GetInt("ReducedMotion") != 0;
+    ApplyTextSettings();
+}
+
+void DataManager::ApplyTextSettings() {
+    World& world = GetWorld();
+    world.strings.Select(language);
+    world.screen.textScale = largeText ? LargeTextScale : 1.0f;
+}
+
+bool DataManager::ReducedMotion() {
+    return Instance && Instance->reducedMotion;
+}
+
 void DataManager::SaveSettingsData() {
     if (saveSystem) saveSystem->SaveSettingsData();
+    Preferences& prefs = GetWorld().prefs;
+    prefs.SetInt("Language", StringTable::PackCode(language));
+    prefs.SetInt("LargeText", largeText ? 1 : 0);
+    prefs.SetInt("ReducedMotion", reducedMotion ? 1 : 0);
     settingsSaved.Raise();
 }
 

@@ -38,6 +38,13 @@ class DataManager final : public Behaviour {
     float cameraZoomSpeed = 0.3f;          // field of view per pixel of pinch
     int orientation = 0;                   // 0 portrait, anything else landscape: the window's wish
     bool vibration = true;
+    // Kept in the preferences beside the settings file, whose record has no room for them.
+    std::string language;        // a string table's code; chosen from the system locale on first launch
+    bool largeText = false;      // every text drawn larger (still shrunk to fit its control)
+    bool reducedMotion = false;  // no camera shake, quicker build-up fly-ins, no pulsing
+
+    static constexpr float LargeTextScale = 1.25f;
+    static constexpr float ReducedMotionTimeScale = 0.35f;  // share of the build-up's flight times
 
     std::string subject;      // the last progress-report subject
     bool isSignedIn = false;  // set by the games-service sign-in
@@ -60,6 +67,10 @@ class DataManager final : public Behaviour {
 
     void SaveLevelData();
     void SaveSettingsData();
+    // Puts the language and the text size into effect at once, without saving them.
+    void ApplyTextSettings();
+    // Whether reduced motion is on; false when no DataManager exists.
+    static bool ReducedMotion();
 
     void UnlockChaptersPlayServices();
     void UpdatePlayServices();
@@ -73,6 +84,9 @@ class DataManager final : public Behaviour {
     static bool Landscape(const World& world);
     void Start() override;
     void Update() override;
+
+  private:
+    void LoadTextSettings();
 };
 
 }  // namespace stepstone

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -79,9 +80,10 @@ void LevelAnimations::AnimateEnvironment() {
 
 void LevelAnimations::StartGroup(SceneObject& group, std::size_t firstHome, const char* name) {
     const std::vector<SceneObject*> pieces = group.Children();
+    const float share = DataManager::ReducedMotion() ? DataManager::ReducedMotionTimeScale : 1.0f;
     for (std::size_t i = 0; i < pieces.size() && firstHome + i < groundPos.size(); ++i)
-        StartRoutine(SmoothMove(pieces[i], groundPos[firstHome + i], animDuration,
-                                static_cast<float>(i) * waitTime, name));
+        StartRoutine(SmoothMove(pieces[i], groundPos[firstHome + i], animDuration * share,
+                                static_cast<float>(i) * waitTime * share, name));
 }
 
 Routine LevelAnimations::SmoothMove(Ref<SceneObject> _obj, Vec3 _target, float _time, float _waitTime,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "flow/DataManager.h"
 #include "platform/core/World.h"
 #include "platform/render/Render.h"
 
@@ -103,6 +104,8 @@ void CameraShake::Update() {
         if (world.input.GetKeyDown("R")) testRotation = true;
         if (world.input.GetKeyDown("Space")) testProjection = true;
     }
+    // With reduced motion on, a requested shake is dropped.
+    if (DataManager::ReducedMotion()) testPosition = testRotation = testProjection = false;
     // At most one shake starts per frame; a new one cuts the running one short where it is.
     if (testPosition) {
         testPosition = false;

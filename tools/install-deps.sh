@@ -11,7 +11,7 @@ PACKAGES="
   libsqlite3-dev libcurl4-openssl-dev
   libbullet-dev librecast-dev
   libopenal-dev libstb-dev libvorbis-dev
-  libsdl2-dev libgles-dev libegl-dev libimgui-dev fonts-dejavu-core
+  libsdl2-dev libgles-dev libegl-dev libimgui-dev libfontconfig-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
   desktop-file-utils appstream
 "

@@ -142,7 +142,7 @@ void ChapterMenuUI::CheckButtons() {
     if (chapterInfoText && info < chapterInfo.size()) chapterInfoText->text = chapterInfo[info];
 
     if (chapterPreview == ComingSoonChapter) {
-        SetFace("C. soon...", false, OtherFontSize);
+        SetFace("@ui.coming_soon", false, OtherFontSize);
         Show(submitEmailPanel, true);
         return;
     }
@@ -152,8 +152,8 @@ void ChapterMenuUI::CheckButtons() {
     Show(submitEmailPanel, false);
 
     const int progress = ProgressChapter();
-    if (chapterPreview == progress) SetFace("Play", true, PlayFontSize);
-    if (progress < chapterPreview) SetFace("Locked", false, OtherFontSize);
+    if (chapterPreview == progress) SetFace("@ui.play", true, PlayFontSize);
+    if (progress < chapterPreview) SetFace("@ui.locked", false, OtherFontSize);
     if (chapterPreview < progress) {
         ShowButton(playButton, false);
         ShowButton(playAgainButton, true);
@@ -274,7 +274,7 @@ void ChapterMenuUI::SubmitEmailClick() {
                     GoogleFormProgress::Instance->SubmitForm(
                         FormType::Email, PlayerLabel(GetWorld()) + " Chapter 4 Menu " + address);
     if (submitEmailButton) {
-        submitEmailButton->label = emailSubmited ? "Success!" : "Could not send";
+        submitEmailButton->label = emailSubmited ? "@ui.success" : "@ui.could_not_send";
         submitEmailButton->interactable = !emailSubmited;
     }
 }

@@ -145,7 +145,7 @@ void GameplayUI::CameraClick() {
     if (!CallOnFirstOfType(GetWorld(), "CameraController", "ChangePerspective") || !cameraButton) return;
     const bool closeUpNext = cameraButton->icon != "closeup";
     cameraButton->icon = closeUpNext ? "closeup" : "overview";
-    cameraButton->label = closeUpNext ? "Close-up" : "Overview";
+    cameraButton->label = closeUpNext ? "@ui.close_up" : "@ui.overview";
 }
 
 // --- pause --------------------------------------------------------------------------------------------

@@ -210,10 +210,10 @@ void LevelMenuUI::CheckButtons() {
 // The play button replays only a level that exists; its face says so.
 void LevelMenuUI::EnablePlay() {
     const bool exists = LevelExists(levelPreview);
-    if (levelText) levelText->text = "Level " + std::to_string(levelPreview);
+    if (levelText) levelText->text = "@ui.level_number|" + std::to_string(levelPreview);
     if (!playButton) return;
     playButton->interactable = exists;
-    playButton->label = exists ? "Play" : "C. soon...";
+    playButton->label = exists ? "@ui.play" : "@ui.coming_soon";
 }
 
 // A new move takes over the running one, so a reversed move never leaves two pulling one preview.

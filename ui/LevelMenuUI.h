@@ -89,13 +89,14 @@ class ProgressBar final : public Behaviour {
   public:
     static void Reflect(ClassBuilder<ProgressBar>& c);
 
-    static constexpr const char* FinishedName = "Every journey made";  // after the last chapter
+    static constexpr const char* FinishedName = "@ui.every_journey_made";  // after the last chapter
 
     Ref<class Image> progressBar;
     float fillValue = 0;
     Ref<class Text> progressText;
     Ref<class Text> journeyText;
-    std::vector<std::string> JourneyNames{"The Beginning", "Night Mystery", "Color Quest", "Middle Age"};
+    std::vector<std::string> JourneyNames{"@chapter.the_beginning", "@chapter.night_mystery",
+                                          "@chapter.color_quest", "@chapter.middle_age"};
 
     // The bar and the name of the chapter the carousel shows.
     void ShowChapter(int chapter);

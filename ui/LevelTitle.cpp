@@ -23,7 +23,7 @@ void LevelTitle::Reflect(ClassBuilder<LevelTitle>& c) {
 }
 
 std::string LevelTitle::LevelLine(int chapter, int level) {
-    return "Chapter " + std::to_string(chapter) + " \u00B7 Level " + std::to_string(level);
+    return "@ui.chapter_level|" + std::to_string(chapter) + "|" + std::to_string(level);
 }
 
 std::string LevelTitle::ChapterName(int chapter) const {

@@ -75,7 +75,7 @@ void OutroUI::SubmitEmail() {
     for (const Ref<Button>& button : {sendEmailButton1, sendEmailButton2}) {
         if (!button) continue;
         button->interactable = !emailSubmited;
-        button->label = emailSubmited ? "Done !" : "Could not send";
+        button->label = emailSubmited ? "@ui.done_outro" : "@ui.could_not_send";
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ui/SettingsUI.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "audio/AudioManager.h"
 #include "audio/ClickFeedback.h"
@@ -51,6 +53,9 @@ void SettingsUI::Reflect(ClassBuilder<SettingsUI>& c) {
     c.Field("portraitImage", &SettingsUI::portraitImage);
     c.Field("landscapeImage", &SettingsUI::landscapeImage);
     c.Field("versionText", &SettingsUI::versionText);
+    c.Field("languageButton", &SettingsUI::languageButton);
+    c.Field("textSizeButton", &SettingsUI::textSizeButton);
+    c.Field("reducedMotionButton", &SettingsUI::reducedMotionButton);
     c.Operation("UpdateMusicAnimations", &SettingsUI::UpdateMusicAnimations);
     c.Operation("ChangeQualityLevel", &SettingsUI::ChangeQualityLevel);
 }
@@ -76,6 +81,9 @@ void SettingsUI::AssignButtons() {
     bind(portraitButton, [](SettingsUI& s) { s.ChangeOrientation(0); });
     bind(landscapeButton, [](SettingsUI& s) { s.ChangeOrientation(1); });
     bind(vibrationButton, [](SettingsUI& s) { s.VibrationClick(); });
+    bind(languageButton, [](SettingsUI& s) { s.LanguageClick(); });
+    bind(textSizeButton, [](SettingsUI& s) { s.TextSizeClick(); });
+    bind(reducedMotionButton, [](SettingsUI& s) { s.ReducedMotionClick(); });
     for (const Ref<Slider>* slider : {&cameraZoomSlider, &cameraRotationSlider})
         if (*slider)
             (*slider)->onValueChanged.AddListener([self](float value) {
@@ -97,10 +105,15 @@ void SettingsUI::Start() {
         if (cameraZoomSlider) cameraZoomSlider->SetValue(stored->cameraZoomSpeed);
         orientation = DataManager::Landscape(GetWorld()) ? 1 : 0;  // the shape on screen
         vibration = stored->vibration;
+        language = stored->language;
+        largeText = stored->largeText;
+        reducedMotion = stored->reducedMotion;
     }
+    if (language.empty()) language = GetWorld().strings.Language();
+    ShowTextSettings();
     UpdateText(0);  // also when the sliders already held the stored values
     UpdateMusicAnimations();
-    if (versionText) versionText->text = "Version " + GetWorld().Version();
+    if (versionText) versionText->text = "@ui.version|" + GetWorld().Version();
     Tint(orientation != 0 ? landscapeImage : portraitImage, ChosenMark);
     Tint(orientation != 0 ? portraitImage : landscapeImage, OtherMark);
 }
@@ -133,6 +146,37 @@ void SettingsUI::VibrationClick() {
     SetOn(vibrationAnimator, vibration);
 }
 
+void SettingsUI::LanguageClick() {
+    ClickSound();
+    const std::vector<std::string>& languages = GetWorld().strings.Languages();
+    if (languages.empty()) return;
+    const auto at = std::find(languages.begin(), languages.end(), language);
+    language = at == languages.end() || at + 1 == languages.end() ? languages.front() : *(at + 1);
+    ShowTextSettings();
+}
+
+void SettingsUI::TextSizeClick() {
+    ClickSound();
+    largeText = !largeText;
+    ShowTextSettings();
+}
+
+void SettingsUI::ReducedMotionClick() {
+    ClickSound();
+    reducedMotion = !reducedMotion;
+    ShowTextSettings();
+}
+
+// The chosen language and size show on every screen at once, before they are saved.
+void SettingsUI::ShowTextSettings() {
+    World& world = GetWorld();
+    world.strings.Select(language);
+    world.screen.textScale = largeText ? DataManager::LargeTextScale : 1.0f;
+    if (textSizeButton) textSizeButton->label = largeText ? "@ui.text_large" : "@ui.text_normal";
+    if (reducedMotionButton)
+        reducedMotionButton->label = reducedMotion ? "@ui.motion_reduced" : "@ui.motion_full";
+}
+
 void SettingsUI::ChangeOrientation(int value) {
     ClickSound();
     orientation = value;
@@ -159,6 +203,8 @@ void SettingsUI::ResetClick() {
     if (cameraZoomSlider) cameraZoomSlider->SetValue(DefaultZoomSpeed);
     orientation = 0;
     vibration = true;
+    largeText = reducedMotion = false;
+    ShowTextSettings();
     UpdateText(0);
     UpdateMusicAnimations();
     ChangeOrientation(0);
@@ -174,6 +220,10 @@ void SettingsUI::SaveClick() {
         if (cameraZoomSlider) stored->cameraZoomSpeed = cameraZoomSlider->value;
         stored->orientation = orientation;
         stored->vibration = vibration;
+        stored->language = language;
+        stored->largeText = largeText;
+        stored->reducedMotion = reducedMotion;
+        stored->ApplyTextSettings();
     }
     world.screen.orientation =
         orientation != 0 ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;

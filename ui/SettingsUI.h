@@ -29,6 +29,8 @@ class SettingsUI final : public Behaviour {
 
     Ref<Button> saveButton, resetButton, musicButton, soundSFXButton, vibrationButton, portraitButton,
         landscapeButton;
+    // The language button names the language shown; a press moves to the next table's language.
+    Ref<Button> languageButton, textSizeButton, reducedMotionButton;
     Ref<Slider> cameraZoomSlider;
     Ref<Slider> cameraRotationSlider;
     Ref<Dropdown> qualityDropDown;
@@ -41,6 +43,10 @@ class SettingsUI final : public Behaviour {
     bool musicVolume = true;
     bool soundSFXVolume = true;
     bool vibration = true;
+    // Language and text size show at once while chosen; Save keeps them.
+    std::string language;
+    bool largeText = false;
+    bool reducedMotion = false;
 
     void UpdateMusicAnimations();
     // Esc on the screen: the way out is Save, the screen's only close.
@@ -57,6 +63,10 @@ class SettingsUI final : public Behaviour {
     void MusicClick();
     void SoundSFXClick();
     void VibrationClick();
+    void LanguageClick();
+    void TextSizeClick();
+    void ReducedMotionClick();
+    void ShowTextSettings();
     void ChangeOrientation(int value);
     void UpdateText(float value);
     void ClickSound();

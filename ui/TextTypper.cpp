@@ -28,7 +28,7 @@ void TextTypper::Awake() {
 void TextTypper::ResetText() {
     if (!thisText) return;
     StopAllRoutines();
-    textToType = thisText->text;
+    textToType = GetWorld().strings.Resolve(thisText->text);
     thisText->text.clear();
     StartRoutine(Type());
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "audio/SoundRequest.h"
+#include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/animation/Animator.h"
@@ -196,7 +197,7 @@ void MoveAbleGround::OnPointerDown() {
     pressAccepted_ = isMoveAble && CanInteract();
     if (!pressAccepted_) return;
     PlaySound();
-    Trigger(spritesAnimator.Get(), "TRIGGER");
+    if (!DataManager::ReducedMotion()) Trigger(spritesAnimator.Get(), "TRIGGER");  // the arrows' pulse
     timer = PressTime;
     mZCoord = cam->WorldToScreenPoint(Owner().Position()).z;
     mOffset = Owner().Position() - PointerWorldPosition();

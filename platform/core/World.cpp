@@ -68,6 +68,9 @@ World::World(WorldConfig config)
     RegisterRuntimeTypes(types);
     RemoveLeftoverTemporaries(config_.dataFolder);
     LoadProjectSettings();
+    std::vector<std::string> problems;
+    strings.Load(resources, problems);
+    for (const std::string& problem : problems) LogError(problem);
     if (!prefs.LastError().empty()) LogError(prefs.LastError());
     prefs.reportWriteError = [this](std::string_view line) { LogError(line); };
 }

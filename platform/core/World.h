@@ -19,6 +19,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Quality.h"
@@ -50,6 +51,7 @@ struct Screen {
     int height = 1280;
     ScreenOrientation orientation = ScreenOrientation::Portrait;
     bool quitAllowed = false;  // a desktop window: the game may offer to close itself
+    float textScale = 1;       // the player's text size: 1 normal, larger for large text
 };
 
 // What a desktop player chooses about the window; the settings screen edits it, the window backend
@@ -90,6 +92,7 @@ class World {
     RenderSettings renderSettings;
     Preferences prefs;
     Resources resources;
+    StringTable strings;  // the player's texts in every language, and the one chosen
     TypeRegistry types;
 
   private:

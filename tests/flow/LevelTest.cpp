@@ -152,6 +152,17 @@ TEST_F(LevelTest, BuildUpTakesItsScheduledTime) {
     EXPECT_TRUE(player->ActiveSelf());
 }
 
+// Reduced motion shortens every flight and delay to the same share, so the 6.6 s build-up takes 2.3 s.
+TEST_F(LevelTest, ReducedMotionShortensTheBuildUp) {
+    world().prefs.SetInt("ReducedMotion", 1);  // as the settings screen saved it
+    Progress(1, 1);
+    Play();
+    game.Seconds(1.8f);
+    EXPECT_EQ(State(), GameState::Intro);
+    game.Seconds(1.0f);
+    EXPECT_EQ(State(), GameState::Playing);
+}
+
 TEST_F(LevelTest, SpeedUpRunsTheRestTenTimesFaster) {
     Progress(1, 1);
     Play();

@@ -194,6 +194,31 @@ TEST_F(UILayerTest, TapsPressButtonsAndPanelsKeepThemFromTheScene) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// The system font covers the tables' scripts and punctuation; a character outside it is reported once,
+// and a text too wide for its control shrinks to fit it.
+TEST_F(UILayerTest, FontCoversTheScriptsAndReportsAMissingCharacterOnce) {
+    ASSERT_FALSE(layer.FontFile().empty()) << "the font is found through fontconfig or the DejaVu path";
+    SceneObject* line = world.CreateObject("Line");
+    Place(*line, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 60});
+    Text* text = line->AddComponent<Text>();
+    text->text =
+        "Za\u017C\u00F3\u0142\u0107 \u0219 \u2014 \u041F\u0440\u0438\u0432\u0435\u0442 "
+        "\u03A9 \u201Cquoted\u201D\u2026";
+    text->fontSize = 400;
+    for (int i = 0; i < 2; ++i) world.Step(1.0f / 60);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(layer.DrawnTexts().size(), 1u);
+    const UILayer::DrawnText& drawn = layer.DrawnTexts().front();
+    EXPECT_LT(drawn.pixels, drawn.wantedPixels);
+    EXPECT_LE(drawn.width, drawn.roomWidth + 0.5f);
+    EXPECT_LE(drawn.height, drawn.roomHeight + 0.5f);
+
+    text->text = "\u6F22\u6F22 and \u6F22";
+    for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find("U+6F22"), std::string::npos) << errors.front();
+}
+
 // The layer walks only the objects carrying controls and their ancestors, so that list has to follow
 // controls added to existing objects, moved, hidden, shown and destroyed, and keep the hierarchy's order.
 TEST_F(UILayerTest, ControlsFollowTheirObjectsThroughChangesAndKeepHierarchyOrder) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "platform/render/Render.h"
 #include "player/CameraShake.h"
@@ -94,6 +95,20 @@ TEST_F(CameraShakeTest, AKeyCutsTheRunningShakeShortWhereItIs) {
     EXPECT_NE(eye->localPosition, (Vec3{1, 2, 3}));
     Frames(5);
     EXPECT_EQ(eye->localRotation, shaken);
+}
+
+TEST_F(CameraShakeTest, ReducedMotionDropsEveryShake) {
+    game.world.prefs.SetInt("ReducedMotion", 1);  // as the settings screen saved it
+    game.world.CreateObject("DataManager")->AddComponent<DataManager>();
+    Frames(1);
+    ASSERT_TRUE(DataManager::ReducedMotion());
+    for (const char* key : {"P", "R", "Space"}) {
+        Frames(1, key);
+        Frames(3);
+        EXPECT_EQ(eye->localPosition, (Vec3{1, 2, 3})) << key;
+        EXPECT_EQ(eye->localRotation, Quat::Euler(20, 30, 0)) << key;
+        EXPECT_FALSE(camera->HasCustomProjection()) << key;
+    }
 }
 
 TEST_F(CameraShakeTest, TheTestKeysAreOffWithoutTheDeveloperFlag) {

@@ -67,7 +67,7 @@ class RemoteConfigTest : public ::testing::Test {
     bool Shown(const std::string& path) { return world().Find(path) != nullptr; }
     std::string Label(const std::string& path) {
         SceneObject* object = world().Find(path);
-        return object ? object->GetComponent<Text>()->text : "(hidden)";
+        return object ? world().strings.Resolve(object->GetComponent<Text>()->text) : "(hidden)";
     }
     bool Press(const std::string& path) {
         SceneObject* object = world().Find(path);
@@ -114,8 +114,12 @@ TEST_F(RemoteConfigTest, RemoteAnswerShowsThePanelsItAsksFor) {
         OpenMenu();
         Answer({true, 200, c.answer, ""});
         EXPECT_EQ(Panels(), c.shown) << c.answer;
-        EXPECT_EQ(world().FindObjectOfType<RemoteConfigSetup>()->updateText->text, c.updateText) << c.answer;
-        EXPECT_EQ(world().FindObjectOfType<RemoteConfigSetup>()->infoText->text, c.infoText) << c.answer;
+        EXPECT_EQ(world().strings.Resolve(world().FindObjectOfType<RemoteConfigSetup>()->updateText->text),
+                  c.updateText)
+            << c.answer;
+        EXPECT_EQ(world().strings.Resolve(world().FindObjectOfType<RemoteConfigSetup>()->infoText->text),
+                  c.infoText)
+            << c.answer;
     }
 }
 

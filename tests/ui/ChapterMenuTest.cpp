@@ -44,7 +44,7 @@ TEST_F(ChapterMenuTest, FirstVisitShowsChapterOneAtOnceAndWritesNothing) {
     EXPECT_TRUE(Shown("MenuUI/MenuPanel"));
     EXPECT_EQ(world().prefs.GetInt("CurrentChapter"), 0);
     EXPECT_TRUE(MenuMotion::SameColour(Background(), carousel->targetColor[1]));
-    EXPECT_EQ(Control<Button>(kPlay).label, "Play");
+    EXPECT_EQ(world().strings.Resolve(Control<Button>(kPlay).label), "Play");
     EXPECT_TRUE(game->errors.empty()) << game->errors.front();
 }
 
@@ -71,7 +71,7 @@ TEST_F(ChapterMenuTest, FinishingChapterOneRevealsChapterTwoOnTheNextVisit) {
     EXPECT_GE(Display(2).localPosition.y, -1) << "chapter 2 has risen";
     EXPECT_TRUE(Shown("MenuUI/MenuPanel"));
     EXPECT_FALSE(carousel->isBusy);
-    EXPECT_EQ(Control<Button>(kPlay).label, "Play");
+    EXPECT_EQ(world().strings.Resolve(Control<Button>(kPlay).label), "Play");
 
     OpenAt(2, 2);  // the next visit has nothing new to reveal
     EXPECT_TRUE(Shown("MenuUI/MenuPanel"));
@@ -105,7 +105,7 @@ TEST_F(ChapterMenuTest, FacesWhileBrowsingFromChapterTwo) {
         EXPECT_EQ(Shown(std::string(kChapterUI) + "PlayAgainButton"), f.label == nullptr);
         if (f.label) {
             const Button& play = Control<Button>(kPlay);
-            EXPECT_EQ(play.label, f.label);
+            EXPECT_EQ(world().strings.Resolve(play.label), f.label);
             EXPECT_EQ(play.interactable, f.interactable);
             EXPECT_FLOAT_EQ(play.fontSize, f.fontSize);
         }
@@ -206,7 +206,7 @@ TEST_F(ChapterMenuTest, TheHeaderShowsTheProgressOfTheChapterOnShow) {
         ASSERT_TRUE(Press(std::string(kChapterUI) + s.press));
         Settle();
         EXPECT_EQ(Control<Text>(header + "Percent").text, s.percent);
-        EXPECT_EQ(Control<Text>(header + "Journey").text, s.name);
+        EXPECT_EQ(world().strings.Resolve(Control<Text>(header + "Journey").text), s.name);
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(ChapterMenuTest, ComingSoonSignUpSendsTheAddressOnceWhileOnline) {
         EXPECT_EQ(Shown(panel + "NoInternet"), s.notice);
     }
     ASSERT_TRUE(send.Press());
-    EXPECT_EQ(send.label, "Success!");
+    EXPECT_EQ(world().strings.Resolve(send.label), "Success!");
     EXPECT_FALSE(send.interactable);
     EXPECT_EQ(Sent(kEmailForm),
               std::vector<std::string>{"entry.926760718=" + std::to_string(world().prefs.GetInt("ID")) +
@@ -273,7 +273,7 @@ TEST_F(ChapterMenuTest, ComingSoonSignUpSendsTheAddressOnceWhileOnline) {
     device->reachable = false;
     game->Frames(2);
     EXPECT_FALSE(Shown(panel + "NoInternet")) << "once sent, the check stops";
-    EXPECT_EQ(send.label, "Success!");
+    EXPECT_EQ(world().strings.Resolve(send.label), "Success!");
 }
 
 // Without a form address to send it to, the sign-up says it could not be sent and may be tried again.
@@ -285,7 +285,7 @@ TEST_F(ChapterMenuTest, ASignUpWithNowhereToGoSaysItWasNotSent) {
     game->Frames(1);
     Button& send = Control<Button>(panel + "SendButton");
     ASSERT_TRUE(send.Press());
-    EXPECT_EQ(send.label, "Could not send");
+    EXPECT_EQ(world().strings.Resolve(send.label), "Could not send");
     EXPECT_TRUE(http->sent.empty());
     game->Frames(1);
     EXPECT_TRUE(send.interactable) << "it may be tried again";

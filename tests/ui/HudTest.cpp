@@ -34,9 +34,9 @@ TEST(HudTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
                 title->successBanner);
     EXPECT_EQ(GameManager::Instance->gameState, GameState::Intro);
     EXPECT_TRUE(title->titleCard->ActiveInHierarchy());
-    EXPECT_EQ(title->levelText->text, "Chapter 1 \u00B7 Level 4");
-    EXPECT_EQ(title->chapterText->text, "The Beginning");
-    EXPECT_EQ(title->pauseLevelText->text, "Chapter 1 \u00B7 Level 4");
+    EXPECT_EQ(game.world.strings.Resolve(title->levelText->text), "Chapter 1 \u00B7 Level 4");
+    EXPECT_EQ(game.world.strings.Resolve(title->chapterText->text), "The Beginning");
+    EXPECT_EQ(game.world.strings.Resolve(title->pauseLevelText->text), "Chapter 1 \u00B7 Level 4");
     EXPECT_FALSE(title->successBanner->ActiveInHierarchy());
 
     for (int frames = 0; GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60; ++frames)

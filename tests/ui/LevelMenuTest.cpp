@@ -141,7 +141,7 @@ TEST_F(LevelMenuTest, TheGridKeepsItsLevelAcrossChapters) {
     EXPECT_EQ(grid->LevelExists(7), exists);
     Button& play = Arrow("PlayButton");
     EXPECT_EQ(play.interactable, exists);
-    EXPECT_EQ(play.label, exists ? "Play" : "C. soon...");
+    EXPECT_EQ(world().strings.Resolve(play.label), exists ? "Play" : "C. soon...");
     EXPECT_TRUE(game->errors.empty()) << game->errors.front();
 }
 
@@ -259,7 +259,7 @@ TEST_P(ProgressBarTest, ShowsTheShareOfTheChapterAndItsName) {
     const std::string bar = "MenuUI/MenuPanel/Progress/";
     EXPECT_FLOAT_EQ(Control<Image>(bar + "Bar/Fill").fillAmount, p.fill);
     EXPECT_EQ(Control<Text>(bar + "Percent").text, p.percent);
-    EXPECT_EQ(Control<Text>(bar + "Journey").text, p.name);
+    EXPECT_EQ(world().strings.Resolve(Control<Text>(bar + "Journey").text), world().strings.Resolve(p.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ProgressBarTest,

@@ -1,11 +1,16 @@
 // Every screen around the play fits the window: in portrait and landscape, from 320x480 to 1920x1080,
-// each control lies on the screen and no two controls that can be reached overlap.
+// in every language, each control lies on the screen, no two controls that can be reached overlap, and
+// every text fits its control without shrinking past legibility.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
 
+#include "platform/ui/imgui/UILayer.h"
 #include "tests/MenuFixture.h"
 #include "ui/OutroUI.h"
 
@@ -34,11 +39,20 @@ bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
            inner.y + inner.height <= outer.y + outer.height + slack;
 }
 
-class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterface<Size> {
+// A text may shrink to fit its control, but not below this share of its normal size (large text may
+// give back its growth first).
+constexpr float kLegibleShare = 0.7f;
+
+class MenuLayoutTest : public MenuSceneTest,
+                       public ::testing::WithParamInterface<std::tuple<Size, const char*, bool>> {
   protected:
     void Start(const char* scene, int chapter = 2, int level = 4) {
+        layer.reset();  // it draws the world about to be replaced
         Launch();
-        const Size s = GetParam();
+        const Size s = std::get<0>(GetParam());
+        // As the settings screen saved them, for the progress manager to load.
+        world().prefs.SetInt("Language", StringTable::PackCode(std::get<1>(GetParam())));
+        world().prefs.SetInt("LargeText", std::get<2>(GetParam()) ? 1 : 0);
         world().screen.width = s.width, world().screen.height = s.height;
         world().screen.quitAllowed = true;  // the desktop's Quit button is laid out too
         Open(scene);
@@ -47,6 +61,9 @@ class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterfac
         world().prefs.SetInt("CurrentChapter", chapter);  // no reveal covers the menu
         world().prefs.SetInt("RATE", 1);
         Open(scene);  // again, now that the progress and the layout are chosen
+        ASSERT_EQ(world().strings.Language(), std::get<1>(GetParam()));
+        ASSERT_FLOAT_EQ(world().screen.textScale,
+                        std::get<2>(GetParam()) ? DataManager::LargeTextScale : 1.0f);
         game->Frames(1);
     }
 
@@ -82,11 +99,26 @@ class MenuLayoutTest : public MenuSceneTest, public ::testing::WithParamInterfac
             if (!covered) reachable.emplace_back(&o, r);
         }
         EXPECT_GT(controls, 0) << "a screen without a way on or back";
+        CheckTexts();
         for (std::size_t i = 0; i < reachable.size(); ++i)
             for (std::size_t j = i + 1; j < reachable.size(); ++j)
                 EXPECT_EQ(Overlap(reachable[i].second, reachable[j].second), 0)
                     << reachable[i].first->PathFrom() << " overlaps " << reachable[j].first->PathFrom();
     }
+    // The texts as the UI layer lays them out this frame.
+    void CheckTexts() {
+        if (!layer) layer = std::make_unique<UILayer>(world());
+        layer->RunFrame();
+        EXPECT_FALSE(layer->DrawnTexts().empty());
+        for (const UILayer::DrawnText& t : layer->DrawnTexts()) {
+            EXPECT_LE(t.width, t.roomWidth + 0.5f) << '"' << t.text << '"';
+            EXPECT_LE(t.height, t.roomHeight + 0.5f) << '"' << t.text << '"';
+            EXPECT_GE(t.pixels, t.wantedPixels / world().screen.textScale * kLegibleShare)
+                << '"' << t.text << "\" shrinks from " << t.wantedPixels << " to " << t.pixels << " pixels";
+        }
+    }
+    std::unique_ptr<UILayer> layer;
+
     void Do(const std::string& press) {
         ASSERT_TRUE(Press(press)) << press;
         game->Seconds(3);
@@ -106,8 +138,9 @@ TEST_P(MenuLayoutTest, TheCarouselAndTheGrid) {
 
 TEST_P(MenuLayoutTest, TheInfoPrivacyAndSettingsScreens) {
     Start("MenuScene");
-    const std::string box =
-        GetParam().width > GetParam().height ? "MenuUI/InfoLandscape/Box/" : "MenuUI/InfoPortrait/Box/";
+    const std::string box = std::get<0>(GetParam()).width > std::get<0>(GetParam()).height
+                                ? "MenuUI/InfoLandscape/Box/"
+                                : "MenuUI/InfoPortrait/Box/";
     Do("MenuUI/MenuPanel/InfoButton");
     for (int page = 0; page < 3; ++page) {
         Check("info page " + std::to_string(page));
@@ -148,8 +181,9 @@ TEST_P(MenuLayoutTest, TheOutroScreen) {
     world().FindObjectOfType<OutroUI>()->EnableUI();
     game->Frames(1);
     Check("the outro screen");
-    const std::string layout =
-        GetParam().width > GetParam().height ? "OutroUI/Landscape/Box/" : "OutroUI/Portrait/Box/";
+    const std::string layout = std::get<0>(GetParam()).width > std::get<0>(GetParam()).height
+                                   ? "OutroUI/Landscape/Box/"
+                                   : "OutroUI/Portrait/Box/";
     Do(layout + "FeedbackButton");
     Check("its feedback form");
 }
@@ -164,6 +198,23 @@ TEST_P(MenuLayoutTest, ThePauseAndPlaySettingsScreens) {
     Check("settings over play");
 }
 
+// The HUD's texts (with every context button at once; they share one place) and the pause panel's fit
+// too; the HUD's own placement is checked with the level view.
+TEST_P(MenuLayoutTest, TheHudAndPauseTextsFit) {
+    Start("PlayScene", 1, 1);
+    game->Seconds(8);
+    SceneObject* context = world().Find("GameplayHUD/GameplayPanel/ContextButtons");
+    ASSERT_NE(context, nullptr);
+    for (SceneObject* button : context->Children()) button->SetActive(true);
+    CheckTexts();
+    for (SceneObject* button : context->Children()) button->SetActive(false);
+    Do("GameplayHUD/GameplayPanel/PauseButton");
+    CheckTexts();
+    const std::string paused = world().strings.Resolve("@ui.paused");
+    EXPECT_TRUE(std::any_of(layer->DrawnTexts().begin(), layer->DrawnTexts().end(),
+                            [&](const UILayer::DrawnText& t) { return t.text == paused; }));
+}
+
 TEST_P(MenuLayoutTest, TheTestBuildNotice) {
     Start("MenuScene");
     ASSERT_NE(world().Instantiate("UI/TestBuildNotice"), nullptr) << world().LastError();
@@ -176,12 +227,15 @@ TEST_P(MenuLayoutTest, TheTestBuildNotice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
-                         ::testing::Values(Size{320, 480}, Size{360, 640}, Size{720, 1280}, Size{1080, 1920},
-                                           Size{1080, 2400}, Size{480, 320}, Size{800, 600}, Size{1280, 720},
-                                           Size{1920, 1080}),
-                         [](const ::testing::TestParamInfo<Size>& size) {
-                             return std::to_string(size.param.width) + "x" +
-                                    std::to_string(size.param.height);
+                         ::testing::Combine(::testing::Values(Size{320, 480}, Size{360, 640}, Size{720, 1280},
+                                                              Size{1080, 1920}, Size{1080, 2400},
+                                                              Size{480, 320}, Size{800, 600}, Size{1280, 720},
+                                                              Size{1920, 1080}),
+                                            ::testing::Values("en", "de"), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Size, const char*, bool>>& p) {
+                             const Size size = std::get<0>(p.param);
+                             return std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
+                                    std::get<1>(p.param) + (std::get<2>(p.param) ? "_large" : "");
                          });
 
 }  // namespace

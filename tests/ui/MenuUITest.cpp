@@ -178,7 +178,8 @@ TEST_F(MenuUITest, EscapeClosesTheSettingsAndTheInfoScreen) {
     };
     ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
     game->Frames(1);
-    EXPECT_EQ(Control<Text>(std::string(kSettings) + "Version").text, "Version 9.8.7");
+    EXPECT_EQ(world().strings.Resolve(Control<Text>(std::string(kSettings) + "Version").text),
+              "Version 9.8.7");
     ASSERT_TRUE(Press(std::string(kSettings) + "Rows/Music/Switch"));
     escape();
     EXPECT_FALSE(Shown("MenuUI/SettingsPortrait"));
@@ -208,6 +209,57 @@ TEST_F(MenuUITest, QuitButtonOnlyOnTheDesktop) {
 }
 
 // The screen's own feedback follows the stored vibration switch, not the pending one.
+// The first launch speaks the system's language; a choice in the settings shows on every text at once,
+// and once saved it outlasts a restart, as do the text size and reduced motion.
+TEST_F(MenuUITest, LanguageTextSizeAndMotionShowAtOnceAndOutlastARestart) {
+    auto launchIn = [this](const char* locale) {
+        Launch();
+        auto device = std::make_unique<HeadlessDevice>();
+        device->locale = locale;
+        world().online.device = std::move(device);
+        OpenMenu();
+    };
+    auto shown = [this](const std::string& path) {
+        SceneObject* object = world().Find(path);
+        if (!object) return std::string("(hidden)");
+        if (const Button* button = object->GetComponent<Button>())
+            return world().strings.Resolve(button->label);
+        return world().strings.Resolve(object->GetComponent<Text>()->text);
+    };
+    const std::string words = std::string(kSettings) + "Rows/Words/";
+    launchIn("de_DE.UTF-8");
+    EXPECT_EQ(world().strings.Language(), "de");
+    EXPECT_EQ(shown("MenuUI/MenuPanel/PlayButton"), "Los!");
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
+    game->Frames(1);
+    EXPECT_EQ(shown(std::string(kSettings) + "Title"), "Optionen");
+    EXPECT_EQ(shown(words + "Language"), "Deutsch");
+
+    ASSERT_TRUE(Press(words + "Language"));
+    ASSERT_TRUE(Press(words + "TextSize"));
+    ASSERT_TRUE(Press(words + "Motion"));
+    EXPECT_EQ(shown(std::string(kSettings) + "Title"), "Settings") << "the choice shows before Save";
+    EXPECT_EQ(shown(words + "Language"), "English");
+    EXPECT_EQ(shown(words + "TextSize"), "Large text");
+    EXPECT_EQ(shown(words + "Motion"), "Reduced motion");
+    EXPECT_FLOAT_EQ(world().screen.textScale, DataManager::LargeTextScale);
+    EXPECT_FALSE(DataManager::ReducedMotion()) << "motion changes on Save";
+    ASSERT_TRUE(Press(std::string(kSettings) + "Save"));
+    EXPECT_TRUE(DataManager::ReducedMotion());
+    EXPECT_EQ(shown("MenuUI/MenuPanel/PlayButton"), "Play");
+
+    launchIn("de_DE.UTF-8");
+    EXPECT_EQ(world().strings.Language(), "en") << "a saved choice wins over the locale";
+    EXPECT_FLOAT_EQ(world().screen.textScale, DataManager::LargeTextScale);
+    EXPECT_TRUE(data->reducedMotion);
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
+    game->Frames(1);
+    ASSERT_TRUE(Press(words + "Language"));
+    EXPECT_EQ(shown("MenuUI/MenuPanel/PlayButton"), "(hidden)");
+    EXPECT_EQ(shown(std::string(kSettings) + "Rows/Music/Label"), "Musik");
+    EXPECT_TRUE(game->errors.empty()) << game->errors.front();
+}
+
 TEST_F(MenuUITest, FeedbackFollowsTheStoredVibrationSetting) {
     Launch();
     auto* haptics = new RecordingHaptics;

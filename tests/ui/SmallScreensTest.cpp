@@ -205,7 +205,7 @@ TEST_F(SmallScreensTest, OutroSignUpInEitherLayout) {
         ASSERT_TRUE(send.Press());
         EXPECT_EQ(Sent(kEmailForm), std::vector<std::string>{"entry.926760718=Outro%20a%40b.c"});
         for (const char* path : {l.button, l.other}) {
-            EXPECT_EQ(Control<Button>(path).label, "Done !");
+            EXPECT_EQ(world().strings.Resolve(Control<Button>(path).label), "Done !");
             EXPECT_FALSE(Control<Button>(path).interactable);
         }
         game->Frames(2);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 extern char** environ;
@@ -18,6 +19,13 @@ DesktopDevice::DesktopDevice(std::string version, std::string opener)
 
 DesktopDevice::~DesktopDevice() {
     ReapFinished();
+}
+
+// The variables POSIX consults for messages, in its order of precedence.
+std::string DesktopDevice::Locale() const {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return {};
 }
 
 bool DesktopDevice::IsNetworkReachable() {

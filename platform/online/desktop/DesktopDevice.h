@@ -20,6 +20,7 @@ class DesktopDevice final : public Device {
     bool IsNetworkReachable() override;
     std::string AppVersion() const override { return version_; }
     std::string InstallerPackageName() const override { return {}; }
+    std::string Locale() const override;
     bool OpenUrl(std::string_view address) override;
 
   private:

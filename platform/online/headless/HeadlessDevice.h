@@ -13,6 +13,7 @@ class HeadlessDevice final : public Device {
     bool IsNetworkReachable() override { return reachable; }
     std::string AppVersion() const override { return version; }
     std::string InstallerPackageName() const override { return installer; }
+    std::string Locale() const override { return locale; }
     bool OpenUrl(std::string_view address) override {
         opened.emplace_back(address);
         return true;
@@ -21,6 +22,7 @@ class HeadlessDevice final : public Device {
     bool reachable = true;
     std::string version = "0.0.0";
     std::string installer;
+    std::string locale = "en_US.UTF-8";
     std::vector<std::string> opened;
 };
 

@@ -1,11 +1,13 @@
 #include "platform/ui/imgui/UILayer.h"
 
+#include <fontconfig/fontconfig.h>
 #include <imgui/imgui.h>
 #include <imgui/imgui_internal.h>
 #include <imgui/imgui_stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -37,8 +39,36 @@ constexpr KeyName kKeys[] = {
     {ImGuiKey_Escape, "Escape"},
 };
 
-// DejaVu Sans from the system's font folders (the XDG data folders, with their standard default).
-std::string FindFont() {
+// The families asked of fontconfig, in order; each covers the scripts of the string tables.
+constexpr const char* kFontFamilies[] = {"DejaVu Sans", "Noto Sans", "Liberation Sans"};
+
+// Latin with its Extended-A and -B blocks, Greek, Cyrillic and the general punctuation (dashes,
+// typographic quotes, the ellipsis); a zero ends the list.
+constexpr ImWchar kGlyphRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x205E, 0};
+
+// A family's file through fontconfig, only when fontconfig's best match really is that family.
+std::string FontconfigFile(FcConfig* config, const char* family) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    if (!pattern) return {};
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    std::string file;
+    FcChar8* matchedFamily = nullptr;
+    FcChar8* matchedFile = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+        FcPatternGetString(match, FC_FILE, 0, &matchedFile) == FcResultMatch &&
+        std::string_view(reinterpret_cast<const char*>(matchedFamily)) == family)
+        file = reinterpret_cast<const char*>(matchedFile);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+// DejaVu Sans from the system's font folders (the XDG data folders, with their standard default), for
+// a system whose fontconfig knows none of the families.
+std::string DejaVuByPath() {
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     std::stringstream list(dirs && *dirs ? dirs : "/usr/local/share:/usr/share");
     for (std::string dir; std::getline(list, dir, ':');) {
@@ -47,6 +77,17 @@ std::string FindFont() {
         if (std::filesystem::is_regular_file(file, ec)) return file.string();
     }
     return {};
+}
+
+std::string FindFont() {
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+        std::string file;
+        for (const char* family : kFontFamilies)
+            if (file.empty()) file = FontconfigFile(config, family);
+        FcConfigDestroy(config);
+        if (!file.empty()) return file;
+    }
+    return DejaVuByPath();
 }
 
 ImU32 ToImColor(Color c, float alphaScale = 1) {
@@ -92,7 +133,15 @@ UILayer::UILayer(World& world) : world_(world) {
     io.LogFilename = nullptr;
     for (int i = 0; i < static_cast<int>(std::size(kKeys)); ++i) io.KeyMap[kKeys[i].key] = i + 1;
     fontFile_ = FindFont();
-    if (fontFile_.empty() || !io.Fonts->AddFontFromFileTTF(fontFile_.c_str(), kFontPixels)) {
+    if (fontFile_.empty() ||
+        !io.Fonts->AddFontFromFileTTF(fontFile_.c_str(), kFontPixels, nullptr, kGlyphRanges)) {
+        world_.LogError(
+            fontFile_.empty()
+                ? "no UI font: neither fontconfig (DejaVu Sans, Noto Sans, Liberation Sans) nor the "
+                  "DejaVu path has one; texts are drawn in the built-in font, ASCII only"
+                : "UI font " + fontFile_ +
+                      " could not be read; texts are drawn in the built-in "
+                      "font, ASCII only");
         fontFile_.clear();
         ImFontConfig config;
         config.SizePixels = kFontPixels;
@@ -101,6 +150,12 @@ UILayer::UILayer(World& world) : world_(world) {
     // Layout needs the glyphs' metrics only; the colour copy of the atlas is made when a renderer asks
     // for it (FontPixels), so a headless run never fills it.
     io.Fonts->Build();
+    text_.report = [this](unsigned character, const std::string& text) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", character);
+        world_.LogError(std::string("the UI font has no ") + code + ", met in \"" + text +
+                        "\"; it draws as a box");
+    };
     SetGameStyle(ImGui::GetStyle());
     ImGui::SetCurrentContext(previous ? previous : context_);
 }
@@ -156,6 +211,9 @@ void UILayer::RunFrame() {
     ImGui::SetCurrentContext(context_);
     Feed();
     ImGui::NewFrame();
+    text_.strings = &world_.strings;
+    text_.textScale = world_.screen.textScale;
+    text_.drawn.clear();
     Frame frame;
     frame.screenHeight = ImGui::GetIO().DisplaySize.y;
     frame.scale = UIScale(world_.screen);
@@ -284,40 +342,54 @@ struct ControlBox {
     float scale = 1;  // the UI's pixels per reference unit
     ImDrawList* draw = nullptr;
     ImFont* font = nullptr;
+    UILayer::TextPass* text = nullptr;
 };
 
-ControlBox BoxFor(const ScreenRect& r, float screenHeight, float scale) {
+ControlBox BoxFor(const ScreenRect& r, float screenHeight, float scale, UILayer::TextPass& text) {
     return {ImVec2(r.x, screenHeight - (r.y + r.height)),
             ImVec2(r.x + r.width, screenHeight - r.y),
             ImVec2(std::max(r.width, 1.0f), std::max(r.height, 1.0f)),
             scale,
             ImGui::GetWindowDrawList(),
-            ImGui::GetFont()};
+            ImGui::GetFont(),
+            &text};
 }
 
 // Text sizes come from data; below a pixel ImGui has nothing sensible to lay out.
 void ScaleFontTo(const ControlBox& box, float fontSize) {
-    ImGui::SetWindowFontScale(std::max(1.0f, fontSize * box.scale) / kFontPixels);
+    ImGui::SetWindowFontScale(std::max(1.0f, fontSize * box.scale * box.text->textScale) / kFontPixels);
 }
 
-// Lines of text centred vertically between `from` and `to`, each aligned across it, `inset` pixels in
-// from the sides. Text too big for its place shrinks until it fits: a label never leaves its control.
-void DrawTextBlock(const ControlBox& box, const std::string& text, float fontSize, ImVec2 from, ImVec2 to,
-                   ImU32 colour, TextAlignment alignment, float inset = 0) {
-    from.x += inset, to.x -= inset;
-    float pixels = std::max(1.0f, fontSize * box.scale);
+// Characters the font lacks are told once each, with the text they were met in.
+void ReportMissingGlyphs(const ControlBox& box, const std::string& text) {
+    for (const char* at = text.c_str(); *at;) {
+        unsigned c = 0;
+        const int length = ImTextCharFromUtf8(&c, at, nullptr);
+        if (length <= 0) break;
+        at += length;
+        if (c == '\n' || box.font->FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
+        if (box.text->reported.insert(c).second) box.text->report(c, text);
+    }
+}
+
+// Lines of text centred vertically between `from` and `to`, each aligned across it. A reference is
+// looked up in the chosen language; text too large for its room shrinks until it fits.
+void DrawTextBlock(const ControlBox& box, const std::string& source, float fontSize, ImVec2 from, ImVec2 to,
+                   ImU32 colour, TextAlignment alignment) {
+    const std::string text = box.text->strings->Resolve(source);
+    ReportMissingGlyphs(box, text);
+    const float wanted = std::max(1.0f, fontSize * box.scale * box.text->textScale);
     std::vector<std::string> lines;
     std::stringstream split(text);
+    for (std::string line; std::getline(split, line);) lines.push_back(line);
     float widest = 0;
-    for (std::string line; std::getline(split, line);) {
-        widest = std::max(widest, box.font->CalcTextSizeA(pixels, FLT_MAX, 0, line.c_str()).x);
-        lines.push_back(line);
-    }
-    const float fit =
-        std::min({1.0f, (to.x - from.x) / std::max(widest, 1.0f),
-                  (to.y - from.y) / (pixels * static_cast<float>(std::max<std::size_t>(lines.size(), 1)))});
-    pixels = std::max(1.0f, pixels * std::max(fit, 0.0f));
-    const float blockHeight = pixels * static_cast<float>(lines.size());
+    for (const std::string& line : lines)
+        widest = std::max(widest, box.font->CalcTextSizeA(wanted, FLT_MAX, 0, line.c_str()).x);
+    const ImVec2 room(std::max(1.0f, to.x - from.x), std::max(1.0f, to.y - from.y));
+    const float lineCount = static_cast<float>(std::max<std::size_t>(lines.size(), 1));
+    const float fit = std::min({1.0f, room.x / std::max(widest, 1.0f), room.y / (wanted * lineCount)});
+    const float pixels = std::max(1.0f, wanted * fit);
+    const float blockHeight = pixels * lineCount;
     float y = (from.y + to.y - blockHeight) / 2;
     for (const std::string& line : lines) {
         const ImVec2 extent = box.font->CalcTextSizeA(pixels, FLT_MAX, 0, line.c_str());
@@ -327,6 +399,7 @@ void DrawTextBlock(const ControlBox& box, const std::string& text, float fontSiz
         box.draw->AddText(box.font, pixels, ImVec2(x, y), colour, line.c_str());
         y += pixels;
     }
+    box.text->drawn.push_back({text, wanted, pixels, room.x, room.y, widest * pixels / wanted, blockHeight});
 }
 
 // A pressable control's frame padding: text centred vertically, `inset` pixels in from the sides.
@@ -368,9 +441,12 @@ void DrawButtonFace(const ControlBox& box, const Button& button, bool overImage,
         DrawIcon(*box.draw, button.icon, at, side, ToImColor(button.labelColor, dim));
         labelFrom.x = at.x + side;
     }
+    // A label shrunk to its button's width still keeps clear of the rounded ends.
+    const float inset = std::min(12 * box.scale, box.size.x * 0.05f);
     if (!button.label.empty())
-        DrawTextBlock(box, button.label, button.fontSize, labelFrom, box.max,
-                      ToImColor(button.labelColor, dim), TextAlignment::Center, LabelInset * box.scale);
+        DrawTextBlock(box, button.label, button.fontSize, ImVec2(labelFrom.x + inset, labelFrom.y),
+                      ImVec2(box.max.x - inset, box.max.y), ToImColor(button.labelColor, dim),
+                      TextAlignment::Center);
 }
 
 void DrawButton(const ControlBox& box, Button& button, bool overImage, Changes& changes) {
@@ -392,7 +468,7 @@ void DrawButton(const ControlBox& box, Button& button, bool overImage, Changes& 
 void DrawSlider(const ControlBox& box, Slider& slider, Changes& changes) {
     ImGui::PushID(&slider);
     ImGui::SetCursorScreenPos(box.min);
-    ScaleFontTo(box, box.size.y * 0.5f / box.scale);
+    ImGui::SetWindowFontScale(std::max(1.0f, box.size.y * 0.5f) / kFontPixels);
     PushFramePadding(box, 0);
     ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, box.size.y * 0.8f);
     ImGui::PushStyleColor(ImGuiCol_SliderGrab, ToImColor(slider.color));
@@ -441,8 +517,8 @@ void DrawDropdownOptions(const ControlBox& box, Dropdown& dropdown, Changes& cha
     // Each entry reads like the closed control: its text centred in the entry's height.
     ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0, 0.5f));
     for (int i = 0; i < static_cast<int>(dropdown.options.size()); ++i) {
-        if (ImGui::Selectable(dropdown.options[static_cast<std::size_t>(i)].c_str(), i == dropdown.value, 0,
-                              ImVec2(0, box.size.y)))
+        const std::string option = box.text->strings->Resolve(dropdown.options[static_cast<std::size_t>(i)]);
+        if (ImGui::Selectable(option.c_str(), i == dropdown.value, 0, ImVec2(0, box.size.y)))
             changes.push_back([target = Ref<Dropdown>(&dropdown), i] {
                 if (target) target->SetValue(i);
             });
@@ -458,10 +534,11 @@ void DrawDropdown(const ControlBox& box, Dropdown& dropdown, Changes& changes) {
     ImGui::SetNextItemWidth(box.size.x);
     if (!dropdown.interactable) ImGui::BeginDisabled();
     const int current = dropdown.value;
-    const char* shown = current >= 0 && current < static_cast<int>(dropdown.options.size())
-                            ? dropdown.options[static_cast<std::size_t>(current)].c_str()
-                            : "";
-    if (ImGui::BeginCombo("##dropdown", shown)) {
+    const std::string shown =
+        current >= 0 && current < static_cast<int>(dropdown.options.size())
+            ? box.text->strings->Resolve(dropdown.options[static_cast<std::size_t>(current)])
+            : std::string();
+    if (ImGui::BeginCombo("##dropdown", shown.c_str())) {
         DrawDropdownOptions(box, dropdown, changes);
         ImGui::EndCombo();
     }
@@ -479,7 +556,8 @@ void DrawInputField(const ControlBox& box, InputField& field, Changes& changes) 
     ImGui::SetNextItemWidth(box.size.x);
     if (!field.interactable) ImGui::BeginDisabled();
     std::string edited = field.text;
-    if (ImGui::InputTextWithHint("##input", field.placeholder.c_str(), &edited))
+    const std::string placeholder = box.text->strings->Resolve(field.placeholder);
+    if (ImGui::InputTextWithHint("##input", placeholder.c_str(), &edited))
         changes.push_back([target = Ref<InputField>(&field), edited] {
             if (target) target->SetText(edited);
         });
@@ -499,7 +577,7 @@ T* Enabled(SceneObject& object) {
 
 // An object's controls draw in a fixed order, so text lies over an image and a button's face.
 void UILayer::DrawControls(SceneObject& object, const ScreenRect& r, Frame& frame) {
-    const ControlBox box = BoxFor(r, frame.screenHeight, frame.scale);
+    const ControlBox box = BoxFor(r, frame.screenHeight, frame.scale, text_);
     const Image* image = object.GetComponent<Image>();
     if (image && image->IsEnabled())
         DrawImage(box, *image, image->texture.empty() || !textureLookup ? 0 : textureLookup(image->texture));

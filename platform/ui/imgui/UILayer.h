@@ -9,14 +9,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ImDrawData;
 struct ImGuiContext;
 
 namespace stepstone {
 
+class StringTable;
 class World;
 class SceneObject;
 struct ScreenRect;
@@ -46,6 +49,26 @@ class UILayer {
     // Which font file was found (empty when ImGui's built-in font is used).
     const std::string& FontFile() const { return fontFile_; }
 
+    // One block of text as the last frame drew it, in screen pixels: what it asked for and what it got
+    // once shrunk to its room.
+    struct DrawnText {
+        std::string text;
+        float wantedPixels = 0, pixels = 0;
+        float roomWidth = 0, roomHeight = 0;
+        float width = 0, height = 0;
+    };
+    const std::vector<DrawnText>& DrawnTexts() const { return text_.drawn; }
+
+    // What drawing text needs beyond the control: the tables, the player's text size, the characters
+    // already reported missing from the font.
+    struct TextPass {
+        const StringTable* strings = nullptr;
+        float textScale = 1;
+        std::set<unsigned> reported;
+        std::function<void(unsigned character, const std::string& text)> report;
+        std::vector<DrawnText> drawn;
+    };
+
   private:
     struct Frame;
     void Feed();
@@ -57,6 +80,7 @@ class UILayer {
     World& world_;
     ImGuiContext* context_ = nullptr;
     std::string fontFile_;
+    TextPass text_;
     std::string pendingText_;
     bool installed_ = false;
     std::uint64_t mark_ = 0;  // this frame's mark on its controls' objects and their ancestors
