@@ -98,6 +98,8 @@ void LevelManager::GenerateLevel() {
 }
 
 Bounds LevelManager::PlayAreaBounds() const {
+    constexpr float hiddenDepth = 3;
+    const float lowest = (playerTarget ? playerTarget->Position().y : 0) - hiddenDepth;
     Bounds all{Vec3::One() * 1e9f, Vec3::One() * -1e9f};
     bool any = false;
     auto add = [&](const Bounds& b) {
@@ -108,7 +110,12 @@ Bounds LevelManager::PlayAreaBounds() const {
         any = true;
     };
     auto walk = [&](auto& self, const SceneObject& object) -> void {
-        for (const Collider* collider : object.GetComponents<Collider>()) add(collider->WorldBounds());
+        // Triggers are unseen zones (a scale's stops, a pressure plate's reach), and a piece lying far
+        // below the start waits there, out of sight, until a switch raises it into the level.
+        for (const Collider* collider : object.GetComponents<Collider>()) {
+            const Bounds b = collider->WorldBounds();
+            if (!collider->isTrigger && b.max.y > lowest) add(b);
+        }
         for (int i = 0; i < object.ChildCount(); ++i) self(self, *object.GetChild(i));
     };
     if (!currentLevel) return {};

@@ -53,14 +53,22 @@ class CameraController final : public Behaviour {
     // The orientation that tilts the view down by `elevation` and turns it by `azimuth` (degrees).
     static Quat Pose(float elevation, float azimuth);
 
-    // The screen share kept clear of the HUD around the framed level: the buttons above, the prompts below.
-    static constexpr float FrameMarginSide = 0.04f, FrameMarginTop = 0.13f, FrameMarginBottom = 0.15f;
+    // The HUD's bands, in reference pixels (UIScale): the button row above, the context buttons and the
+    // speed-up button below, and a margin at the sides. The framed level stays between them.
+    static constexpr float HudTop = 136, HudBottom = 176, HudSide = 24;
 
-    // The level's bounds to keep in view around the level target; the level view backs off from its
-    // distance of 20 far enough to show them whole for the window's shape, at the orbit's angles.
+    // The level's bounds to frame around the level target: the level view stands as close as it can
+    // while the whole of them stays between the HUD's bands, for the window's shape and the orbit's
+    // angles, so a small level fills the screen as a big one does.
     void FrameLevel(const Bounds& levelBounds);
-    // The distance around the level target for the current angles and screen: at least 20.
+    const std::optional<Bounds>& FramedBounds() const { return framed_; }
+    // The distance around the level view's aim point for the current angles and screen.
     float LevelViewDistance() const;
+    // The point the level view circles and looks at: the level target, or, with framed bounds, the
+    // point on the view's axis that centres them between the HUD's bands.
+    Vec3 LevelAimPoint() const;
+    // The point the camera circles now.
+    Vec3 AimPoint() const;
 
     void UpdateLevelTarget(SceneObject* _target);
     void ChangePerspective();
@@ -80,6 +88,11 @@ class CameraController final : public Behaviour {
     Routine Glide();
 
     float DistanceAround(const SceneObject* around) const;
+    struct LevelView {
+        Vec3 aim;
+        float distance;
+    };
+    LevelView FramedView() const;
 
     RoutineId glide_;
     std::optional<Bounds> framed_;

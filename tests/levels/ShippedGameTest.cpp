@@ -79,8 +79,6 @@ TEST_F(ShippedGameTest, PlayOpensAtTheLevelViewsDistance) {
     game.Frames(1);
     const auto* orbit = game.world.FindObjectOfType<CameraController>();
     ASSERT_NE(orbit, nullptr);
-    // 20, or farther where the level would not fit the window at 20.
-    EXPECT_GE(orbit->distance, CameraController::LevelDistance);
     EXPECT_FLOAT_EQ(orbit->distance, orbit->LevelViewDistance());
 }
 
