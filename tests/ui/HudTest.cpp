@@ -6,6 +6,7 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "platform/animation/Animator.h"
 #include "platform/ui/UI.h"
 #include "tests/GameFixture.h"
 #include "ui/LevelTitle.h"
@@ -42,6 +43,10 @@ TEST(HudTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
     game.Frames(1);
     EXPECT_TRUE(title->successBanner->ActiveInHierarchy());
     EXPECT_NE(game.world.Find("FinishBurst"), nullptr);
+    game.Frames(1);
+    const Animator* moves = game.world.FindWithTag("Player")->GetComponentInChildren<Animator>();
+    ASSERT_NE(moves, nullptr);
+    EXPECT_EQ(moves->CurrentStateName(), "Cheer") << "the character celebrates";
 }
 
 TEST(HudTest, ChapterNamesOutsideTheListAreEmpty) {
