@@ -22,9 +22,10 @@ struct ChapterLighting {
 // The castle's dusk: the stones take the warm glow of its torches.
 constexpr Color CastleDusk{0.55f, 0.42f, 0.34f, 1};
 
-// Day, night, day, night: the night chapters light the character's way with its head light.
+// Day, night, day, dusk: the dark chapters light the character's way with its head light; the dusk stays
+// bright enough for the path, the hazards and the character to read.
 constexpr ChapterLighting Lighting[] = {
-    {0.8f, 2, false}, {0.1f, 2, true}, {0.7f, 2, false}, {0.1f, 1, true, CastleDusk}};
+    {0.8f, 2, false}, {0.1f, 2, true}, {0.7f, 2, false}, {0.3f, 1.8f, true, CastleDusk}};
 
 struct ChapterSky {
     Color top, horizon;
