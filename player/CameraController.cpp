@@ -25,6 +25,7 @@ void CameraController::Reflect(ClassBuilder<CameraController>& c) {
     c.Field("fingerDistanceThreshold", &CameraController::fingerDistanceThreshold);
     c.Operation("ChangePerspective", &CameraController::ChangePerspective);
     c.Operation("UpdateValues", &CameraController::UpdateValues);
+    c.Operation("ToggleZoom", &CameraController::ToggleZoom);
 }
 
 Quat CameraController::Pose(float elevation, float azimuth) {
@@ -91,6 +92,54 @@ void CameraController::SetState(GameState state) {
 void CameraController::FrameLevel(const Bounds& levelBounds) {
     framed_ = levelBounds;
     if (cam) framingFov_ = cam->fieldOfView;
+    exit_ = GetWorld().Find("Finish");
+    const DataManager* data = DataManager::Instance.Get();
+    const LevelManager* level = LevelManager::Instance.Get();
+    if (data && level && data->levelViewZoomChapter == level->chapterCount) SetZoom(data->levelViewZoom);
+}
+
+float CameraController::Zoom() const {
+    if (!cam) return 1;
+    return std::tan(cam->fieldOfView * 0.5f * kDegToRad) / std::tan(framingFov_ * 0.5f * kDegToRad);
+}
+
+void CameraController::SetZoom(float zoom) {
+    if (!cam) return;
+    const float fov = 2 * std::atan(std::tan(framingFov_ * 0.5f * kDegToRad) * zoom) * kRadToDeg;
+    cam->fieldOfView = Clamp(fov, MinFovAroundLevel, std::min(framingFov_, maxFOV));
+}
+
+// Close, or the whole level again; only in play, while the view is on the level.
+void CameraController::ToggleZoom() {
+    if (!StateAllowsInput() || changingTarget || target != levelTarget) return;
+    SetZoom(Zoom() < 0.95f ? 1.0f : CloseZoom);
+}
+
+bool CameraController::InFreeArea(Vec3 world) const {
+    const Screen& screen = GetWorld().screen;
+    const float scale = UIScale(screen);
+    const Vec3 p = cam->WorldToScreenPoint(world);
+    return p.z > 0 && p.x >= HudSide * scale && p.x <= static_cast<float>(screen.width) - HudSide * scale &&
+           p.y >= HudBottom * scale && p.y <= static_cast<float>(screen.height) - HudTop * scale;
+}
+
+// Widens a zoomed view step by step until the exit is back between the HUD's bands, and remembers the
+// zoom for the chapter.
+void CameraController::KeepExitInView() {
+    if (!cam || target != levelTarget) return;
+    for (int step = 0; exit_ && Zoom() < 0.999f && !InFreeArea(exit_->Position()) && step < 40; ++step) {
+        SetZoom(std::min(Zoom() + 0.025f, 1.0f));
+        distance = LevelViewDistance();
+        AimAtTarget(rotation, position);
+        Owner().SetRotation(rotation);
+        Owner().SetPosition(position);
+    }
+    DataManager* data = dataManager.Get();
+    const LevelManager* level = LevelManager::Instance.Get();
+    if (data && level) {
+        data->levelViewZoom = Zoom();
+        data->levelViewZoomChapter = level->chapterCount;
+    }
 }
 
 // The closest camera whose view, narrowed to the space between the HUD's bands, holds every corner of the
@@ -165,6 +214,7 @@ void CameraController::LateUpdate() {
     AimAtTarget(rotation, position);
     Owner().SetRotation(rotation);
     Owner().SetPosition(position);
+    KeepExitInView();
     // A pinch ends when its last finger has lifted: on desktop the wheel's and right button's stand-in
     // fingers never touch pointer 0, so waiting for its release alone would leave the camera held.
     const Input& input = GetWorld().input;

@@ -70,6 +70,13 @@ class CameraController final : public Behaviour {
     // The point the camera circles now.
     Vec3 AimPoint() const;
 
+    // The level view's zoom: 1 shows the whole level, less narrows the view toward the aim point. A
+    // pinch or the HUD's zoom button sets it; it never goes so close that the exit leaves the space
+    // between the HUD's bands, and the chapter's next levels open at it.
+    static constexpr float CloseZoom = 0.6f;
+    float Zoom() const;
+    void ToggleZoom();
+
     void UpdateLevelTarget(SceneObject* _target);
     void ChangePerspective();
     void UpdateValues();
@@ -88,6 +95,9 @@ class CameraController final : public Behaviour {
     Routine Glide();
 
     float DistanceAround(const SceneObject* around) const;
+    void SetZoom(float zoom);
+    void KeepExitInView();
+    bool InFreeArea(Vec3 world) const;
     struct LevelView {
         Vec3 aim;
         float distance;
@@ -97,6 +107,7 @@ class CameraController final : public Behaviour {
     RoutineId glide_;
     std::optional<Bounds> framed_;
     float framingFov_ = 60;  // the field of view framed for, so a pinch still zooms
+    Ref<SceneObject> exit_;  // the level's exit, kept in view by the zoom
     bool pinching_ = false;  // two fingers were down since the camera was last let go
 };
 

@@ -1,5 +1,5 @@
 // Every shipped level, once it has risen, fills the space the HUD leaves it on every window shape: whole,
-// and wide (portrait) or tall (landscape) enough that the character and the pieces read.
+// and wide (portrait) or tall (landscape) enough that the character and the pieces read; and its zoom.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,24 @@ ScreenRect FreeArea(const World& world) {
     return {side, bottom, static_cast<float>(world.screen.width) - 2 * side, top - bottom};
 }
 
+// Opens the level as the level menu's replay does and waits until it is in play and the build-up's
+// camera has eased back to the level view.
+bool Play(GameWorld& game, int chapter, int level) {
+    DataManager& data = *DataManager::Instance;
+    data.isPlayingAgain = true;
+    data.chapterCountAgain = chapter;
+    data.levelCountAgain = level;
+    if (!game.world.LoadSceneNow("PlayScene")) return false;
+    for (int frame = 0; frame < 60 * 15 && GameManager::Instance->gameState != GameState::Playing; ++frame)
+        game.Frames(1);
+    game.Seconds(1);
+    return GameManager::Instance->gameState == GameState::Playing;
+}
+
+bool Inside(const ScreenRect& area, Vec3 screenPoint) {
+    return screenPoint.z > 0 && area.Contains({screenPoint.x, screenPoint.y});
+}
+
 TEST_P(FramingTest, EveryLevelFillsTheSpaceBetweenTheHudBands) {
     const Window window = GetParam();
     GameWorld game(GameAssets(), FreshFolder("data"));
@@ -51,16 +69,7 @@ TEST_P(FramingTest, EveryLevelFillsTheSpaceBetweenTheHudBands) {
     for (int chapter = 1; chapter <= 4; ++chapter)
         for (int level = 1; std::filesystem::exists(ShippedLevelFile(chapter, level, ".json")); ++level) {
             SCOPED_TRACE("chapter " + std::to_string(chapter) + " level " + std::to_string(level));
-            DataManager& data = *DataManager::Instance;
-            data.isPlayingAgain = true;
-            data.chapterCountAgain = chapter;
-            data.levelCountAgain = level;
-            ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
-            for (int frame = 0; frame < 60 * 15 && GameManager::Instance->gameState != GameState::Playing;
-                 ++frame)
-                game.Frames(1);
-            ASSERT_EQ(GameManager::Instance->gameState, GameState::Playing);
-            game.Seconds(1);  // the build-up's camera eases back to the level view
+            ASSERT_TRUE(Play(game, chapter, level));
             ++levels;
 
             const Camera& camera = *game.world.MainCamera();
@@ -87,6 +96,56 @@ TEST_P(FramingTest, EveryLevelFillsTheSpaceBetweenTheHudBands) {
                 EXPECT_GE(high - low, 0.7f * free.height);
         }
     EXPECT_GE(levels, 10);
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
+// The HUD's zoom button toggles a closer view and back; a pinch cannot take the exit out of the free
+// space; the chosen zoom carries to the chapter's next level and not into another chapter.
+TEST(ZoomTest, TheZoomButtonNarrowsTheViewKeepsTheExitInSightAndLastsForTheChapter) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    game.world.screen.width = 450;
+    game.world.screen.height = 800;
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    ASSERT_TRUE(Play(game, 1, 2));
+    const Camera& camera = *game.world.MainCamera();
+    const SceneObject& exit = *game.world.Find("Finish");
+    const float whole = camera.fieldOfView;
+    const std::string button = "GameplayHUD/GameplayPanel/CameraButton/ZoomButton";
+
+    ASSERT_TRUE(PressButton(game.world, button));
+    game.Frames(1);
+    EXPECT_LT(camera.fieldOfView, whole - 5);
+    EXPECT_TRUE(Inside(FreeArea(game.world), camera.WorldToScreenPoint(exit.Position())));
+    ASSERT_TRUE(PressButton(game.world, button));
+    game.Frames(1);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, whole) << "the second press shows the whole level again";
+
+    // Fingers spreading far apart narrow the view only as far as the exit allows.
+    game.world.input.BeginFrame();
+    game.world.input.PointerDown(0, {100, 400});
+    game.world.input.PointerDown(1, {350, 400});
+    game.world.Step(1.0f / 60);
+    for (int step = 1; step <= 10; ++step) {
+        game.world.input.BeginFrame();
+        game.world.input.PointerMove(0, {100.0f - 10 * step, 400});
+        game.world.input.PointerMove(1, {350.0f + 10 * step, 400});
+        game.world.Step(1.0f / 60);
+        EXPECT_TRUE(Inside(FreeArea(game.world), camera.WorldToScreenPoint(exit.Position()))) << step;
+    }
+    EXPECT_LT(camera.fieldOfView, whole) << "the pinch did narrow it";
+    game.world.input.BeginFrame();
+    game.world.input.PointerUp(0, {0, 400});
+    game.world.input.PointerUp(1, {450, 400});
+    game.world.Step(1.0f / 60);
+    game.Frames(2);
+    const float chosen = CameraController::Instance->Zoom();
+    ASSERT_LT(chosen, 0.95f);
+
+    ASSERT_TRUE(Play(game, 1, 3));
+    EXPECT_NEAR(CameraController::Instance->Zoom(), chosen, 0.05f) << "the chapter's next level keeps it";
+    ASSERT_TRUE(Play(game, 2, 1));
+    EXPECT_NEAR(CameraController::Instance->Zoom(), 1, 1e-4f) << "another chapter opens whole";
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }
 
