@@ -149,6 +149,23 @@ TEST(ZoomTest, TheZoomButtonNarrowsTheViewKeepsTheExitInSightAndLastsForTheChapt
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }
 
+// The title card shows over the build-up: it keeps to the bottom band, clear of the framed level and
+// of the speed-up button beside it.
+TEST_P(FramingTest, TheTitleCardSitsInTheBottomBandBesideTheSpeedUpButton) {
+    const Window window = GetParam();
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    game.world.screen.width = window.width;
+    game.world.screen.height = window.height;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    const ScreenRect card = ScreenRectOf(*game.world.Find("GameplayHUD/LevelTitle")->FindChild("TitleCard"));
+    const ScreenRect speedUp =
+        ScreenRectOf(*game.world.Find("GameplayHUD/GameplayPanel")->FindChild("SpeedUpButton"));
+    EXPECT_GE(card.x, 0);
+    EXPECT_GE(card.y, 0);
+    EXPECT_LE(card.y + card.height, CameraController::HudBottom * UIScale(game.world.screen));
+    EXPECT_LT(card.x + card.width, speedUp.x);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, FramingTest,
                          ::testing::Values(Window{450, 800}, Window{800, 450}, Window{320, 900},
                                            Window{1920, 1080}),
