@@ -50,6 +50,10 @@ class DataManager final : public Behaviour {
     bool isSignedIn = false;  // set by the games-service sign-in
     bool isPlayingAgain = false;
     float timer = 0;  // time since the play time was last saved
+    // The level view's zoom the player chose (1 the whole level, less is closer) and the chapter it was
+    // chosen in: the next levels of that chapter open at it. Never saved.
+    float levelViewZoom = 1;
+    int levelViewZoomChapter = 0;
 
     Ref<SaveSystem> saveSystem;
     Ref<GameManager> gameManager;

@@ -22,9 +22,10 @@ struct ChapterLighting {
 // The castle's dusk: the stones take the warm glow of its torches.
 constexpr Color CastleDusk{0.55f, 0.42f, 0.34f, 1};
 
-// Day, night, day, night: the night chapters light the character's way with its head light.
+// Day, night, day, dusk: the dark chapters light the character's way with its head light; the dusk stays
+// bright enough for the path, the hazards and the character to read.
 constexpr ChapterLighting Lighting[] = {
-    {0.8f, 2, false}, {0.1f, 2, true}, {0.7f, 2, false}, {0.1f, 1, true, CastleDusk}};
+    {0.8f, 2, false}, {0.1f, 2, true}, {0.7f, 2, false}, {0.3f, 1.8f, true, CastleDusk}};
 
 struct ChapterSky {
     Color top, horizon;
@@ -98,6 +99,8 @@ void LevelManager::GenerateLevel() {
 }
 
 Bounds LevelManager::PlayAreaBounds() const {
+    constexpr float hiddenDepth = 3;
+    const float lowest = (playerTarget ? playerTarget->Position().y : 0) - hiddenDepth;
     Bounds all{Vec3::One() * 1e9f, Vec3::One() * -1e9f};
     bool any = false;
     auto add = [&](const Bounds& b) {
@@ -108,7 +111,12 @@ Bounds LevelManager::PlayAreaBounds() const {
         any = true;
     };
     auto walk = [&](auto& self, const SceneObject& object) -> void {
-        for (const Collider* collider : object.GetComponents<Collider>()) add(collider->WorldBounds());
+        // Triggers are unseen zones (a scale's stops, a pressure plate's reach), and a piece lying far
+        // below the start waits there, out of sight, until a switch raises it into the level.
+        for (const Collider* collider : object.GetComponents<Collider>()) {
+            const Bounds b = collider->WorldBounds();
+            if (!collider->isTrigger && b.max.y > lowest) add(b);
+        }
         for (int i = 0; i < object.ChildCount(); ++i) self(self, *object.GetChild(i));
     };
     if (!currentLevel) return {};

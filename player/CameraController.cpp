@@ -5,9 +5,11 @@
 
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelAnimations.h"
 #include "flow/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/render/Render.h"
+#include "platform/ui/UI.h"
 
 namespace stepstone {
 
@@ -23,6 +25,7 @@ void CameraController::Reflect(ClassBuilder<CameraController>& c) {
     c.Field("fingerDistanceThreshold", &CameraController::fingerDistanceThreshold);
     c.Operation("ChangePerspective", &CameraController::ChangePerspective);
     c.Operation("UpdateValues", &CameraController::UpdateValues);
+    c.Operation("ToggleZoom", &CameraController::ToggleZoom);
 }
 
 Quat CameraController::Pose(float elevation, float azimuth) {
@@ -49,6 +52,16 @@ void CameraController::Start() {
         UpdateLevelTarget(built->cameraTarget.Get());
     };
     level->levelBuilt.Subscribe(*this, frame);
+    // Pieces that move in play (a hammer's swing, a lift) have started by now: the frame takes them in.
+    if (LevelAnimations* build = LevelAnimations::Instance.Get())
+        build->levelStarted.Subscribe(*this, [this, built = Ref<LevelManager>(level)] {
+            if (!built || !framed_) return;
+            const Bounds now = built->PlayAreaBounds();
+            for (int k = 0; k < 3; ++k) {
+                framed_->min[k] = std::min(framed_->min[k], now.min[k]);
+                framed_->max[k] = std::max(framed_->max[k], now.max[k]);
+            }
+        });
     if (level->currentLevel) frame();  // built before the camera woke
 }
 
@@ -79,29 +92,107 @@ void CameraController::SetState(GameState state) {
 void CameraController::FrameLevel(const Bounds& levelBounds) {
     framed_ = levelBounds;
     if (cam) framingFov_ = cam->fieldOfView;
+    exit_ = GetWorld().Find("Finish");
+    const DataManager* data = DataManager::Instance.Get();
+    const LevelManager* level = LevelManager::Instance.Get();
+    if (data && level && data->levelViewZoomChapter == level->chapterCount) SetZoom(data->levelViewZoom);
 }
 
-// For each corner of the bounds, the distance at which it meets the edge of the kept screen area; the
-// camera must stand at least as far back as the farthest of them.
-float CameraController::LevelViewDistance() const {
-    if (!framed_ || !levelTarget || !cam) return LevelDistance;
+float CameraController::Zoom() const {
+    if (!cam) return 1;
+    return std::tan(cam->fieldOfView * 0.5f * kDegToRad) / std::tan(framingFov_ * 0.5f * kDegToRad);
+}
+
+void CameraController::SetZoom(float zoom) {
+    if (!cam) return;
+    const float fov = 2 * std::atan(std::tan(framingFov_ * 0.5f * kDegToRad) * zoom) * kRadToDeg;
+    cam->fieldOfView = Clamp(fov, MinFovAroundLevel, std::min(framingFov_, maxFOV));
+}
+
+// Close, or the whole level again; only in play, while the view is on the level.
+void CameraController::ToggleZoom() {
+    if (!StateAllowsInput() || changingTarget || target != levelTarget) return;
+    SetZoom(Zoom() < 0.95f ? 1.0f : CloseZoom);
+}
+
+bool CameraController::InFreeArea(Vec3 world) const {
+    const Screen& screen = GetWorld().screen;
+    const float scale = UIScale(screen);
+    const Vec3 p = cam->WorldToScreenPoint(world);
+    return p.z > 0 && p.x >= HudSide * scale && p.x <= static_cast<float>(screen.width) - HudSide * scale &&
+           p.y >= HudBottom * scale && p.y <= static_cast<float>(screen.height) - HudTop * scale;
+}
+
+// Widens a zoomed view step by step until the exit is back between the HUD's bands, and remembers the
+// zoom for the chapter.
+void CameraController::KeepExitInView() {
+    if (!cam || target != levelTarget) return;
+    for (int step = 0; exit_ && Zoom() < 0.999f && !InFreeArea(exit_->Position()) && step < 40; ++step) {
+        SetZoom(std::min(Zoom() + 0.025f, 1.0f));
+        distance = LevelViewDistance();
+        AimAtTarget(rotation, position);
+        Owner().SetRotation(rotation);
+        Owner().SetPosition(position);
+    }
+    DataManager* data = dataManager.Get();
+    const LevelManager* level = LevelManager::Instance.Get();
+    if (data && level) {
+        data->levelViewZoom = Zoom();
+        data->levelViewZoomChapter = level->chapterCount;
+    }
+}
+
+// The closest camera whose view, narrowed to the space between the HUD's bands, holds every corner of the
+// bounds. In the view's own axes each side of that space bounds the camera's sideways (or upward) place
+// against its place along the view: the two sides of an axis meet at the farthest-forward place, and the
+// tighter axis of the two decides it. The looser axis centres its span.
+CameraController::LevelView CameraController::FramedView() const {
+    if (!framed_ || !cam) return {levelTarget ? levelTarget->Position() : Vec3{}, LevelDistance};
+    const Screen& screen = GetWorld().screen;
+    const float width = static_cast<float>(std::max(screen.width, 1));
+    const float height = static_cast<float>(std::max(screen.height, 1));
+    const float scale = UIScale(screen);
+    auto share = [](float band, float side) { return std::max(1 - 2 * band / side, 0.2f); };
+    const float tanV = std::tan(framingFov_ * 0.5f * kDegToRad), tanH = tanV * width / height;
+    const float side = tanH * share(HudSide * scale, width);
+    const float top = tanV * share(HudTop * scale, height), bottom = tanV * share(HudBottom * scale, height);
+
     const Quat q = Pose(currentY, currentX);
     const Vec3 right = q * Vec3::Right(), up = q * Vec3::Up(), forward = q * Vec3::Forward();
-    const float tanV = std::tan(framingFov_ * 0.5f * kDegToRad), tanH = tanV * cam->Aspect();
-    const float side = tanH * (1 - 2 * FrameMarginSide);
-    const float top = tanV * (1 - 2 * FrameMarginTop), bottom = tanV * (1 - 2 * FrameMarginBottom);
-    const Vec3 centre = levelTarget->Position();
-    float needed = LevelDistance;
+    constexpr float kHuge = 1e9f;
+    float rightMost = -kHuge, leftMost = kHuge, topMost = -kHuge, bottomMost = kHuge, nearest = kHuge;
     for (int corner = 0; corner < 8; ++corner) {
         const Vec3 p{corner & 1 ? framed_->max.x : framed_->min.x,
                      corner & 2 ? framed_->max.y : framed_->min.y,
                      corner & 4 ? framed_->max.z : framed_->min.z};
-        const Vec3 r = p - centre;
-        const float x = Dot(r, right), y = Dot(r, up), depth = Dot(r, forward);
-        needed = std::max({needed, std::fabs(x) / side - depth, (y > 0 ? y / top : -y / bottom) - depth,
-                           cam->nearClip - depth});
+        const float x = Dot(p, right), y = Dot(p, up), z = Dot(p, forward);
+        rightMost = std::max(rightMost, x - side * z);
+        leftMost = std::min(leftMost, x + side * z);
+        topMost = std::max(topMost, y - top * z);
+        bottomMost = std::min(bottomMost, y + bottom * z);
+        nearest = std::min(nearest, z);
     }
-    return needed;
+    const float along = std::min({(leftMost - rightMost) / (2 * side),
+                                  (bottomMost - topMost) / (top + bottom), nearest - 2 * cam->nearClip});
+    const float across = (rightMost + side * along + leftMost - side * along) * 0.5f;
+    const float upward = (topMost + top * along + bottomMost - bottom * along) * 0.5f;
+    const Vec3 eye = right * across + up * upward + forward * along;
+    const float depth =
+        std::max(Dot((framed_->min + framed_->max) * 0.5f, forward) - along, cam->nearClip * 2);
+    return {eye + forward * depth, depth};
+}
+
+float CameraController::LevelViewDistance() const {
+    return FramedView().distance;
+}
+
+Vec3 CameraController::LevelAimPoint() const {
+    return FramedView().aim;
+}
+
+Vec3 CameraController::AimPoint() const {
+    if (!target) return {};
+    return target == levelTarget ? LevelAimPoint() : target->Position();
 }
 
 float CameraController::DistanceAround(const SceneObject* around) const {
@@ -110,7 +201,7 @@ float CameraController::DistanceAround(const SceneObject* around) const {
 
 void CameraController::AimAtTarget(Quat& orientation, Vec3& place) const {
     orientation = Pose(currentY, currentX);
-    place = target->Position() + orientation * Vec3{0, 0, -distance};
+    place = AimPoint() + orientation * Vec3{0, 0, -distance};
 }
 
 // Runs after all other per-frame work, so that it sees where the character and the level ended up.
@@ -123,6 +214,7 @@ void CameraController::LateUpdate() {
     AimAtTarget(rotation, position);
     Owner().SetRotation(rotation);
     Owner().SetPosition(position);
+    KeepExitInView();
     // A pinch ends when its last finger has lifted: on desktop the wheel's and right button's stand-in
     // fingers never touch pointer 0, so waiting for its release alone would leave the camera held.
     const Input& input = GetWorld().input;

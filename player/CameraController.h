@@ -53,14 +53,29 @@ class CameraController final : public Behaviour {
     // The orientation that tilts the view down by `elevation` and turns it by `azimuth` (degrees).
     static Quat Pose(float elevation, float azimuth);
 
-    // The screen share kept clear of the HUD around the framed level: the buttons above, the prompts below.
-    static constexpr float FrameMarginSide = 0.04f, FrameMarginTop = 0.13f, FrameMarginBottom = 0.15f;
+    // The HUD's bands, in reference pixels (UIScale): the button row above, the context buttons and the
+    // speed-up button below, and a margin at the sides. The framed level stays between them.
+    static constexpr float HudTop = 136, HudBottom = 176, HudSide = 24;
 
-    // The level's bounds to keep in view around the level target; the level view backs off from its
-    // distance of 20 far enough to show them whole for the window's shape, at the orbit's angles.
+    // The level's bounds to frame around the level target: the level view stands as close as it can
+    // while the whole of them stays between the HUD's bands, for the window's shape and the orbit's
+    // angles, so a small level fills the screen as a big one does.
     void FrameLevel(const Bounds& levelBounds);
-    // The distance around the level target for the current angles and screen: at least 20.
+    const std::optional<Bounds>& FramedBounds() const { return framed_; }
+    // The distance around the level view's aim point for the current angles and screen.
     float LevelViewDistance() const;
+    // The point the level view circles and looks at: the level target, or, with framed bounds, the
+    // point on the view's axis that centres them between the HUD's bands.
+    Vec3 LevelAimPoint() const;
+    // The point the camera circles now.
+    Vec3 AimPoint() const;
+
+    // The level view's zoom: 1 shows the whole level, less narrows the view toward the aim point. A
+    // pinch or the HUD's zoom button sets it; it never goes so close that the exit leaves the space
+    // between the HUD's bands, and the chapter's next levels open at it.
+    static constexpr float CloseZoom = 0.6f;
+    float Zoom() const;
+    void ToggleZoom();
 
     void UpdateLevelTarget(SceneObject* _target);
     void ChangePerspective();
@@ -80,10 +95,19 @@ class CameraController final : public Behaviour {
     Routine Glide();
 
     float DistanceAround(const SceneObject* around) const;
+    void SetZoom(float zoom);
+    void KeepExitInView();
+    bool InFreeArea(Vec3 world) const;
+    struct LevelView {
+        Vec3 aim;
+        float distance;
+    };
+    LevelView FramedView() const;
 
     RoutineId glide_;
     std::optional<Bounds> framed_;
     float framingFov_ = 60;  // the field of view framed for, so a pinch still zooms
+    Ref<SceneObject> exit_;  // the level's exit, kept in view by the zoom
     bool pinching_ = false;  // two fingers were down since the camera was last let go
 };
 

@@ -47,7 +47,7 @@ void CameraIntro::LateUpdate() {
     const float dt = world.time.deltaTime;
     const bool building = gameManager && gameManager->gameState == GameState::Intro;
     if (cameraController && cameraController->target && building && world.time.timeScale == 1.0f) {
-        Orbit(cameraController->target->Position(), dt * OrbitSpeed);
+        Orbit(cameraController->AimPoint(), dt * OrbitSpeed);
         return;
     }
     EaseBack(std::clamp(dt, 0.0f, 1.0f));

@@ -8,6 +8,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/UI.h"
 
 namespace stepstone {
 
@@ -18,6 +19,7 @@ void PlayerIntro::Reflect(ClassBuilder<PlayerIntro>& c) {
     c.Field("target", &PlayerIntro::target);
     c.Field("objectToHold", &PlayerIntro::objectToHold);
     c.Field("grabPosition", &PlayerIntro::grabPosition);
+    c.Field("skipButton", &PlayerIntro::skipButton);
 }
 
 void PlayerIntro::Awake() {
@@ -25,6 +27,24 @@ void PlayerIntro::Awake() {
     thisRigid = Owner().GetComponent<Rigidbody>();
     agent = Owner().GetComponent<NavMeshAgent>();
     speed = 3;
+}
+
+void PlayerIntro::Start() {
+    if (!skipButton) return;
+    skipButton->onPress.AddListener([self = Ref<PlayerIntro>(this)] {
+        if (self) self->ToMenu();
+    });
+    StartRoutine(OfferSkip());
+}
+
+Routine PlayerIntro::OfferSkip() {
+    co_await WaitSeconds{SkipDelay};
+    if (skipButton) skipButton->Owner().SetActive(true);
+}
+
+void PlayerIntro::ToMenu() {
+    if (skipButton) skipButton->Owner().SetActive(false);
+    GetWorld().LoadScene("MenuScene");
 }
 
 void PlayerIntro::Update() {
@@ -96,7 +116,7 @@ Routine PlayerIntro::Grab() {
     co_await WaitSeconds{7};
     if (introAnim) introAnim->SetEnabled(true);
     co_await WaitSeconds{4};
-    world.LoadScene("MenuScene");
+    ToMenu();
 }
 
 void FinishIntro::Reflect(ClassBuilder<FinishIntro>& c) {

@@ -1,13 +1,14 @@
 #pragma once
 // The first-run intro's character: walks up to the spinning object, stops at the "PlayerStop" trigger,
 // slows and picks the object up; then the camera's and the scene's closing animations play and the menu
-// follows.
+// follows. After its first seconds a "Skip" button goes straight to the menu.
 
 #include "platform/core/Reflection.h"
 
 namespace stepstone {
 
 class Animator;
+class Button;
 class NavMeshAgent;
 class Rigidbody;
 
@@ -28,17 +29,22 @@ class PlayerIntro final : public Behaviour {
     Ref<SceneObject> target;
     Ref<SceneObject> objectToHold;
     Ref<SceneObject> grabPosition;
+    Ref<Button> skipButton;
+    static constexpr float SkipDelay = 3;  // seconds before the skip button shows
     Ref<SceneObject> thisTransform;
     Ref<Rigidbody> thisRigid;
     float speed = 3;
     bool hasGrabbed = false;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnTriggerEnter(SceneObject& other) override;
 
   private:
     Routine Grab();
+    Routine OfferSkip();
+    void ToMenu();
     static void StopSpinning(SceneObject& object);
     void SetSpeed();
     bool walking_ = false;  // the agent has its destination

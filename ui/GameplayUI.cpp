@@ -46,6 +46,7 @@ void GameplayUI::Reflect(ClassBuilder<GameplayUI>& c) {
     c.Field("retryButton", &GameplayUI::retryButton);
     c.Field("settingsButton", &GameplayUI::settingsButton);
     c.Field("cameraButton", &GameplayUI::cameraButton);
+    c.Field("zoomButton", &GameplayUI::zoomButton);
     c.Field("releaseObjectButton", &GameplayUI::releaseObjectButton);
     c.Field("grabObjectButton", &GameplayUI::grabObjectButton);
     c.Field("climbLadderButton", &GameplayUI::climbLadderButton);
@@ -105,6 +106,7 @@ void GameplayUI::AddButtonListeners() {
     bind(menuButton, &GameplayUI::MenuClick);
     bind(settingsButton, &GameplayUI::SettingsClick);
     bind(cameraButton, &GameplayUI::CameraClick);
+    bind(zoomButton, &GameplayUI::ZoomClick);
     if (laserReflectSlider)
         laserReflectSlider->onValueChanged.AddListener([self = Ref<GameplayUI>(this)](float value) {
             if (self) self->LaserReflect(value);
@@ -146,6 +148,10 @@ void GameplayUI::CameraClick() {
     const bool closeUpNext = cameraButton->icon != "closeup";
     cameraButton->icon = closeUpNext ? "closeup" : "overview";
     cameraButton->label = closeUpNext ? "@ui.close_up" : "@ui.overview";
+}
+
+void GameplayUI::ZoomClick() {
+    CallOnFirstOfType(GetWorld(), "CameraController", "ToggleZoom");
 }
 
 // --- pause --------------------------------------------------------------------------------------------

@@ -32,6 +32,7 @@ class GameplayUI final : public Behaviour {
     Ref<Button> retryButton;
     Ref<Button> settingsButton;
     Ref<Button> cameraButton;
+    Ref<Button> zoomButton;  // toggles the level view's zoom; shown with the camera button, its parent
     Ref<Button> releaseObjectButton;
     Ref<Button> grabObjectButton;
     Ref<Button> climbLadderButton;
@@ -55,6 +56,7 @@ class GameplayUI final : public Behaviour {
     void DisableSpeedUpButton();
     void UIVisibility(bool _isVisible);
     void CameraClick();
+    void ZoomClick();
     void ChangeImageColor(Color color);
     // The held-object picture's shape and mark: a banded disc for the round (green) piece, a square with
     // a cross for the square (blue) one.

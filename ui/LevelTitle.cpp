@@ -5,6 +5,7 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/ui/UI.h"
 
@@ -85,7 +86,9 @@ void LevelTitle::Celebrate() {
     if (titleCard) titleCard->SetActive(false);
     if (successBanner) successBanner->SetActive(true);
     const SceneObject* player = GetWorld().FindWithTag("Player");
-    if (!successBurst || !player) return;
+    if (!player) return;
+    if (Animator* moves = player->GetComponentInChildren<Animator>()) moves->SetBool("Cheer", true);
+    if (!successBurst) return;
     if (SceneObject* burst = GetWorld().Instantiate(*successBurst.resource))
         burst->SetPosition(player->Position() + Vec3{0, 1, 0});
 }

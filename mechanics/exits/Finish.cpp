@@ -1,5 +1,7 @@
 #include "mechanics/exits/Finish.h"
 
+#include <cmath>
+
 #include "audio/SoundRequest.h"
 #include "flow/GameManager.h"
 #include "platform/core/World.h"
@@ -49,15 +51,20 @@ Routine Finish::Arrive() {
     SetColliderEnabled(true);
 }
 
-// Runs until the scene changes. The y angle is kept here: read back from the rotation, 360 would come
-// back as 0 and the exit would spin round again.
+// Runs until the scene changes. The exit keeps its own size beside the level: a short pop, then it turns
+// and lifts away unhurried, so the moment reads as a departure rather than a pile of pieces flung at the
+// lens. The y angle is kept here: read back from the rotation, 360 would come back as 0 and the exit
+// would spin round again.
 Routine Finish::Depart() {
     SceneObject& exit = Owner();
     Vec3 angles = exit.LocalEulerAngles();
+    float elapsed = 0;
     while (isFinished) {
         const float dt = GetWorld().time.deltaTime;
-        exit.SetLocalScale(exit.localScale + Vec3::One() * (10 * dt));
-        if (exit.localScale.x > RiseScale) exit.SetPosition(Lerp(exit.Position(), finishingPos, 5 * dt));
+        elapsed += dt;
+        const float pop = elapsed < PopSeconds ? std::sin(elapsed / PopSeconds * kPi) * PopGrowth : 0;
+        exit.SetLocalScale(Vec3::One() * (1 + pop));
+        exit.SetPosition(exit.Position() + Vec3{0, RiseSpeed * dt, 0});
         angles.y = Lerp(angles.y, 360, 3 * dt);
         exit.SetLocalEulerAngles(angles);
         co_await NextFrame{};

@@ -61,7 +61,7 @@ TEST_F(LevelTest, ChapterLighting) {
     } cases[] = {{1, 0.8f, 2, false},
                  {2, 0.1f, 2, true},
                  {3, 0.7f, 2, false},
-                 {4, 0.1f, 1, true},
+                 {4, 0.3f, 1.8f, true},
                  {5, 0.5f, 1.5f, true}};
     DataManager& data = Progress(1, 1);
     for (const Case& c : cases) {

@@ -49,6 +49,19 @@ TEST_F(ShippedGameTest, FirstLaunchBootsThroughTheIntroToTheMenu) {
     EXPECT_TRUE(game.errors.empty()) << game.errors.front();
 }
 
+// After its first seconds the intro offers a skip straight to the menu.
+TEST_F(ShippedGameTest, TheIntroCanBeSkippedAfterItsFirstSeconds) {
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Seconds(1.1f);
+    ASSERT_EQ(game.world.ActiveSceneName(), "IntroScene");
+    EXPECT_FALSE(PressButton(game.world, "SkipButton")) << "not at once";
+    game.Seconds(PlayerIntro::SkipDelay);
+    ASSERT_TRUE(PressButton(game.world, "SkipButton"));
+    game.Frames(2);
+    EXPECT_EQ(game.world.ActiveSceneName(), "MenuScene");
+    EXPECT_TRUE(game.errors.empty()) << game.errors.front();
+}
+
 // The play scene has a HUD: the change hides its gameplay panel, then fades and loads like anywhere else.
 TEST_F(ShippedGameTest, ChangeLevelFromPlayHidesTheHud) {
     ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
@@ -79,8 +92,6 @@ TEST_F(ShippedGameTest, PlayOpensAtTheLevelViewsDistance) {
     game.Frames(1);
     const auto* orbit = game.world.FindObjectOfType<CameraController>();
     ASSERT_NE(orbit, nullptr);
-    // 20, or farther where the level would not fit the window at 20.
-    EXPECT_GE(orbit->distance, CameraController::LevelDistance);
     EXPECT_FLOAT_EQ(orbit->distance, orbit->LevelViewDistance());
 }
 

@@ -118,6 +118,13 @@ TEST_F(PlayerTest, TapWalksToTheNearestReachablePointWithinReach) {
     ASSERT_TRUE(controller->errorTempParticle);
     EXPECT_EQ(controller->errorTempParticle->name, "ErrorMarker");
     EXPECT_TRUE(VecNear(Agent().Destination(), {3, 0, 2}, 0.06f));
+    // Its cross shakes on the spot, then comes to rest there.
+    const SceneObject& cross = *controller->errorTempParticle->FindChild("Cross");
+    float swing = 0;
+    for (int frame = 0; frame < 30; ++frame, Frames(1))
+        swing = std::max(swing, std::fabs(cross.localPosition.x));
+    EXPECT_GT(swing, 0.2f);
+    EXPECT_NEAR(cross.localPosition.x, 0, 1e-3f);
 
     // 1.0 unit beyond it: the character walks to the edge, the marker stands where the tap landed.
     Tap({5.75f, 0, 1});

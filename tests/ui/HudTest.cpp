@@ -13,6 +13,7 @@
 #include "mechanics/traps/Hammer.h"
 #include "mechanics/traps/Spikes.h"
 #include "mechanics/traps/Swiper.h"
+#include "platform/animation/Animator.h"
 #include "platform/ui/UI.h"
 #include "tests/GameFixture.h"
 #include "ui/LevelTitle.h"
@@ -49,6 +50,10 @@ TEST(HudTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
     game.Frames(1);
     EXPECT_TRUE(title->successBanner->ActiveInHierarchy());
     EXPECT_NE(game.world.Find("FinishBurst"), nullptr);
+    game.Frames(1);
+    const Animator* moves = game.world.FindWithTag("Player")->GetComponentInChildren<Animator>();
+    ASSERT_NE(moves, nullptr);
+    EXPECT_EQ(moves->CurrentStateName(), "Cheer") << "the character celebrates";
 }
 
 // A loss names its cause in a banner, from the moment the character is hit until the level reloads.

@@ -45,7 +45,7 @@ TEST_F(SequencesTest, TheBuildUpOrbitTurnsThirtyDegreesASecondAtNormalSpeedOnly)
     CameraIntro* orbit = CameraIntro::Instance.Get();
     ASSERT_NE(orbit, nullptr);
     ASSERT_EQ(GameManager::Instance->gameState, GameState::Intro);
-    const Vec3 pivot = CameraController::Instance->target->Position();
+    const Vec3 pivot = CameraController::Instance->AimPoint();
     const Vec3 start = Camera().Position();
     const float distance = (start - pivot).Length();
     game->Seconds(1);

@@ -98,6 +98,13 @@ float Crease() {
     return mix(0.72, 1.0, smoothstep(-0.5, 0.35, vLocal.y));
 }
 
+// Light past 0.8 rolls off toward white instead of clipping, so a pale face in full sun keeps its
+// creases and texture; darker tones pass unchanged.
+vec3 Shoulder(vec3 c) {
+    vec3 over = max(c - 0.8, 0.0);
+    return min(c, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
+}
+
 void main() {
     float distance = length(vWorld - uEye);
 #ifdef NEAR_FADE
@@ -112,7 +119,7 @@ void main() {
         float fade = clamp(1.0 - reach / uPointPosition[i].w, 0.0, 1.0);
         light += uPointColor[i] * max(dot(n, toLight / max(reach, 1e-4)), 0.0) * fade * fade;
     }
-    vec3 colour = vColor.rgb * light * Crease() + vEmission.rgb;
+    vec3 colour = Shoulder(vColor.rgb * light * Crease()) + vEmission.rgb;
     if (uFog.y > uFog.x) colour = mix(colour, uFogColor, smoothstep(uFog.x, uFog.y, distance));
     fragColor = vec4(colour, vColor.a);
 }

@@ -355,16 +355,19 @@ TEST_F(ExitTest, EnteringTheOpenExitFinishesTheLevelOnce) {
     finish->OnTriggerEnter(*toucher);  // a second contact
     EXPECT_EQ(data->levelCount, 4);
 
-    // It grows, turns toward 360 without wrapping round, and rises away once larger than 10.
+    // It pops and settles back to its own size, turns toward 360 without wrapping round, and lifts away.
+    game.Seconds(Finish::PopSeconds / 2);
+    EXPECT_GT(exit->localScale.x, 1.1f);
     game.Seconds(0.5f);
-    EXPECT_GT(exit->localScale.x, 5);
-    EXPECT_TRUE(VecNear(exit->Position(), home, 1e-4f)) << "not yet above 10";
+    EXPECT_TRUE(VecNear(exit->localScale, {1, 1, 1}, 1e-4f)) << "it stays in scale beside the level";
+    const float lifted = exit->Position().y;
+    EXPECT_GT(lifted, home.y);
     float lastAngle = exit->LocalEulerAngles().y;
     EXPECT_GT(lastAngle, 200);
     game.Seconds(1);
-    EXPECT_GT(exit->localScale.x, 10);
-    EXPECT_GT(exit->Position().y, 5);
+    EXPECT_NEAR(exit->Position().y, lifted + Finish::RiseSpeed, 0.05f);
     EXPECT_GT(exit->LocalEulerAngles().y, lastAngle);
+    EXPECT_LE(exit->LocalEulerAngles().y, 360);
 }
 
 TEST_F(ExitTest, WithoutAProgressModelTheStateIsFinished) {
