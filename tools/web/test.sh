@@ -3,7 +3,7 @@
 #  1. the page plays chapter 1 level 1's shipped solution (?replay=) and publishes its result line as the
 #     page's title, which must equal the native headless replay's line for the same solution;
 #  2. a screenshot of the first menu is not blank;
-#  3. progress saved in the page survives reloading it.
+#  3. what a level's play saved in the page (its atomic saves, TDPTEST.holt among them) survives reloading it.
 # Each run has a time limit; any failure stops the script with a message and exit code 1.
 set -eu
 cd "$(dirname "$0")/../.."
@@ -33,36 +33,29 @@ python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >"$scratch
 server=$!
 page="http://127.0.0.1:$port/index.html"
 
-# Chromium refuses to run as root inside its sandbox.
-sandbox=""
-[ "$(id -u)" -eq 0 ] && sandbox="--no-sandbox"
-# Virtual time lets the game's frame pacing run ahead; the budget is in the page's seconds, the limit in ours.
+# One page in headless Chromium, in real time, until the condition over its title and data holds.
 browser() {
-    profile=$1 budget=$2
-    shift 2
-    # shellcheck disable=SC2086
-    timeout "$limit" chromium --headless=new $sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
-        --user-data-dir="$scratch/$profile" --window-size=450,800 --virtual-time-budget="$budget" \
-        --no-first-run --disable-gpu-sandbox "$@" 2>>"$scratch/chromium.log" ||
-        fail "chromium did not finish within $limit s (exit $?): $(tail -5 "$scratch/chromium.log")"
+    profile=$1 query=$2 until=$3
+    shift 3
+    python3 tools/web/browser.py --timeout "$limit" --profile "$scratch/$profile" "$page$query" --until "$until" "$@" ||
+        fail "the page $page$query did not get to $until within $limit s"
 }
-title() { sed -n 's:.*<title>\(.*\)</title>.*:\1:p' | head -1; }
+field() { python3 -c 'import json, sys; s = json.load(sys.stdin); print(s["data"].get(sys.argv[1], s.get(sys.argv[1], "")))' "$1"; }
 
 echo "== web: replay in the browser"
 solution=data/resources/Levels/Chapter_1/Level_1.solution
 expected=$(build/release/stepstone --headless --quiet --replay "$solution" | sed 's/^stepstone: //') ||
     fail "the native replay of $solution did not finish"
 started=$(date +%s)
-got=$(browser replay 3600000 --dump-dom "$page?replay=Chapter_1/Level_1" | title)
+got=$(browser replay "?replay=Chapter_1/Level_1" "title != 'Stepstone'" | field title)
 [ "$got" = "$expected" ] || fail "the page's replay says '$got', the native one '$expected'"
 echo "web: '$got' in the browser, as natively ($(($(date +%s) - started)) s)"
 
 echo "== web: first menu"
-dom=$(browser menu 8000 --dump-dom "$page")
-browser menu 8000 --screenshot="$scratch/menu.png" "$page" >/dev/null
-first=$(echo "$dom" | sed -n 's/.*data-first-frame-ms="\([0-9]*\)".*/\1/p')
-[ -n "$first" ] || fail "the page drew no frame: $(echo "$dom" | grep -o '<div id="status">[^<]*' | head -1)"
-python3 - "$scratch/menu.png" <<'PY' || fail "the menu screenshot is blank (kept as build/web/menu-failed.png)"
+state=$(browser menu "" "'firstFrameMs' in data" --then 8 --screenshot "$scratch/menu.png")
+first=$(echo "$state" | field firstFrameMs)
+cp "$scratch/menu.png" build/web/menu.png
+python3 - build/web/menu.png <<'PY' || fail "the menu's screenshot build/web/menu.png is blank"
 import struct, sys, zlib
 data = open(sys.argv[1], "rb").read()
 chunks, pos = {}, 8
@@ -98,13 +91,11 @@ page = counts.get(bytes((0x1d, 0x24, 0x30)), 0) / len(pixels)
 print(f"web: menu screenshot {width}x{height}: {len(counts)} colours, the commonest covers {common:.0%}")
 sys.exit(0 if len(counts) >= 64 and common < 0.6 and page < 0.1 else 1)
 PY
-cp "$scratch/menu.png" build/web/menu.png
-echo "web: first menu frame after $first ms of the page's time; screenshot build/web/menu.png"
+echo "web: first frame $first ms after the page opened; the menu's screenshot is build/web/menu.png"
 
 echo "== web: progress survives a reload"
-before=$(browser saves 3600000 --dump-dom "$page?replay=Chapter_1/Level_1&keep=1")
-after=$(browser saves 8000 --dump-dom "$page")
-saves() { sed -n 's/.*data-saves="\([^"]*\)".*/\1/p'; }
-echo "$before" | saves | grep -q "LDPTEST.holt" && fail "a fresh page already had progress: $(echo "$before" | saves)"
-echo "$after" | saves | grep -q "LDPTEST.holt" || fail "the progress was lost on reload: '$(echo "$after" | saves)'"
-echo "web: the reloaded page found $(echo "$after" | saves)"
+before=$(browser saves "?replay=Chapter_1/Level_1&keep=1" "title != 'Stepstone'" --then 2)
+after=$(browser saves "" "'saves' in data")
+echo "$before" | field saves | grep -q "TDPTEST.holt" && fail "a fresh page already had progress: $before"
+echo "$after" | field saves | grep -q "TDPTEST.holt" || fail "the progress was lost on reload: $after"
+echo "web: the reloaded page found its saves: $(echo "$after" | field saves)"

@@ -15,9 +15,10 @@ Module['preRun'].push(function () {
   FS.mount(IDBFS, {}, folder);
   ENV['STEPSTONE_DATA_DIR'] = folder;
 
-  var syncing = false, again = false;
+  // Nothing is written back before the saves have been read: that would replace them with nothing.
+  var loaded = false, syncing = false, again = false;
   function sync() {
-    if (syncing) { again = true; return; }
+    if (!loaded || syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, function (error) {
       syncing = false;
@@ -46,6 +47,8 @@ Module['preRun'].push(function () {
     if (Module['onSavesRead']) Module['onSavesRead'](FS.readdir(folder).filter(function (name) {
       return name !== '.' && name !== '..';
     }));
+    loaded = true;
+    if (again) { again = false; sync(); }
     removeRunDependency('saves');
   });
 });
