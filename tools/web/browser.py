@@ -9,7 +9,8 @@ Exits 1 with the last state seen when `--timeout` seconds pass first or the brow
 """
 import argparse, base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib.request
 
-STATE = "JSON.stringify({title: document.title, data: Object.assign({}, document.body ? document.body.dataset : {})})"
+STATE = ("JSON.stringify({url: location.href, game: typeof Module !== 'undefined', title: document.title,"
+         " data: Object.assign({}, document.body ? document.body.dataset : {})})")
 
 
 class DevTools:
@@ -119,6 +120,8 @@ def main():
             value = result.get("result", {}).get("value")
             if value:
                 state = json.loads(value)
+            # Until the game's page has replaced the blank one (or an error page), the state is not its.
+            if value and state["url"] == args.url and state["game"]:
                 if eval(args.until, {}, {"title": state["title"], "data": state["data"]}):
                     break
             if time.monotonic() - opened > args.timeout:

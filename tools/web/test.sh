@@ -32,6 +32,16 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >"$scratch/server.log" 2>&1 &
 server=$!
 page="http://127.0.0.1:$port/index.html"
+python3 - "$page" <<'PY' || fail "the local web server did not start: $(cat "$scratch/server.log")"
+import sys, time, urllib.request
+for attempt in range(100):
+    try:
+        urllib.request.urlopen(sys.argv[1], timeout=1).read()
+        sys.exit(0)
+    except OSError:
+        time.sleep(0.1)
+sys.exit(1)
+PY
 
 # One page in headless Chromium, in real time, until the condition over its title and data holds.
 browser() {
