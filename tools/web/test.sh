@@ -104,7 +104,7 @@ PY
 echo "web: first frame $first ms after the page opened; the menu's screenshot is build/web/menu.png"
 
 echo "== web: progress survives a reload"
-before=$(browser saves "?replay=Chapter_1/Level_1&keep=1" "title != 'Stepstone'" --then 2)
+before=$(browser saves "?replay=Chapter_1/Level_1&keep=1&headless=1" "title != 'Stepstone'" --then 2)
 after=$(browser saves "" "'saves' in data")
 echo "$before" | field saves | grep -q "TDPTEST.holt" && fail "a fresh page already had progress: $before"
 echo "$after" | field saves | grep -q "TDPTEST.holt" || fail "the progress was lost on reload: $after"
