@@ -24,11 +24,13 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${STEPSTONE_WEB_INCLUDES})
 
 # Exceptions are on: the data readers catch the JSON parser's. The frame loop yields to the browser at
-# each buffer swap through Asyncify, so the desktop window's loop runs unchanged.
-# Its compiler still warns that the coroutines of its library's std::experimental are on their way out.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
+# each buffer swap through Asyncify (see stepstone_web_page), so the desktop window's loop runs unchanged.
+add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# include/ fills the gaps of the toolchain's C++ library (libc++ 13); its compiler warns that the
+# std::experimental coroutines it maps to are on their way out.
+include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 function(stepstone_web_libraries target)
   target_include_directories(${target} SYSTEM PRIVATE ${STEPSTONE_WEB_INCLUDES})
