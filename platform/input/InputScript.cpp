@@ -145,7 +145,8 @@ std::span<const InputEvent> InputScript::EventsAt(int frame) const {
         bool operator()(int f, const InputEvent& e) const { return f < e.frame; }
     };
     auto [first, last] = std::equal_range(events.begin(), events.end(), frame, ByFrame{});
-    return {first, last};
+    return std::span(events).subspan(static_cast<std::size_t>(first - events.begin()),
+                                     static_cast<std::size_t>(last - first));
 }
 
 }  // namespace stepstone

@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 
+#include "platform/online/sqlite/LocalGamesService.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/online/web/WebDevice.h"
+#else
 #include "platform/online/curl/CurlHttp.h"
 #include "platform/online/desktop/DesktopDevice.h"
-#include "platform/online/sqlite/LocalGamesService.h"
+#endif
 
 namespace stepstone {
 
@@ -29,8 +33,13 @@ bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(Gam
         !ReadGamesCatalog(setup.assetsFolder / "games-service.json", catalog, error))
         return false;
     online.config = std::move(config);
+#ifdef __EMSCRIPTEN__
+    // No HTTP client in the browser yet: the services that need one work as when offline.
+    online.device = std::make_unique<WebDevice>(setup.appVersion);
+#else
     online.http = std::make_unique<CurlHttp>(online.config.http);
     online.device = std::make_unique<DesktopDevice>(setup.appVersion);
+#endif
     auto games = std::make_unique<LocalGamesService>(setup.dataFolder / "games-service.sqlite",
                                                      std::move(catalog), online.config.localPlayerName);
     games->presenter = std::move(present);

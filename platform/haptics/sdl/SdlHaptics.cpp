@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <memory>
+#include <string>
+
 #include "platform/haptics/Haptics.h"
 
 namespace stepstone {
