@@ -34,14 +34,17 @@ std::string LevelTitle::ChapterName(int chapter) const {
 
 std::string LevelTitle::LossLine(const std::string& cause) {
     static const std::pair<const char*, const char*> lines[] = {
-        {"a laser beam", "Caught by the beam"},    {"a hammer", "Hit by the hammer"},
-        {"a swiper", "Swept off by the swiper"},   {"spikes", "Caught on the spikes"},
-        {"a bomb", "Caught in the blast"},         {"an arrow", "Hit by an arrow"},
-        {"a cannon ball", "Hit by a cannon ball"},
+        {"a laser beam", "@ui.loss_beam"},
+        {"a hammer", "@ui.loss_hammer"},
+        {"a swiper", "@ui.loss_swiper"},
+        {"spikes", "@ui.loss_spikes"},
+        {"a bomb", "@ui.loss_bomb"},
+        {"an arrow", "@ui.loss_arrow"},
+        {"a cannon ball", "@ui.loss_cannon_ball"},
     };
     for (const auto& [known, line] : lines)
         if (cause == known) return line;
-    return "Lost to " + cause;
+    return "@ui.loss_other|" + cause;
 }
 
 void LevelTitle::Start() {

@@ -73,7 +73,7 @@ TEST(HudTest, ALossShowsItsCauseUntilTheLevelReloads) {
     GameManager::Instance->LoseLevel(Hammer::LossCause);
     game.Frames(1);
     EXPECT_TRUE(title->lossBanner->ActiveInHierarchy());
-    EXPECT_EQ(title->lossText->text, "Hit by the hammer");
+    EXPECT_EQ(game.world.strings.Resolve(title->lossText->text), "Hit by the hammer");
     game.Seconds(4.5f);
     EXPECT_TRUE(title->lossBanner->ActiveInHierarchy()) << "still shown as the screen fades";
 }
@@ -86,7 +86,9 @@ TEST(HudTest, EveryLossCauseHasItsLine) {
         {Bomb::LossCause, "Caught in the blast"},          {CrossbowArrow::LossCause, "Hit by an arrow"},
         {CannonBullet::LossCause, "Hit by a cannon ball"}, {"a falling rock", "Lost to a falling rock"},
     };
-    for (const auto& [cause, line] : lines) EXPECT_EQ(LevelTitle::LossLine(cause), line) << cause;
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    for (const auto& [cause, line] : lines)
+        EXPECT_EQ(game.world.strings.Resolve(LevelTitle::LossLine(cause)), line) << cause;
 }
 
 TEST(HudTest, ChapterNamesOutsideTheListAreEmpty) {
