@@ -1,6 +1,8 @@
 #include "platform/ui/imgui/UILayer.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <imgui/imgui.h>
 #include <imgui/imgui_internal.h>
 #include <imgui/imgui_stdlib.h>
@@ -46,6 +48,7 @@ constexpr const char* kFontFamilies[] = {"DejaVu Sans", "Noto Sans", "Liberation
 // typographic quotes, the ellipsis); a zero ends the list.
 constexpr ImWchar kGlyphRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x205E, 0};
 
+#ifndef __EMSCRIPTEN__
 // A family's file through fontconfig, only when fontconfig's best match really is that family.
 std::string FontconfigFile(FcConfig* config, const char* family) {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
@@ -66,6 +69,8 @@ std::string FontconfigFile(FcConfig* config, const char* family) {
     return file;
 }
 
+#endif
+
 // DejaVu Sans from the system's font folders (the XDG data folders, with their standard default), for
 // a system whose fontconfig knows none of the families.
 std::string DejaVuByPath() {
@@ -79,7 +84,9 @@ std::string DejaVuByPath() {
     return {};
 }
 
+// The browser has no fontconfig: its page preloads DejaVu Sans at the path.
 std::string FindFont() {
+#ifndef __EMSCRIPTEN__
     if (FcConfig* config = FcInitLoadConfigAndFonts()) {
         std::string file;
         for (const char* family : kFontFamilies)
@@ -87,6 +94,7 @@ std::string FindFont() {
         FcConfigDestroy(config);
         if (!file.empty()) return file;
     }
+#endif
     return DejaVuByPath();
 }
 
