@@ -9,7 +9,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioPlayer.h"
-#include "platform/core/Files.h"
 #include "platform/core/RuntimeTypes.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/haptics/Haptics.h"
@@ -66,7 +65,6 @@ World::World(WorldConfig config)
         std::fflush(out);
     };
     RegisterRuntimeTypes(types);
-    RemoveLeftoverTemporaries(config_.dataFolder);
     LoadProjectSettings();
     if (!prefs.LastError().empty()) LogError(prefs.LastError());
     prefs.reportWriteError = [this](std::string_view line) { LogError(line); };

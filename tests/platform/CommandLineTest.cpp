@@ -124,7 +124,7 @@ TEST(CommandLineTest, HelpListsExactlyTheFlagsTheParserKnows) {
     const std::set<std::string> expected = {"--headless",   "--frames", "--data-dir",   "--assets",
                                             "--scene",      "--input",  "--frame-time", "--size",
                                             "--quiet",      "--help",   "--services",   "-h",
-                                            "--screenshot", "--replay", "--dev-keys"};
+                                            "--screenshot", "--replay", "--dev-keys",   "--max-frames"};
     EXPECT_EQ(listed, expected) << help;
     for (const auto& name : listed) {
         auto result = Parse({name.c_str()});
