@@ -115,7 +115,8 @@ void SetUpWorld(World& world, const CommandLine& options, const WorldConfig& con
     RegisterGameTypes(world.types);
     RegisterDemoTypes(world.types);
     const OnlineSetup online{ServicesFile(options.servicesFile, config.assetsFolder), config.assetsFolder,
-                             config.dataFolder, STEPSTONE_VERSION};
+                             config.dataFolder, STEPSTONE_VERSION,
+                             [&world](std::string_view line) { world.LogError(line); }};
     const auto present = [&world](GamesScreen screen) { ShowGamesServiceScreen(world, screen); };
     std::string error;
     if (!OpenOnline(world.online, online, present, &error))

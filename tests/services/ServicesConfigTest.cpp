@@ -122,14 +122,14 @@ TEST_F(OpenOnlineTest, ShippedClientsOpenAndABadFileOpensNone) {
     const fs::path data = test::FreshFolder("online");
     Online online;
     std::string error;
-    ASSERT_TRUE(OpenOnline(online, {kAssets / "services.json", kAssets, data, "1.0"}, nullptr, &error))
+    ASSERT_TRUE(OpenOnline(online, {kAssets / "services.json", kAssets, data, "1.0", {}}, nullptr, &error))
         << error;
     EXPECT_TRUE(online.http && online.device && online.games && online.analytics && online.remoteConfig);
     EXPECT_EQ(online.device->AppVersion(), "1.0");
 
     Online broken;
     std::ofstream(data / "bad.json") << R"({"remoteConfig": "http://example.com/"})";
-    EXPECT_FALSE(OpenOnline(broken, {data / "bad.json", kAssets, data, "1.0"}, nullptr, &error));
+    EXPECT_FALSE(OpenOnline(broken, {data / "bad.json", kAssets, data, "1.0", {}}, nullptr, &error));
     EXPECT_NE(error.find("bad.json: field 'remoteConfig'"), std::string::npos) << error;
     EXPECT_FALSE(broken.http || broken.games);
 }
