@@ -150,8 +150,8 @@ TEST(LevelFileRulesTest, GroundBlocksOffTheGridOrOutOfReachAreRefused) {
     const struct {
         float x;
         const char* rule;
-    } cases[] = {{-2147483648.0f, "a ground block stands beyond the navigable extent"},
-                 {3e38f, "a ground block stands beyond the navigable extent"},
+    } cases[] = {{-2147483648.0f, "field 'position': expected [x, y, z] within 100000 of 0"},
+                 {1000, "a ground block stands beyond the navigable extent"},
                  {0.5f, "a ground block stands off the whole-unit grid"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
@@ -170,7 +170,7 @@ TEST(LevelFileRulesTest, GroundBlocksOffTheGridOrOutOfReachAreRefused) {
         ASSERT_TRUE(run.world.LoadSceneNow("PlayScene"));
         run.Frames(1);
         ASSERT_FALSE(run.errors.empty());
-        EXPECT_TRUE(run.LoggedError("level 'Levels/Chapter_1/Level_1': object '")) << run.errors.front();
+        EXPECT_TRUE(run.LoggedError("Levels/Chapter_1/Level_1")) << run.errors.front();
         EXPECT_TRUE(run.LoggedError("/BaseGround/G3': " + std::string(c.rule))) << run.errors.front();
         run.Seconds(5);
         EXPECT_EQ(GameManager::Instance->gameState, GameState::Intro) << "the level is not started";

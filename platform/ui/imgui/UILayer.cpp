@@ -248,6 +248,13 @@ bool UILayer::OnControlPath(const SceneObject* object) const {
 void UILayer::DrawTree(SceneObject& object, Frame& frame, const ScreenRect& parentRect) {
     if (!object.ActiveInHierarchy() || object.IsDestroyPending()) return;
     const ScreenRect r = ScreenRectIn(object, parentRect);
+    // A rectangle no screen could hold (a layout of extreme sizes or pivots) draws nothing, nor does
+    // anything inside it: ImGui is only ever handed finite sizes and roundings.
+    constexpr float reach = 1e7f;
+    const auto within = [](float v, float low, float high) { return v >= low && v <= high; };
+    if (!within(r.x, -reach, reach) || !within(r.y, -reach, reach) || !within(r.width, 0, reach) ||
+        !within(r.height, 0, reach))
+        return;
     const Panel* panel = object.GetComponent<Panel>();
     const bool ownWindow = panel && panel->IsEnabled();
     if (ownWindow) {
@@ -260,7 +267,8 @@ void UILayer::DrawTree(SceneObject& object, Frame& frame, const ScreenRect& pare
         ImGui::Begin(("##" + object.PathFrom()).c_str(), nullptr, flags);
         // Panels stack in hierarchy order, whatever was tapped last.
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-        const float radius = std::min(panel->cornerRadius * frame.scale, std::min(r.width, r.height) / 2);
+        const float radius =
+            std::max(0.0f, std::min(panel->cornerRadius * frame.scale, std::min(r.width, r.height) / 2));
         const ImVec2 min = ImGui::GetWindowPos();
         ImGui::GetWindowDrawList()->AddRectFilled(min, ImVec2(min.x + r.width, min.y + r.height),
                                                   ToImColor(panel->color), radius);
@@ -326,7 +334,8 @@ void PushFramePadding(const ControlBox& box, float inset) {
 void DrawImage(const ControlBox& box, const Image& image, std::uintptr_t texture) {
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     const ImVec2 end(box.min.x + box.size.x * fill, box.max.y);
-    const float corner = std::min(image.cornerRadius * box.scale, std::min(box.size.x, box.size.y) / 2);
+    const float corner =
+        std::max(0.0f, std::min(image.cornerRadius * box.scale, std::min(box.size.x, box.size.y) / 2));
     if (texture)  // off-screen pictures are stored bottom row first
         box.draw->AddImage(reinterpret_cast<ImTextureID>(texture), box.min, end, ImVec2(0, 1),
                            ImVec2(fill, 0), ToImColor(image.color));
