@@ -51,14 +51,20 @@ void PlayAchievements::Awake() {
         static constexpr Step unlock[] = {
             &PlayAchievements::UnlockChapter1, &PlayAchievements::UnlockChapter2,
             &PlayAchievements::UnlockChapter3, &PlayAchievements::UnlockChapter4};
-        if (chapter >= 2 && chapter <= 5) (this->*unlock[chapter - 2])();
+        if (chapter >= 2 && chapter <= 5) {
+            const Step step = unlock[chapter - 2];
+            (this->*step)();
+        }
     });
     data->chapterPlayed.Subscribe(*this, [this](int chapter) {
         using Step = void (PlayAchievements::*)();
         static constexpr Step increment[] = {
             &PlayAchievements::IncrementChapter1, &PlayAchievements::IncrementChapter2,
             &PlayAchievements::IncrementChapter3, &PlayAchievements::IncrementChapter4};
-        if (chapter >= 1 && chapter <= 4) (this->*increment[chapter - 1])();
+        if (chapter >= 1 && chapter <= 4) {
+            const Step step = increment[chapter - 1];
+            (this->*step)();
+        }
     });
     data->sessionLevelCompleted.Subscribe(*this, [this](int levels) {
         if (levels == 5) Complete5Levels();
