@@ -23,5 +23,30 @@ void BM_UIFrameWithHUD(benchmark::State& state) {
 }
 BENCHMARK(BM_UIFrameWithHUD)->Unit(benchmark::kMicrosecond);
 
+// A frame that takes the argument's number of pointer-downs (fingers of their own, and the mouse pressed
+// again and again) over the HUD: it should grow with the count, not with its square.
+void BM_PointerDownsInOneFrame(benchmark::State& state) {
+    BenchWorld world("ui");
+    RegisterGameTypes(world.types);
+    UILayer ui(world);
+    ui.Install();
+    world.Instantiate("UI/GameplayHUD");
+    world.Step(1.0f / 60);
+    const int downs = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        world.input.BeginFrame();
+        for (int i = 0; i < downs; ++i) world.input.PointerDown(i % 2 == 0 ? 0 : i, {360, 640});
+        world.Step(1.0f / 60);
+        world.input.BeginFrame();
+        world.Step(1.0f / 60);
+    }
+    state.SetComplexityN(downs);
+}
+BENCHMARK(BM_PointerDownsInOneFrame)
+    ->RangeMultiplier(4)
+    ->Range(1000, 64000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace stepstone
