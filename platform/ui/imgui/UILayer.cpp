@@ -307,11 +307,22 @@ void ScaleFontTo(const ControlBox& box, float fontSize) {
 }
 
 // Lines of text centred vertically between `from` and `to`, each aligned across it.
+// More text than any screen shows (a remote notice may be megabytes) is cut here, so a frame's layout costs
+// what the screen can hold, not what the text holds.
+constexpr std::size_t kMaxShownText = 4096;
+
+std::string_view ShownPart(std::string_view text) {
+    if (text.size() <= kMaxShownText) return text;
+    std::size_t end = kMaxShownText;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole characters only
+    return text.substr(0, end);
+}
+
 void DrawTextBlock(const ControlBox& box, const std::string& text, float fontSize, ImVec2 from, ImVec2 to,
                    ImU32 colour, TextAlignment alignment) {
     const float pixels = std::max(1.0f, fontSize * box.scale);
     std::vector<std::string> lines;
-    std::stringstream split(text);
+    std::stringstream split{std::string(ShownPart(text))};
     for (std::string line; std::getline(split, line);) lines.push_back(line);
     const float blockHeight = pixels * static_cast<float>(lines.size());
     float y = (from.y + to.y - blockHeight) / 2;
