@@ -38,8 +38,8 @@ bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(Gam
     online.games = std::move(games);
     online.analytics = std::make_unique<LocalAnalytics>(setup.dataFolder / "analytics.jsonl",
                                                         online.http.get(), online.config.analyticsCollector);
-    online.remoteConfig =
-        std::make_unique<HttpRemoteConfig>(online.http.get(), online.config.remoteConfig, setup.dataFolder);
+    online.remoteConfig = std::make_unique<HttpRemoteConfig>(
+        online.http.get(), online.config.remoteConfig, setup.dataFolder, online.config.http.maxResponseBytes);
     return true;
 }
 
