@@ -69,7 +69,7 @@ TEST(ServicesConfigTest, PlayTimeAchievementsSayTheTimeTheyAskFor) {
 
 TEST(ServicesConfigTest, ErrorsNameTheFileAndTheField) {
     const struct {
-        const char* text;
+        std::string text;
         const char* message;
     } cases[] = {
         {R"({"remoteConfig": "http://config.example.com/"})", "field 'remoteConfig': plain http://"},
@@ -85,7 +85,9 @@ TEST(ServicesConfigTest, ErrorsNameTheFileAndTheField) {
         {R"({"remoteconfig": ""})", "field 'remoteconfig': unknown field"},
         {R"({"localPlayerName": ""})", "field 'localPlayerName'"},
         {R"({"messageAccount": 7})", "field 'messageAccount': expected text"},
-        {"{", "expected a JSON object"},
+        {"{", "not valid JSON"},
+        {"[1, 2]", "expected a JSON object, got array"},
+        {R"({"storePage": ")" + std::string(2u << 20, 'x') + R"("})", "too large"},
     };
     const fs::path file = test::FreshFolder("config") / "online.json";
     for (const auto& c : cases) {
