@@ -90,8 +90,12 @@ bool SaveSystem::Write(const std::string& path, const Saver& saver) {
     const std::vector<uint8_t> bytes = SerializeSaver(saver);
     const std::string_view text{reinterpret_cast<const char*>(bytes.data()), bytes.size()};
     std::string error;
-    if (WriteFileAtomic(path, text, &error) && WriteFileAtomic(BackupOf(path), text, &error)) return true;
-    GetWorld().LogError("could not save " + path + ": " + error);
+    if (WriteFileAtomic(path, text, &error) && WriteFileAtomic(BackupOf(path), text, &error)) {
+        failing_.erase(path);
+        return true;
+    }
+    // A disk that stays full or read-only is reported once; the saves after keep trying quietly.
+    if (failing_.insert(path).second) GetWorld().LogError("could not save " + path + ": " + error);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -261,6 +262,21 @@ TEST_F(ProgressTest, ADamagedSaveFallsBackToItsLastGoodCopy) {
     EXPECT_NEAR(File("TDPTEST.holt")->_timePlayed, 360005, 0.1);
     EXPECT_EQ(File("TDPTEST.holt.bak"), File("TDPTEST.holt"));
     EXPECT_EQ(ReadFile(dataFolder / "TDPTEST.holt.damaged"), damaged);
+}
+
+// A save that cannot be written (a full or read-only disk) is reported once and tried again quietly at each
+// save after, until one lands.
+TEST_F(ProgressTest, ASaveThatKeepsFailingIsReportedOnce) {
+    fs::create_directory(dataFolder / "TDPTEST.holt.bak");  // nothing can be renamed over a folder
+    Launch(game);
+    game.Seconds(21);
+    const auto failures = std::count_if(game.errors.begin(), game.errors.end(), [](const std::string& line) {
+        return line.find("could not save") != std::string::npos;
+    });
+    EXPECT_EQ(failures, 1);
+    fs::remove(dataFolder / "TDPTEST.holt.bak");
+    game.Seconds(5);
+    EXPECT_TRUE(File("TDPTEST.holt.bak")) << "the next save lands";
 }
 
 // Play time counts in whole frames of a sixtieth of a second even after hundreds of hours.
