@@ -20,7 +20,6 @@ void DataManager::Reflect(ClassBuilder<DataManager>& c) {
     c.Field("totalLevels", &DataManager::totalLevels);
     c.Field("levelCount", &DataManager::levelCount);
     c.Field("chapterCount", &DataManager::chapterCount);
-    c.Field("timePlayed", &DataManager::timePlayed);
     c.Field("totalChapters", &DataManager::totalChapters);
     c.Field("showSettingsData", &DataManager::showSettingsData);
     c.Field("musicVolume", &DataManager::musicVolume);
@@ -164,7 +163,7 @@ void DataManager::UnlockChaptersPlayServices() {
 // number: it is held to what the score can carry rather than converted out of range.
 void DataManager::UpdatePlayServices() {
     const double seconds = std::isfinite(timePlayed) ? std::clamp<double>(timePlayed, -1e15, 1e15) : 0;
-    playTimeReported.Raise(timePlayed, static_cast<int64_t>(seconds) * 1000);
+    playTimeReported.Raise(static_cast<float>(seconds), static_cast<int64_t>(seconds) * 1000);
 }
 
 void DataManager::IncrementChapters() {

@@ -20,6 +20,7 @@ class DataManager final : public Behaviour {
     static void Reflect(ClassBuilder<DataManager>& c);
 
     static constexpr int LevelsPerChapter = 10;
+    static constexpr int FinishedChapter = 5;  // `chapterCount` once every chapter is complete
     static constexpr float TimerSaveInterval = 5;
 
     bool showLevelData = true;  // groups the fields in the scene data; no effect at run time
@@ -28,7 +29,7 @@ class DataManager final : public Behaviour {
     int totalLevels = 0;    // level completions, replays included: none before the first
     int levelCount = 1;     // next level to play in `chapterCount`, 1 to 10
     int chapterCount = 1;   // 1 to 4; 5 once every chapter is complete
-    float timePlayed = 0;   // seconds of scaled time
+    double timePlayed = 0;  // seconds of scaled time; a float would stop counting frames after 36 hours
     int totalChapters = 2;  // chapters the chapter menu lets the player browse
 
     bool showSettingsData = true;

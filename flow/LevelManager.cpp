@@ -1,12 +1,14 @@
 #include "flow/LevelManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "flow/BlockShading.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelAnimations.h"
 #include "platform/core/World.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/render/Render.h"
 
 namespace stepstone {
@@ -130,6 +132,15 @@ Bounds LevelManager::PlayAreaBounds() const {
     return all;
 }
 
+std::string LevelManager::GroundBlockProblem(const SceneObject& block) {
+    const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-4f; };
+    const Vec3 at = block.localPosition;
+    if (!InsideNavigableExtent(block.Position()) || !InsideNavigableExtent(at))
+        return "a ground block stands beyond the navigable extent";
+    if (!whole(at.x) || !whole(at.y) || !whole(at.z)) return "a ground block stands off the whole-unit grid";
+    return {};
+}
+
 // Looks up the parts every level template must have; a missing one is reported with the template's
 // path and the part's name, and the level is not started.
 bool LevelManager::FindObjects(const std::string& path) {
@@ -158,6 +169,13 @@ bool LevelManager::FindObjects(const std::string& path) {
     if (features) keysParent = child(*features, "Keys");
     if (doorObject && !doorObject->GetComponent("Door")) note("a Door on 'Door'");
     if (groundContent && groundContent->ChildCount() == 0) note("a ground block under 'BaseGround'");
+    bool blocksFit = true;
+    if (groundContent)
+        for (const SceneObject* block : groundContent->Children())
+            if (const std::string why = GroundBlockProblem(*block); !why.empty()) {
+                GetWorld().LogError("level '" + path + "': object '" + block->PathFrom(&level) + "': " + why);
+                blocksFit = false;
+            }
 
     SceneObject* plane = world.FindWithTag("PlaneGround");
     planeGround = plane ? plane->GetComponent<MeshRenderer>() : nullptr;
@@ -166,7 +184,7 @@ bool LevelManager::FindObjects(const std::string& path) {
     else if (Camera* camera = world.MainCamera())
         camera->backgroundColor = planeGround->color;
 
-    if (missing.empty()) return true;
+    if (missing.empty()) return blocksFit;
     world.LogError("level '" + path + "': object '" + level.name + "': missing " + missing);
     return false;
 }

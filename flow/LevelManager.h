@@ -53,6 +53,10 @@ class LevelManager final : public Behaviour {
     void Awake() override;
     void Start() override;
 
+    // Why a ground block cannot stand in a level (off the whole-unit grid, or beyond where the navigation
+    // reaches), or empty.
+    static std::string GroundBlockProblem(const SceneObject& block);
+
   private:
     void ApplyChapterLighting();
     bool FindObjects(const std::string& path);

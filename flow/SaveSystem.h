@@ -2,6 +2,7 @@
 // Reads and writes the save files: one `Saver` record each, in the .NET binary serialization format.
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "flow/Saver.h"
@@ -39,6 +40,8 @@ class SaveSystem final : public Behaviour {
     void SetPaths(const char* rewardFileName);
     bool Write(const std::string& path, const Saver& saver);
     std::optional<Saver> Read(const std::string& path);
+
+    std::set<std::string> failing_;  // files whose last write failed, already reported
 };
 
 }  // namespace stepstone

@@ -291,7 +291,11 @@ void Replay::WatchReload() {
 
 ReplayStatus Replay::AfterFrame() {
     if (status_ != ReplayStatus::Running) return status_;
-    ++frames_;
+    if (++frames_ >= maxFrames_) {
+        status_ = ReplayStatus::Failed;
+        failure_ = solution_.source + ": not finished within " + std::to_string(maxFrames_) + " frames";
+        return status_;
+    }
     if (phase_ != Phase::Play) return status_;
     if (lost_)
         WatchReload();

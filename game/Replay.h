@@ -34,6 +34,7 @@ class Replay final : public LevelReplay {
     std::vector<InputEvent> NextFrameInput() override;
     ReplayStatus AfterFrame() override;
     std::string Outcome() const override;
+    void LimitFrames(long frames) override { maxFrames_ = frames; }
 
     ReplayStatus Status() const { return status_; }
     const std::string& Failure() const { return failure_; }
@@ -62,6 +63,7 @@ class Replay final : public LevelReplay {
     ReplayStatus status_ = ReplayStatus::Running;
     std::string failure_;
     long frames_ = 0;
+    long maxFrames_ = DefaultMaxFrames;
     int phaseFrames_ = 0;
     int levelsAtStart_ = 0;
     std::size_t step_ = 0;

@@ -66,16 +66,15 @@ void RemoteConfigSetup::FetchRemoteConfiguration() {
 void RemoteConfigSetup::ApplyRemoteSettings(ConfigResponse configResponse) {
     RemoteConfig* config = GetWorld().online.remoteConfig.get();
     switch (configResponse.requestOrigin) {
+        // A failed fetch leaves the answer kept from an earlier one, which is applied as a fresh one is.
         case ConfigOrigin::Remote:
+        case ConfigOrigin::Cached:
             if (!config) return;
             update = config->GetBool("updateandroid", false);
             mustUpdate = config->GetBool("mustupdateandroid", false);
             updateString = config->GetString("updatetextandroid", "");
             isInfo = config->GetBool("info", false);
             infoString = config->GetString("infotext", "");
-            ShowPanels();
-            break;
-        case ConfigOrigin::Cached:
             ShowPanels();
             break;
         case ConfigOrigin::Default:

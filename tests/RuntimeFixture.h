@@ -73,6 +73,11 @@ class CapturedWorld {
             if (l.find(text) != std::string::npos) return true;
         return false;
     }
+    bool LoggedError(std::string_view text) const {
+        for (const std::string& l : errors)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
 
     World world;
     std::vector<std::string> errors, infos;

@@ -52,5 +52,28 @@ printf 'level 1 1\nhop\n' >"$data/bad.solution"
 "$exe" --headless --replay "$data/bad.solution" >/dev/null 2>"$data/err"; [ $? -eq 2 ] || fail "a bad solution exits 2"
 grep -q "bad.solution:2: unknown command 'hop'" "$data/err" || fail "a bad solution names its line: $(cat "$data/err")"
 "$exe" --headless --replay "$solution" --scene PlayScene >/dev/null 2>&1; [ $? -eq 2 ] || fail "--replay takes no --scene"
+# A replay has a bound on its length, which the command line can set.
+printf 'level 1 1\nwait playing\nwait 3000\nwait 3000\n' >"$data/long.solution"
+"$exe" --headless --quiet --max-frames 600 --replay "$data/long.solution" >/dev/null 2>"$data/err"
+[ $? -eq 1 ] || fail "a replay past its bound exits 1"
+grep -q "long.solution: not finished within 600 frames" "$data/err" || fail "a replay past its bound says so: $(cat "$data/err")"
+
+# A replay clears the scratch folders of killed replays, and only those.
+mkdir -p "$data/tmp/stepstone-replay-1" "$data/tmp/stepstone-replay-2" "$data/tmp/stepstone-other"
+flock "$data/tmp/stepstone-replay-2/stepstone.lock" env TMPDIR="$data/tmp" "$exe" --headless --quiet \
+    --replay "$solution" >/dev/null 2>&1 || fail "a replay runs beside another's scratch folder"
+[ ! -e "$data/tmp/stepstone-replay-1" ] || fail "a killed replay's scratch folder is removed"
+[ -d "$data/tmp/stepstone-replay-2" ] || fail "a running replay's scratch folder is kept"
+[ -d "$data/tmp/stepstone-other" ] || fail "other folders are kept"
+[ "$(ls "$data/tmp" | wc -l)" -eq 2 ] || fail "the replay leaves no folder of its own: $(ls "$data/tmp")"
+
+# One game per data folder: a second one on a folder in use refuses to start.
+mkdir -p "$data/shared"
+flock "$data/shared/stepstone.lock" "$exe" --headless --data-dir "$data/shared" --frames 1 --scene DemoScene \
+    >/dev/null 2>"$data/err"
+[ $? -eq 1 ] || fail "a second game on one data folder exits 1"
+grep -q "another Stepstone is using $data/shared" "$data/err" || fail "the second game says why: $(cat "$data/err")"
+"$exe" --headless --data-dir "$data/shared" --frames 1 --scene DemoScene >/dev/null 2>&1 ||
+    fail "the folder is free again once the first has gone"
 
 echo "cli: ok"

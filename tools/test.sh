@@ -33,7 +33,7 @@ fuzz() {
     echo "== fuzz: build"
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz
-    for target in save_file scene solution input_script services remote_config; do
+    for target in save_file scene scene_values solution input_script services remote_config; do
         tools/fuzz/run.sh "$target" 5
     done
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -27,16 +28,41 @@ namespace {
 constexpr const char* kFirstScene = "InitScene";
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-// A replay keeps its saves in a folder of its own, so playing a solution never touches the player's.
+// A replay keeps its saves in a folder of its own, so playing a solution never touches the player's. The
+// folder is locked before it gets its name, so a starting replay can tell a killed one's folder (lock free)
+// from a running one's.
 struct ScratchFolder {
+    static constexpr const char* Prefix = "stepstone-replay-";
     std::filesystem::path path;
+    std::unique_ptr<DataFolderLock> lock;
     ScratchFolder() {
+        namespace fs = std::filesystem;
         std::random_device seed;
-        path = std::filesystem::temp_directory_path() / ("stepstone-replay-" + std::to_string(seed()));
+        const std::string name = Prefix + std::to_string(seed());
+        path = fs::temp_directory_path() / name;
+        const fs::path unnamed = fs::temp_directory_path() / ("." + name);
+        std::error_code ec;
+        if (fs::create_directory(unnamed, ec) &&
+            DataFolderLock::Take(unnamed, lock) == DataFolderLock::Outcome::Held)
+            fs::rename(unnamed, path, ec);
     }
     ~ScratchFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
+    }
+    // What killed replays left behind.
+    static void RemoveStale() {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        for (fs::directory_iterator it(fs::temp_directory_path(ec), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            std::error_code entryError;
+            if (!it->path().filename().string().starts_with(Prefix) || !it->is_directory(entryError))
+                continue;
+            std::unique_ptr<DataFolderLock> stale;
+            if (DataFolderLock::Take(it->path(), stale) == DataFolderLock::Outcome::Held)
+                fs::remove_all(it->path(), entryError);
+        }
     }
 };
 
@@ -96,7 +122,8 @@ void SetUpWorld(World& world, const CommandLine& options, const WorldConfig& con
     RegisterGameTypes(world.types);
     RegisterDemoTypes(world.types);
     const OnlineSetup online{ServicesFile(options.servicesFile, config.assetsFolder), config.assetsFolder,
-                             config.dataFolder, STEPSTONE_VERSION};
+                             config.dataFolder, STEPSTONE_VERSION,
+                             [&world](std::string_view line) { world.LogError(line); }};
     const auto present = [&world](GamesScreen screen) { ShowGamesServiceScreen(world, screen); };
     std::string error;
     if (!OpenOnline(world.online, online, present, &error))
@@ -182,9 +209,22 @@ int main(int argc, char** argv) {
 
     // The scratch folder outlives the world that writes into it.
     std::optional<ScratchFolder> scratch;
-    if (options.replay && !options.dataDir) scratch.emplace();
+    if (options.replay && !options.dataDir) {
+        ScratchFolder::RemoveStale();
+        scratch.emplace();
+    }
     const WorldConfig config = ConfigFor(options, scratch);
     if (std::string error; !EnsureFolder(config.dataFolder, &error)) return Fail(1, error);
+    // One game per data folder: a second would write its own copy of the saves over the first one's.
+    std::unique_ptr<DataFolderLock> lock;
+    if (!scratch) {
+        std::string error;
+        const DataFolderLock::Outcome taken = DataFolderLock::Take(config.dataFolder, lock, &error);
+        if (taken == DataFolderLock::Outcome::Busy)
+            return Fail(1, "another Stepstone is using " + config.dataFolder.string());
+        if (taken == DataFolderLock::Outcome::Unavailable)
+            std::fprintf(stderr, "stepstone: %s\n", error.c_str());
+    }
     const LogFile log = LogFile::Open(ResolveStateFolder() / "stepstone.log");
     World world(config);
     SetUpWorld(world, options, config, log);
@@ -204,6 +244,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<LevelReplay> replay;
     if (std::string error; options.replay && !(replay = OpenLevelReplay(world, *options.replay, &error)))
         return Fail(2, error);
+    if (replay && options.maxFrames) replay->LimitFrames(*options.maxFrames);
 
     const InputScript* input = options.inputFile ? &script : nullptr;
     const int code = window ? RunWindowed(*window, world, options, input, replay.get())

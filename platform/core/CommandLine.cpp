@@ -92,6 +92,8 @@ std::vector<FlagSpec> Flags() {
         {"--headless", "", "", "run without a window, driven by the fixed-step frame loop",
          Switch(&CommandLine::headless)},
         {"--frames", "", "N", "stop after N frames (N >= 1)", WholeNumber(&CommandLine::frames, 1)},
+        {"--max-frames", "", "N", "give a --replay up to N frames (default 108000, 30 minutes at 1/60 s)",
+         WholeNumber(&CommandLine::maxFrames, 1)},
         {"--data-dir", "", "DIR", "keep saves and preferences in DIR", Text(&CommandLine::dataDir)},
         {"--assets", "", "DIR", "read the game data from DIR instead of the installed or built-in folder",
          Text(&CommandLine::assetsDir)},

@@ -11,6 +11,7 @@ namespace stepstone {
 struct CommandLine {
     bool headless = false;               // --headless
     std::optional<long> frames;          // --frames N   (N >= 1)
+    std::optional<long> maxFrames;       // --max-frames N (N >= 1)
     std::optional<std::string> dataDir;  // --data-dir DIR
     std::optional<std::string>
         assetsDir;                     // --assets DIR   (read-only game data; a built-in default otherwise)

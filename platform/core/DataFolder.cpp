@@ -1,5 +1,12 @@
 #include "platform/core/DataFolder.h"
 
+#include "platform/core/Files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -69,6 +76,36 @@ bool EnsureFolder(const fs::path& folder, std::string* error) {
         *error = "cannot create folder '" + folder.string() + "': " + reason;
     }
     return false;
+}
+
+DataFolderLock::Outcome DataFolderLock::Take(const fs::path& folder, std::unique_ptr<DataFolderLock>& lock,
+                                             std::string* error) {
+    const fs::path file = folder / "stepstone.lock";
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = "cannot open '" + file.string() + "': " + std::generic_category().message(errno);
+        return Outcome::Unavailable;
+    }
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int why = errno;
+        ::close(fd);
+        if (why == EWOULDBLOCK) return Outcome::Busy;
+        if (error) *error = "cannot lock '" + file.string() + "': " + std::generic_category().message(why);
+        return Outcome::Unavailable;
+    }
+    lock.reset(new DataFolderLock(fd));
+    // Only now: before, another game's temporaries could have been in flight.
+    RemoveLeftoverTemporaries(folder);
+    return Outcome::Held;
+}
+
+DataFolderLock::~DataFolderLock() {
+    ::close(fd_);
 }
 
 }  // namespace stepstone

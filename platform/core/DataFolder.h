@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,5 +38,24 @@ std::filesystem::path ResolveStateFolder(
 // Creates the folder and its parents if missing. Returns false and fills *error (if given) when it cannot,
 // including when something that is not a folder already sits at that path.
 bool EnsureFolder(const std::filesystem::path& folder, std::string* error = nullptr);
+
+// One game at a time per data folder: an exclusive lock on a file in the folder, held for the lifetime of
+// this object and let go by the system when the process ends in any way. Whoever takes it also clears what
+// writes killed half-way left in the folder.
+class DataFolderLock {
+  public:
+    enum class Outcome { Held, Busy, Unavailable };
+    // Busy when another process holds the folder; Unavailable (with *error) when no lock file can be opened,
+    // as on a read-only disk, where nothing can be written and so nothing lost.
+    static Outcome Take(const std::filesystem::path& folder, std::unique_ptr<DataFolderLock>& lock,
+                        std::string* error = nullptr);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  private:
+    explicit DataFolderLock(int fd) : fd_(fd) {}
+    int fd_;
+};
 
 }  // namespace stepstone

@@ -186,6 +186,16 @@ std::string_view Describe(ReadFailure failure) {
     return "cannot be read";
 }
 
+std::optional<fs::path> MoveAside(const fs::path& path, std::string* error) {
+    fs::path aside = path;
+    aside += ".damaged";
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (!ec) return aside;
+    if (error) *error = "could not move '" + path.string() + "' aside: " + ec.message();
+    return std::nullopt;
+}
+
 void RemoveLeftoverTemporaries(const fs::path& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

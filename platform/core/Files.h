@@ -31,6 +31,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size
 // "no such file", "not a regular file", "too large", "cannot be read"; empty for None.
 std::string_view Describe(ReadFailure failure);
 
+// Renames an unreadable file to "<file>.damaged" (replacing an older one), so it is kept for inspection and
+// nothing written in its place can destroy it. The new path, or nullopt with *error saying why not.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
+                                               std::string* error = nullptr);
+
 // Removes what a write killed half-way left behind in `folder`: regular files named as WriteFileAtomic names
 // its temporaries (".<name>.tmp-<digits>"). Nothing else is touched, and nothing in sub-folders.
 void RemoveLeftoverTemporaries(const std::filesystem::path& folder);

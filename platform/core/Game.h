@@ -25,7 +25,13 @@ enum class ReplayStatus { Running, Finished, Failed };
 // for each frame's input before the frame and reports the frame when it has run.
 class LevelReplay {
   public:
+    // Half an hour of frames at 60 a second: no solution needs more, and a longer one fails rather than
+    // hangs.
+    static constexpr long DefaultMaxFrames = 30 * 60 * 60;
+
     virtual ~LevelReplay() = default;
+    // A replay still running after this many frames has failed.
+    virtual void LimitFrames(long frames) = 0;
     virtual std::vector<InputEvent> NextFrameInput() = 0;
     virtual ReplayStatus AfterFrame() = 0;
     // One line: how the replay ended, with the frames it took.

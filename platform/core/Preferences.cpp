@@ -79,16 +79,10 @@ void Preferences::Load() {
 
 // Keeps the damaged file for inspection rather than letting the next write destroy it.
 void Preferences::SetAsideDamaged(std::string_view problem) {
-    fs::path aside = file;
-    aside += ".damaged";
-    std::error_code ec;
-    fs::rename(file, aside, ec);
+    std::string error;
+    const std::optional<fs::path> aside = MoveAside(file, &error);
     lastError = file.string() + ": " + std::string(problem) + "; starting with empty preferences";
-    if (ec) {
-        lastError += " (could not move it aside: " + ec.message() + ")";
-    } else {
-        lastError += " (kept as " + aside.string() + ")";
-    }
+    lastError += aside ? " (kept as " + aside->string() + ")" : " (" + error + ")";
 }
 
 void Preferences::Save() {

@@ -104,10 +104,16 @@ using json_access::ReadFloat;
 
 namespace {
 
-bool ReadFloats(const Json& j, float* out, std::size_t count) {
+// Positions, sizes, scales and angles of scene data stay within this of 0: far beyond any level or screen,
+// and far enough inside a float's range that the sums and products made of them stay finite.
+constexpr float kMaxCoordinate = 100000;
+
+// `count` numbers, each within [low, high].
+bool ReadFloats(const Json& j, float* out, std::size_t count, float low = -kMaxCoordinate,
+                float high = kMaxCoordinate) {
     if (!j.is_array() || j.size() != count) return false;
     for (std::size_t i = 0; i < count; ++i)
-        if (!ReadFloat(j[i], out[i])) return false;
+        if (!ReadFloat(j[i], out[i]) || !(out[i] >= low && out[i] <= high)) return false;
     return true;
 }
 
@@ -181,7 +187,7 @@ const char* FieldTraits<Vec2>::TypeName() {
 }
 bool FieldTraits<Vec2>::Read(const Json& j, Vec2& value, ReadContext& ctx) {
     float v[2];
-    if (!ReadFloats(j, v, 2)) return ctx.Fail("expected [x, y], got " + Describe(j));
+    if (!ReadFloats(j, v, 2)) return ctx.Fail("expected [x, y] within 100000 of 0, got " + Describe(j));
     value = {v[0], v[1]};
     return true;
 }
@@ -200,7 +206,7 @@ const char* FieldTraits<Vec3>::TypeName() {
 }
 bool FieldTraits<Vec3>::Read(const Json& j, Vec3& value, ReadContext& ctx) {
     float v[3];
-    if (!ReadFloats(j, v, 3)) return ctx.Fail("expected [x, y, z], got " + Describe(j));
+    if (!ReadFloats(j, v, 3)) return ctx.Fail("expected [x, y, z] within 100000 of 0, got " + Describe(j));
     value = {v[0], v[1], v[2]};
     return true;
 }
@@ -222,11 +228,11 @@ const char* FieldTraits<Color>::TypeName() {
 bool FieldTraits<Color>::Read(const Json& j, Color& value, ReadContext& ctx) {
     float v[4] = {1, 1, 1, 1};
     if (j.is_string() && ReadHexColor(j.get<std::string>(), value)) return true;
-    if (j.is_array() && (j.size() == 3 || j.size() == 4) && ReadFloats(j, v, j.size())) {
+    if (j.is_array() && (j.size() == 3 || j.size() == 4) && ReadFloats(j, v, j.size(), 0, 1)) {
         value = {v[0], v[1], v[2], v[3]};
         return true;
     }
-    return ctx.Fail("expected [r, g, b], [r, g, b, a] or \"#RRGGBB(AA)\", got " + Describe(j));
+    return ctx.Fail("expected [r, g, b], [r, g, b, a] (each 0 to 1) or \"#RRGGBB(AA)\", got " + Describe(j));
 }
 bool FieldTraits<Color>::Animate(Color& value, std::string_view channel, float x) {
     if (channel == "r")
@@ -256,7 +262,8 @@ const char* FieldTraits<Quat>::TypeName() {
 }
 bool FieldTraits<Quat>::Read(const Json& j, Quat& value, ReadContext& ctx) {
     float v[3];
-    if (!ReadFloats(j, v, 3)) return ctx.Fail("expected angles [x, y, z] in degrees, got " + Describe(j));
+    if (!ReadFloats(j, v, 3))
+        return ctx.Fail("expected angles [x, y, z] in degrees within 100000 of 0, got " + Describe(j));
     value = Quat::Euler(v[0], v[1], v[2]);
     return true;
 }

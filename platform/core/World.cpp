@@ -9,7 +9,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioPlayer.h"
-#include "platform/core/Files.h"
 #include "platform/core/RuntimeTypes.h"
 #include "platform/core/SceneBuilder.h"
 #include "platform/haptics/Haptics.h"
@@ -66,7 +65,6 @@ World::World(WorldConfig config)
         std::fflush(out);
     };
     RegisterRuntimeTypes(types);
-    RemoveLeftoverTemporaries(config_.dataFolder);
     LoadProjectSettings();
     std::vector<std::string> problems;
     strings.Load(resources, problems);

@@ -20,9 +20,11 @@ bool Input::GetKeyUp(std::string_view key) const {
 
 void Input::BeginFrame() {
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
-    for (Touch& t : touches_) {
-        t.phase = TouchPhase::Stationary;
-        t.deltaPosition = {};
+    live_.clear();
+    for (std::size_t i = 0; i < touches_.size(); ++i) {
+        touches_[i].phase = TouchPhase::Stationary;
+        touches_[i].deltaPosition = {};
+        live_[touches_[i].fingerId] = i;
     }
     primaryPressed_ = primaryReleased_ = false;
     keysDown_.clear();
@@ -30,13 +32,13 @@ void Input::BeginFrame() {
 }
 
 Touch* Input::FindTouch(int id) {
-    for (Touch& t : touches_)
-        if (t.fingerId == id && t.phase != TouchPhase::Ended) return &t;
-    return nullptr;
+    const auto found = live_.find(id);
+    return found == live_.end() ? nullptr : &touches_[found->second];
 }
 
 void Input::PointerDown(int id, Vec2 position) {
     if (FindTouch(id)) PointerUp(id, position);  // a lost release: end the old touch first
+    live_[id] = touches_.size();
     touches_.push_back({id, position, {}, TouchPhase::Began});
     if (id == 0) {
         primaryPressed_ = primaryHeld_ = true;
@@ -58,6 +60,7 @@ void Input::PointerUp(int id, Vec2 position) {
         t->deltaPosition = t->deltaPosition + (position - t->position);
         t->position = position;
         t->phase = TouchPhase::Ended;
+        live_.erase(id);
     }
     if (id == 0) {
         primaryReleased_ = primaryHeld_;

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -78,6 +79,9 @@ class Input {
     static bool Contains(const std::vector<std::string>& keys, std::string_view key);
 
     std::vector<Touch> touches_;
+    // Each finger's touch that has not ended, by its index in touches_: a frame of many pointer events
+    // finds each in constant time.
+    std::unordered_map<int, std::size_t> live_;
     bool primaryPressed_ = false, primaryHeld_ = false, primaryReleased_ = false;
     Vec2 primaryPosition_;
     std::vector<std::string> keysHeld_, keysDown_, keysUp_;

@@ -43,11 +43,12 @@ bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(Gam
     auto games = std::make_unique<LocalGamesService>(setup.dataFolder / "games-service.sqlite",
                                                      std::move(catalog), online.config.localPlayerName);
     games->presenter = std::move(present);
+    games->log = setup.log;
     online.games = std::move(games);
     online.analytics = std::make_unique<LocalAnalytics>(setup.dataFolder / "analytics.jsonl",
                                                         online.http.get(), online.config.analyticsCollector);
-    online.remoteConfig =
-        std::make_unique<HttpRemoteConfig>(online.http.get(), online.config.remoteConfig, setup.dataFolder);
+    online.remoteConfig = std::make_unique<HttpRemoteConfig>(
+        online.http.get(), online.config.remoteConfig, setup.dataFolder, online.config.http.maxResponseBytes);
     return true;
 }
 

@@ -42,6 +42,7 @@ struct OnlineSetup {
     std::filesystem::path assetsFolder;  // holds the local games service's catalogue
     std::filesystem::path dataFolder;    // holds its database and the analytics record
     std::string appVersion;
+    std::function<void(std::string_view)> log;  // told of damaged and refused records
 };
 
 // The services file: the command-line value, else STEPSTONE_SERVICES, else services.json in the assets.

@@ -21,13 +21,14 @@ bool IsInstallationId(std::string_view id) {
 
 }  // namespace
 
-HttpRemoteConfig::HttpRemoteConfig(HttpClient* http, std::string address, std::filesystem::path dataFolder)
+HttpRemoteConfig::HttpRemoteConfig(HttpClient* http, std::string address, std::filesystem::path dataFolder,
+                                   std::size_t maxAnswerBytes)
     : http_(http),
       address_(std::move(address)),
       folder_(std::move(dataFolder)),
       settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
     // A damaged kept answer is as good as none.
-    if (const auto text = ReadFile(folder_ / kAnswerFile)) {
+    if (const auto text = ReadFile(folder_ / kAnswerFile, maxAnswerBytes)) {
         std::string error;
         if (std::unique_ptr<nlohmann::json> kept = ParseJson(*text, error); kept && kept->is_object()) {
             *settings_ = std::move(*kept);

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/online/Http.h"
+
 namespace stepstone {
 
 class HttpClient;
@@ -54,7 +56,10 @@ class RemoteConfig {
 // folder, so every start signs in as the same installation.
 class HttpRemoteConfig final : public RemoteConfig {
   public:
-    HttpRemoteConfig(HttpClient* http, std::string address, std::filesystem::path dataFolder);
+    // `maxAnswerBytes` is what an answer may hold (the HTTP client's bound); a kept file larger than that did
+    // not come from the service and is not read.
+    HttpRemoteConfig(HttpClient* http, std::string address, std::filesystem::path dataFolder,
+                     std::size_t maxAnswerBytes = HttpLimits{}.maxResponseBytes);
     ~HttpRemoteConfig() override;
     HttpRemoteConfig(const HttpRemoteConfig&) = delete;
     HttpRemoteConfig& operator=(const HttpRemoteConfig&) = delete;

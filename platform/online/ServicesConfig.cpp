@@ -97,10 +97,12 @@ bool ReadServicesConfig(const std::filesystem::path& file, ServicesConfig& confi
         if (error) *error = what;
         return false;
     };
-    const auto text = ReadFile(file, 1u << 20);
-    if (!text) return fail(read.file + ": cannot be read");
+    ReadFailure failure;
+    const auto text = ReadFile(file, 1u << 20, &failure);
+    if (!text) return fail(read.file + ": " + std::string(Describe(failure)));
     const json j = json::parse(*text, nullptr, false, true);
-    if (!j.is_object()) return fail(read.file + ": expected a JSON object");
+    if (j.is_discarded()) return fail(read.file + ": not valid JSON");
+    if (!j.is_object()) return fail(read.file + ": expected a JSON object, got " + j.type_name());
     static const char* const known[] = {"forms",           "GPGSIds",      "storePage",
                                         "privacyPage",     "remoteConfig", "analyticsCollector",
                                         "localPlayerName", "http",         "messageAccount"};

@@ -18,6 +18,7 @@
 #include "flow/DataManager.h"
 #include "flow/SaveSystem.h"
 #include "flow/Saver.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Files.h"
 #include "tests/GameFixture.h"
 
@@ -146,8 +147,10 @@ TEST(CrashSafetyTest, SavesKilledAtRandomMomentsStayWholeAndLeaveNothingBehind) 
         }
 
         if (Temporaries(folder) > 0) ++killedMidWrite;
+        std::unique_ptr<DataFolderLock> lock;
+        ASSERT_EQ(DataFolderLock::Take(folder, lock), DataFolderLock::Outcome::Held);
+        ASSERT_EQ(Temporaries(folder), 0) << "the start removes what the kill left, under the folder's lock";
         const CapturedWorld nextStart(FlowAssets(), folder);
-        ASSERT_EQ(Temporaries(folder), 0) << "the start removes what the kill left";
         ASSERT_TRUE(nextStart.errors.empty()) << nextStart.errors.front();
     }
     // Without kills inside writes the test would prove little.

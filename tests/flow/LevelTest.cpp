@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelAnimations.h"
 #include "flow/LevelManager.h"
 #include "mechanics/exits/Door.h"
+#include "platform/core/Files.h"
 #include "platform/render/Render.h"
 #include "tests/GameFixture.h"
 
 namespace stepstone::test {
 namespace {
+
+using Json = nlohmann::json;
 
 class LevelTest : public GameTest {
   protected:
@@ -135,6 +141,40 @@ TEST_F(LevelTest, ATemplateMissingPartsIsReportedByNameAndNotStarted) {
     DataManager::Instance->levelCount = 9;  // no such template
     Play();
     EXPECT_FALSE(game.errors.empty());
+}
+
+// A ground block off the whole-unit grid or far beyond where the navigation reaches is a broken level file:
+// it is named by the level-file rule and the level is not started, so no cell arithmetic meets it.
+TEST(LevelFileRulesTest, GroundBlocksOffTheGridOrOutOfReachAreRefused) {
+    namespace fs = std::filesystem;
+    const struct {
+        float x;
+        const char* rule;
+    } cases[] = {{-2147483648.0f, "field 'position': expected [x, y, z] within 100000 of 0"},
+                 {1000, "a ground block stands beyond the navigable extent"},
+                 {0.5f, "a ground block stands off the whole-unit grid"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        const fs::path assets = FreshFolder("assets");
+        fs::copy(FlowAssets(), assets, fs::copy_options::recursive);
+        const fs::path file = assets / "resources/Levels/Chapter_1/Level_1.json";
+        Json level = Json::parse(*ReadFile(file), nullptr, true, true);
+        Json* ground = nullptr;
+        for (Json& child : level["children"])
+            if (child["name"] == "BaseGround") ground = &child;
+        ASSERT_NE(ground, nullptr);
+        (*ground)["children"][3]["position"][0] = c.x;
+        ASSERT_TRUE(WriteFileAtomic(file, level.dump()));
+
+        GameWorld run(assets, FreshFolder("data"));
+        ASSERT_TRUE(run.world.LoadSceneNow("PlayScene"));
+        run.Frames(1);
+        ASSERT_FALSE(run.errors.empty());
+        EXPECT_TRUE(run.LoggedError("Levels/Chapter_1/Level_1")) << run.errors.front();
+        EXPECT_TRUE(run.LoggedError("/BaseGround/G3': " + std::string(c.rule))) << run.errors.front();
+        run.Seconds(5);
+        EXPECT_EQ(GameManager::Instance->gameState, GameState::Intro) << "the level is not started";
+    }
 }
 
 // 12 ground blocks, 4 features and 6 decorations at 0.3 s per flight and per step:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -191,7 +192,7 @@ TEST_F(ProgressTest, PlayTimeIsSavedEveryFiveScaledSeconds) {
     EXPECT_NEAR(File("TDPTEST.holt")->_timePlayed, 5.0f, 0.02f);
 
     world().time.timeScale = 0;
-    const float before = data.timePlayed;
+    const double before = data.timePlayed;
     game.Seconds(20);
     EXPECT_EQ(data.timePlayed, before) << "nothing counts while paused";
     EXPECT_NEAR(File("TDPTEST.holt")->_timePlayed, 5.0f, 0.02f);
@@ -223,6 +224,126 @@ TEST_F(ProgressTest, DamagedFilesAreIgnoredAndReplacedByTheNextSave) {
     data.SaveLevelData();
     ASSERT_TRUE(File("LDPTEST.holt"));
     EXPECT_EQ(File("LDPTEST.holt")->_levelCount, 2);
+    EXPECT_EQ(ReadFile(dataFolder / "LDPTEST.holt.damaged"), "this is not a save file at all")
+        << "the unreadable file is kept aside, not overwritten";
+    EXPECT_TRUE(fs::exists(dataFolder / "SDPTEST.holt.damaged"));
+    EXPECT_TRUE(fs::exists(dataFolder / "TDPTEST.holt.damaged"));
+}
+
+// Every save leaves its last good copy beside it; a file damaged later falls back to that copy and stays
+// aside for inspection, so the timer save that follows cannot replace 100 hours with a few seconds.
+TEST_F(ProgressTest, ADamagedSaveFallsBackToItsLastGoodCopy) {
+    {
+        GameWorld first(FlowAssets(), dataFolder);
+        DataManager& data = Launch(first);
+        data.timePlayed = 360000;
+        data.levelCount = 4;
+        SaveSystem::Instance->SaveTimerData();
+        data.SaveSettingsData();
+    }
+    ASSERT_TRUE(File("TDPTEST.holt.bak"));
+    EXPECT_EQ(File("TDPTEST.holt.bak"), File("TDPTEST.holt"));
+    std::string damaged = *ReadFile(dataFolder / "TDPTEST.holt");
+    damaged.back() = '\x7f';
+    WriteRaw("TDPTEST.holt", damaged);
+    WriteRaw("SDPTEST.holt.bak", "damaged as well");
+    WriteRaw("SDPTEST.holt", "");
+
+    GameWorld next(FlowAssets(), dataFolder);
+    DataManager& data = Launch(next);
+    EXPECT_NEAR(data.timePlayed, 360000, 0.1);
+    EXPECT_EQ(ReadFile(dataFolder / "TDPTEST.holt.damaged"), damaged);
+    EXPECT_TRUE(next.LoggedError("TDPTEST.holt.bak")) << "the message says which copy was used";
+    EXPECT_FLOAT_EQ(data.cameraRotationSensivity, 0.4f) << "with both copies damaged the defaults stay";
+    EXPECT_TRUE(fs::exists(dataFolder / "SDPTEST.holt.damaged"));
+
+    next.Seconds(5.05f);
+    ASSERT_TRUE(File("TDPTEST.holt"));
+    EXPECT_NEAR(File("TDPTEST.holt")->_timePlayed, 360005, 0.1);
+    EXPECT_EQ(File("TDPTEST.holt.bak"), File("TDPTEST.holt"));
+    EXPECT_EQ(ReadFile(dataFolder / "TDPTEST.holt.damaged"), damaged);
+}
+
+// A save that cannot be written (a full or read-only disk) is reported once and tried again quietly at each
+// save after, until one lands.
+TEST_F(ProgressTest, ASaveThatKeepsFailingIsReportedOnce) {
+    fs::create_directory(dataFolder / "TDPTEST.holt.bak");  // nothing can be renamed over a folder
+    Launch(game);
+    game.Seconds(21);
+    const auto failures = std::count_if(game.errors.begin(), game.errors.end(), [](const std::string& line) {
+        return line.find("could not save") != std::string::npos;
+    });
+    EXPECT_EQ(failures, 1);
+    fs::remove(dataFolder / "TDPTEST.holt.bak");
+    game.Seconds(5);
+    EXPECT_TRUE(File("TDPTEST.holt.bak")) << "the next save lands";
+}
+
+// Play time counts in whole frames of a sixtieth of a second even after hundreds of hours.
+TEST_F(ProgressTest, PlayTimeKeepsCountingAfterHundredsOfHours) {
+    for (const double start : {300000.0, 600000.0}) {
+        SCOPED_TRACE(start);
+        fs::remove_all(dataFolder);
+        GameWorld run(FlowAssets(), dataFolder);
+        DataManager& data = Launch(run);
+        data.timePlayed = start;
+        data.timer = 0;
+        run.Seconds(50);
+        EXPECT_NEAR(data.timePlayed, start + 50, 0.05);
+        ASSERT_TRUE(File("TDPTEST.holt"));
+        EXPECT_NEAR(File("TDPTEST.holt")->_timePlayed, start + 50, 0.1);
+    }
+}
+
+// Well-formed files with values no game could have written: each such member is named and keeps its
+// default, the file's other members are taken, and the next save writes the defaults back.
+TEST_F(ProgressTest, SavedValuesOutOfRangeKeepTheirDefaults) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Saver settings;
+    settings._rotateCameraSensivity = nan;
+    settings._zoomCameraSensivity = 3e38f;
+    settings._orientation = std::numeric_limits<int32_t>::min();
+    settings._musicVolume = false;
+    WriteSaver("SDPTEST.holt", settings);
+    Saver level;
+    level._chapterCount = 6;
+    level._levelCount = 11;
+    level._totalLevels = -1;
+    WriteSaver("LDPTEST.holt", level);
+    Saver timer;
+    timer._timePlayed = -inf;
+    WriteSaver("TDPTEST.holt", timer);
+    Saver items;
+    items._totalItemsFound = -5;
+    WriteSaver("IDPTEST.holt", items);
+
+    DataManager& data = Launch(game);
+    auto* counter = world().CreateObject("Items")->AddComponent<ItemsManager>();
+    game.Frames(1);
+    EXPECT_FLOAT_EQ(data.cameraRotationSensivity, 0.4f);
+    EXPECT_FLOAT_EQ(data.cameraZoomSpeed, 0.3f);
+    EXPECT_EQ(data.orientation, 0);
+    EXPECT_FALSE(data.musicVolume) << "the members in range are taken";
+    EXPECT_EQ(data.chapterCount, 1);
+    EXPECT_EQ(data.levelCount, 1);
+    EXPECT_EQ(data.totalLevels, 0);
+    EXPECT_LT(data.timePlayed, 1);
+    EXPECT_EQ(counter->totalItemsFound, 0);
+    for (const char* line : {"SDPTEST.holt: _rotateCameraSensivity NaN is out of range; using the default",
+                             "SDPTEST.holt: _zoomCameraSensivity 3e+38 is out of range; using the default",
+                             "SDPTEST.holt: _orientation -2147483648 is out of range; using the default",
+                             "LDPTEST.holt: _chapterCount 6 is out of range; using the default",
+                             "LDPTEST.holt: _levelCount 11 is out of range; using the default",
+                             "LDPTEST.holt: _totalLevels -1 is out of range; using the default",
+                             "TDPTEST.holt: _timePlayed -inf is out of range; using the default",
+                             "IDPTEST.holt: _totalItemsFound -5 is out of range; using the default"})
+        EXPECT_TRUE(game.LoggedError(line)) << line;
+
+    data.SaveSettingsData();
+    ASSERT_TRUE(File("SDPTEST.holt"));
+    EXPECT_FLOAT_EQ(File("SDPTEST.holt")->_rotateCameraSensivity, 0.4f);
+    EXPECT_EQ(File("SDPTEST.holt")->_orientation, 0);
 }
 
 // A FIFO blocks an ordinary open until something writes into it; it is reported like any damaged file.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "flow/GameManager.h"
 #include "flow/Initialize.h"
@@ -57,6 +58,41 @@ TEST_F(SceneFlowTest, AStoredIdOfZeroIsDrawnAgain) {
     EXPECT_GE(id, 0);
     EXPECT_LT(id, Initialize::IdRange);
     EXPECT_EQ(world().FindObjectOfType<Initialize>()->ID, id);
+}
+
+// Stored preferences outside what the game writes are named, dropped and read as their defaults at boot.
+TEST_F(SceneFlowTest, PreferencesOutOfRangeAreDroppedAtBoot) {
+    const struct {
+        const char* key;
+        int stored;
+        bool kept;
+    } cases[] = {{"Plays", -3, false},
+                 {"ID", Initialize::IdRange, false},
+                 {"FirstPlay", 7, false},
+                 {"KeysCollected", -1, false},
+                 {"CurrentChapter", 9, false},
+                 {"RATE", 2, false},
+                 {"PRIVACY", -1, false},
+                 {"QualityCheck", 5, false},
+                 {"TestVersion", std::numeric_limits<int>::min(), false},
+                 {"KeysCollected", 41, true},
+                 {"CurrentChapter", 5, true},
+                 {"ID", Initialize::IdRange - 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        GameWorld run(FlowAssets(), dataFolder);
+        run.world.prefs.DeleteAll();
+        run.world.prefs.SetInt(c.key, c.stored);
+        ASSERT_TRUE(run.world.LoadSceneNow("InitScene"));
+        const std::string line = "preferences.json: " + std::string(c.key) + " " + std::to_string(c.stored) +
+                                 " is out of range; using the default";
+        EXPECT_EQ(run.LoggedError(line), !c.kept) << line;
+        if (std::string(c.key) != "ID") {  // an id of 0 is drawn again
+            EXPECT_EQ(run.world.prefs.GetInt(c.key), c.kept ? c.stored : 0);
+        }
+        EXPECT_LT(run.world.prefs.GetInt("ID"), Initialize::IdRange);
+        EXPECT_GE(run.world.prefs.GetInt("ID"), 0);
+    }
 }
 
 // The menu scene has no HUD: the change still fades and loads after two seconds of scaled time.

@@ -61,10 +61,6 @@ std::vector<const T*> AllIn(const SceneObject& level) {
     return found;
 }
 
-bool Whole(float v) {
-    return std::fabs(v - std::round(v)) < 1e-4f;
-}
-
 // What a built level breaks of the rules of the level as a whole, beyond the parts the level manager
 // checks.
 std::vector<std::string> LevelProblems(const SceneObject& level) {
@@ -81,9 +77,8 @@ std::vector<std::string> LevelProblems(const SceneObject& level) {
     }
     if (const SceneObject* ground = level.FindChild("BaseGround"))
         for (const SceneObject* block : ground->Children())
-            if (!Whole(block->localPosition.x) || !Whole(block->localPosition.y) ||
-                !Whole(block->localPosition.z))
-                problem(*block, "a ground block stands off the whole-unit grid");
+            if (const std::string why = LevelManager::GroundBlockProblem(*block); !why.empty())
+                problem(*block, why);
     return problems;
 }
 

@@ -121,10 +121,10 @@ TEST(CommandLineTest, HelpListsExactlyTheFlagsTheParserKnows) {
     const std::regex flag(R"((^|\s)(--?[a-z][a-z-]*))");
     for (std::sregex_iterator it(help.begin(), help.end(), flag), end; it != end; ++it)
         listed.insert((*it)[2]);
-    const std::set<std::string> expected = {"--headless",   "--frames", "--data-dir",   "--assets",
-                                            "--scene",      "--input",  "--frame-time", "--size",
-                                            "--quiet",      "--help",   "--services",   "-h",
-                                            "--screenshot", "--replay", "--dev-keys",   "--version"};
+    const std::set<std::string> expected = {
+        "--headless",   "--frames", "--data-dir", "--assets",  "--scene",     "--input",
+        "--frame-time", "--size",   "--quiet",    "--help",    "--services",  "-h",
+        "--screenshot", "--replay", "--dev-keys", "--version", "--max-frames"};
     EXPECT_EQ(listed, expected) << help;
     for (const auto& name : listed) {
         auto result = Parse({name.c_str()});

@@ -159,6 +159,20 @@ TEST_F(FilesTest, AppendedLinesStayWholeAfterATornOne) {
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
+// One game per data folder: while one holds the folder a second is refused, and once it lets go (or its
+// process ends) the folder is free.
+TEST_F(FilesTest, ADataFolderIsHeldByOneGameAtATime) {
+    std::unique_ptr<DataFolderLock> first, second;
+    ASSERT_EQ(DataFolderLock::Take(folder, first), DataFolderLock::Outcome::Held);
+    EXPECT_EQ(DataFolderLock::Take(folder, second), DataFolderLock::Outcome::Busy);
+    EXPECT_FALSE(second);
+    first.reset();
+    EXPECT_EQ(DataFolderLock::Take(folder, second), DataFolderLock::Outcome::Held);
+    std::string error;
+    EXPECT_EQ(DataFolderLock::Take(folder / "missing", first, &error), DataFolderLock::Outcome::Unavailable);
+    EXPECT_NE(error.find("stepstone.lock"), std::string::npos) << error;
+}
+
 TEST(DataFolderTest, ResolutionOrder) {
     using Environment = std::map<std::string, std::string>;
     struct Case {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/Files.h"
 #include "platform/online/sqlite/LocalGamesService.h"
 #include "tests/RuntimeFixture.h"
 
@@ -75,6 +78,80 @@ TEST_F(LocalGamesServiceTest, SignInFailsWhenTheDatabaseCannotBeOpened) {
     EXPECT_FALSE(SignIn(service));
     EXPECT_FALSE(service.IsAuthenticated());
     EXPECT_FALSE(service.LastError().empty());
+}
+
+// A damaged database would stop every achievement and score from being recorded on every start: it is
+// reported, kept aside, and a fresh one takes its place.
+TEST_F(LocalGamesServiceTest, ADamagedDatabaseIsSetAsideAndANewOneMade) {
+    std::string valid;
+    {
+        LocalGamesService service(database, Catalog(), "Ada");
+        ASSERT_TRUE(SignIn(service));
+        ASSERT_TRUE(Done(service, [&](auto d) { service.ReportScore(7, "lbd_levels", d); }));
+    }
+    valid = *ReadFile(database);
+    ASSERT_GT(valid.size(), 4096u);
+    const auto put = [&](std::string bytes) { ASSERT_TRUE(WriteFileAtomic(database, bytes)); };
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"garbage", [&] { put(std::string(8192, 'x')); }},
+        {"truncated", [&] { put(valid.substr(0, valid.size() / 2 + 100)); }},
+        {"flipped header", [&] { put("SQLite format 2" + valid.substr(15)); }},
+        {"wrong schema",
+         [&] {
+             fs::remove(database);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+             sqlite3_exec(db, "CREATE TABLE scores (x INTEGER)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"FIFO",
+         [&] {
+             fs::remove(database);
+             ASSERT_EQ(::mkfifo(database.c_str(), 0600), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* extra : {".damaged", "-wal", "-shm"}) fs::remove(fs::path(database) += extra);
+        c.damage();
+        LocalGamesService service(database, Catalog(), "Ada");
+        std::vector<std::string> logged;
+        service.log = [&](std::string_view line) { logged.emplace_back(line); };
+        ASSERT_TRUE(SignIn(service));
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("games.sqlite"), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find("games.sqlite.damaged"), std::string::npos) << logged[0];
+        EXPECT_TRUE(fs::exists(fs::path(database) += ".damaged"));
+        EXPECT_TRUE(Done(service, [&](auto d) { service.ReportScore(9, "lbd_levels", d); }));
+        EXPECT_EQ(Load(service, "lbd_levels").playerScore->value, 9);
+    }
+}
+
+// Another connection holding the database makes a write fail for a moment: it is logged once and made at
+// the next frame.
+TEST_F(LocalGamesServiceTest, AWriteRefusedWhileTheDatabaseIsBusyIsMadeAtTheNextFrame) {
+    LocalGamesService service(database, Catalog(), "Ada");
+    std::vector<std::string> logged;
+    service.log = [&](std::string_view line) { logged.emplace_back(line); };
+    ASSERT_TRUE(SignIn(service));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    service.ReportScore(12, "lbd_levels", nullptr);
+    service.ReportProgress("ach_first", 100, nullptr);
+    service.Pump();
+    EXPECT_EQ(logged.size(), 2u) << "each refused write is logged";
+    service.Pump();
+    EXPECT_EQ(logged.size(), 2u) << "once";
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    service.Pump();
+    ASSERT_TRUE(Load(service, "lbd_levels").playerScore);
+    EXPECT_EQ(Load(service, "lbd_levels").playerScore->value, 12);
+    EXPECT_TRUE(service.Achievements()[0].unlocked);
 }
 
 TEST_F(LocalGamesServiceTest, UnlockAndIncrementToCompletion) {

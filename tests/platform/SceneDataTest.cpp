@@ -227,6 +227,21 @@ TEST_F(SceneDataTest, MalformedScenesAreRejectedWithFileObjectAndField) {
          "field 'Gadget.count': expected a whole number, got array [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[..."},
         {"larger than a data file may be", WithCount("1") + std::string(16u << 20, ' '),
          "scenes/Bad.json: too large"},
+        {"rectangle size far beyond any screen",
+         R"({"objects": [{"name": "A", "components": [{"type": "UIRect", "size": [0, 2147483647]}]}]})",
+         "scenes/Bad.json: object 'A': field 'UIRect.size': expected [x, y] within 100000 of 0"},
+        {"pivot far off",
+         R"({"objects": [{"name": "A", "components": [{"type": "UIRect", "pivot": [0, 5e29]}]}]})",
+         "object 'A': field 'UIRect.pivot': expected [x, y] within 100000 of 0"},
+        {"position far off", R"({"objects": [{"name": "A", "position": [-2147483648, 0, 0]}]})",
+         "object 'A': field 'position': expected [x, y, z] within 100000 of 0"},
+        {"scale far off", R"({"objects": [{"name": "A", "scale": [1, 1e30, 1]}]})",
+         "object 'A': field 'scale': expected [x, y, z] within 100000 of 0"},
+        {"angle far off", R"({"objects": [{"name": "A", "rotation": [0, 3e38, 0]}]})",
+         "object 'A': field 'rotation': expected angles [x, y, z] in degrees within 100000 of 0"},
+        {"colour beyond full",
+         R"({"objects": [{"name": "A", "components": [{"type": "Image", "color": [1, 2, 0]}]}]})",
+         "object 'A': field 'Image.color': expected [r, g, b], [r, g, b, a] (each 0 to 1)"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,7 +2,9 @@
 // ImGui layer without a window.
 
 #include <gtest/gtest.h>
+#include <imgui/imgui.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,29 @@ TEST_F(UILayerTest, FontCoversTheScriptsAndReportsAMissingCharacterOnce) {
     for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors.front().find("U+6F22"), std::string::npos) << errors.front();
+}
+
+// Rectangles that no scene file may hold but a layout can still reach (a size and a pivot far beyond any
+// screen, corner radii below zero or huge) never hand ImGui a size or rounding that is not finite and at
+// least zero: what cannot be shown is drawn as nothing.
+TEST_F(UILayerTest, RectanglesBeyondAnyScreenReachImGuiFinite) {
+    SceneObject* chapter = world.CreateObject("ChapterUI");
+    Place(*chapter, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 2147483647.0f});
+    chapter->AddComponent<Panel>()->cornerRadius = -5;
+    Button* previous = Control<Button>("PreviousChapter", chapter);
+    Place(previous->Owner(), {0, 0}, {0, 1}, {0.5f, 5e29f}, {0, 0}, {100, 100});
+    Image* picture = Control<Image>("Picture", chapter);
+    Place(picture->Owner(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {3e38f, 3e38f});
+    picture->cornerRadius = 1e30f;
+    Image* dent = Control<Image>("Dent");
+    Place(dent->Owner(), {0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50});
+    dent->cornerRadius = std::nanf("");
+    for (int frame = 0; frame < 3; ++frame) world.Step(1.0f / 60);
+    const ImDrawData* data = layer.DrawData();
+    ASSERT_NE(data, nullptr);
+    for (int list = 0; list < data->CmdListsCount; ++list)
+        for (const ImDrawVert& v : data->CmdLists[list]->VtxBuffer)
+            ASSERT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y)) << v.pos.x << ", " << v.pos.y;
 }
 
 // The layer walks only the objects carrying controls and their ancestors, so that list has to follow

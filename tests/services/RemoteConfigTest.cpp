@@ -167,9 +167,8 @@ TEST_F(RemoteConfigTest, KeptAnswerIsTheCachedOneOfALaterStart) {
     OpenMenu();
     Answer({false, 0, "", "timed out"});
     EXPECT_EQ(origins, (std::vector{ConfigOrigin::Cached}));
-    EXPECT_EQ(Panels(), "");
-    EXPECT_TRUE(config->GetBool("info", false));
-    EXPECT_EQ(config->GetString("infotext", ""), "Kept");
+    EXPECT_EQ(Panels(), "i") << "a failed fetch shows what the kept answer asks for";
+    EXPECT_EQ(Label(kInfoText), "Kept");
 
     // A changed answer replaces the kept one.
     OpenMenu();
@@ -177,8 +176,7 @@ TEST_F(RemoteConfigTest, KeptAnswerIsTheCachedOneOfALaterStart) {
     Launch();
     OpenMenu();
     Answer({false, 0, "", "timed out"});
-    EXPECT_TRUE(config->GetBool("updateandroid", false));
-    EXPECT_FALSE(config->GetBool("info", false));
+    EXPECT_EQ(Panels(), "us");
 
     // A damaged kept answer is no answer.
     ASSERT_TRUE(WriteFileAtomic(folder / HttpRemoteConfig::kAnswerFile, "{\"info\": tr"));
@@ -189,6 +187,19 @@ TEST_F(RemoteConfigTest, KeptAnswerIsTheCachedOneOfALaterStart) {
     Answer({true, 200, "not json", ""});
     EXPECT_EQ(origins, (std::vector{ConfigOrigin::Default}));
     EXPECT_FALSE(config->GetBool("info", false));
+}
+
+// The kept answer is read with the bound of the answer it was: anything larger cannot have come from the
+// service, and reading it would cost every start its time and memory.
+TEST_F(RemoteConfigTest, AKeptAnswerLargerThanAnyAnswerIsNotRead) {
+    const std::size_t limit = HttpLimits{}.maxResponseBytes;
+    const std::string start = R"({"info": true, "pad": ")", end = R"("})";
+    for (const std::size_t size : {limit, limit + 1}) {
+        const std::string kept = start + std::string(size - start.size() - end.size(), 'x') + end;
+        ASSERT_TRUE(WriteFileAtomic(folder / HttpRemoteConfig::kAnswerFile, kept));
+        const HttpRemoteConfig started(nullptr, "", folder);
+        EXPECT_EQ(started.GetBool("info", false), kept.size() <= limit) << kept.size();
+    }
 }
 
 // Compared with the kept answer, a deeply nested one would overflow the stack.

@@ -69,7 +69,7 @@ TEST(ServicesConfigTest, PlayTimeAchievementsSayTheTimeTheyAskFor) {
 
 TEST(ServicesConfigTest, ErrorsNameTheFileAndTheField) {
     const struct {
-        const char* text;
+        std::string text;
         const char* message;
     } cases[] = {
         {R"({"remoteConfig": "http://config.example.com/"})", "field 'remoteConfig': plain http://"},
@@ -85,7 +85,9 @@ TEST(ServicesConfigTest, ErrorsNameTheFileAndTheField) {
         {R"({"remoteconfig": ""})", "field 'remoteconfig': unknown field"},
         {R"({"localPlayerName": ""})", "field 'localPlayerName'"},
         {R"({"messageAccount": 7})", "field 'messageAccount': expected text"},
-        {"{", "expected a JSON object"},
+        {"{", "not valid JSON"},
+        {"[1, 2]", "expected a JSON object, got array"},
+        {R"({"storePage": ")" + std::string(2u << 20, 'x') + R"("})", "too large"},
     };
     const fs::path file = test::FreshFolder("config") / "online.json";
     for (const auto& c : cases) {
@@ -122,14 +124,14 @@ TEST_F(OpenOnlineTest, ShippedClientsOpenAndABadFileOpensNone) {
     const fs::path data = test::FreshFolder("online");
     Online online;
     std::string error;
-    ASSERT_TRUE(OpenOnline(online, {kAssets / "services.json", kAssets, data, "1.0"}, nullptr, &error))
+    ASSERT_TRUE(OpenOnline(online, {kAssets / "services.json", kAssets, data, "1.0", {}}, nullptr, &error))
         << error;
     EXPECT_TRUE(online.http && online.device && online.games && online.analytics && online.remoteConfig);
     EXPECT_EQ(online.device->AppVersion(), "1.0");
 
     Online broken;
     std::ofstream(data / "bad.json") << R"({"remoteConfig": "http://example.com/"})";
-    EXPECT_FALSE(OpenOnline(broken, {data / "bad.json", kAssets, data, "1.0"}, nullptr, &error));
+    EXPECT_FALSE(OpenOnline(broken, {data / "bad.json", kAssets, data, "1.0", {}}, nullptr, &error));
     EXPECT_NE(error.find("bad.json: field 'remoteConfig'"), std::string::npos) << error;
     EXPECT_FALSE(broken.http || broken.games);
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Fuzzes one reader of outside input: tools/fuzz/run.sh TARGET SECONDS [libFuzzer flags ...]
-# TARGET is save_file, scene, solution, input_script, services or remote_config (build them first with
-# `cmake --preset fuzz && cmake --build --preset fuzz`). The seeds are the shipped files the reader takes
+# TARGET is save_file, scene, scene_values (the scene target, changing the numbers of valid files), solution,
+# input_script, services or remote_config (build them first with `cmake --preset fuzz && cmake --build
+# --preset fuzz`). The seeds are the shipped files the reader takes
 # plus the hand-written ones in tools/fuzz/corpus/TARGET. What the run finds stays out of the repository:
 # a scratch folder holds the grown corpus and any failing input, and is kept (and named) only on failure.
 set -eu
@@ -23,7 +24,7 @@ seed() {
     find "$@" -type f | while read -r file; do cp "$file" "$work/seeds/$(printf %s "$file" | tr / _)"; done
 }
 case $target in
-    scene) seed data/scenes data/resources -name '*.json' ;;
+    scene | scene_values) seed data/scenes data/resources -name '*.json' ;;
     solution) seed data/resources -name '*.solution' ;;
     services) seed data/services.json ;;
 esac

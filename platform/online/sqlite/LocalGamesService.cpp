@@ -60,6 +60,60 @@ constexpr const char* kSchema = R"(
                                        PRIMARY KEY (board, player));
 )";
 
+// Long enough to ride out another connection's short write, short enough not to stall a frame for long.
+constexpr int BusyMilliseconds = 100;
+// Writes waiting for the database beyond this many are dropped: it is not coming back soon.
+constexpr std::size_t MaxRetries = 64;
+
+enum class Opened { Ok, Damaged, Failed };
+
+// Each table as the game reads and writes it; a database without them is not one of ours.
+constexpr const char* kSchemaCheck[] = {"SELECT id, name FROM player LIMIT 0",
+                                        "SELECT id, steps, unlocked FROM achievements LIMIT 0",
+                                        "SELECT board, player, value FROM scores LIMIT 0"};
+
+Opened Check(sqlite3* handle, int schemaResult, std::string& why) {
+    if (schemaResult == SQLITE_OK) {
+        Statement check(handle, "PRAGMA quick_check");
+        if (check.Row() && check.Text(0) == "ok") {
+            for (const char* sql : kSchemaCheck) {
+                sqlite3_stmt* statement = nullptr;
+                const int prepared = sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
+                sqlite3_finalize(statement);
+                if (prepared != SQLITE_OK) {
+                    why = std::string("not the game's tables (") + sqlite3_errmsg(handle) + ")";
+                    return Opened::Damaged;
+                }
+            }
+            return Opened::Ok;
+        }
+        schemaResult = sqlite3_errcode(handle);
+        if (schemaResult == SQLITE_OK || schemaResult == SQLITE_ROW) schemaResult = SQLITE_CORRUPT;
+    }
+    why = sqlite3_errmsg(handle);
+    if (schemaResult == SQLITE_CORRUPT) why = "damaged";
+    return schemaResult == SQLITE_NOTADB || schemaResult == SQLITE_CORRUPT ? Opened::Damaged : Opened::Failed;
+}
+
+// Opens the file and lays out the tables. Damaged when the file is not a database of ours, so a fresh one
+// may take its place; Failed for anything passing (busy, no space) or not the file's fault.
+Opened OpenFile(const std::filesystem::path& file, sqlite3*& handle, std::string& why) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        why = "not a regular file";
+        return Opened::Damaged;
+    }
+    if (sqlite3_open_v2(file.string().c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        why = handle ? sqlite3_errmsg(handle) : "cannot open the database";
+        return Opened::Failed;
+    }
+    sqlite3_busy_timeout(handle, BusyMilliseconds);
+    return Check(handle, sqlite3_exec(handle, kSchema, nullptr, nullptr, nullptr), why);
+}
+
 std::string RandomPlayerId() {
     std::random_device device;
     std::uniform_int_distribution<int> digit(0, 15);
@@ -164,7 +218,20 @@ void LocalGamesService::Complete(Done done, bool success) {
 }
 
 void LocalGamesService::Pump() {
+    for (auto& write : std::exchange(retries_, {}))
+        if (!write() && db_) retries_.push_back(std::move(write));
     for (auto& completion : std::exchange(due_, {})) completion();
+}
+
+// A write the database refused, most likely while another connection held it, is logged and made again at
+// each frame until it lands.
+bool LocalGamesService::Write(const std::string& what, std::function<bool()> write) {
+    if (write()) return true;
+    if (log)
+        log(file_.filename().string() + ": could not record " + what + " (" + sqlite3_errmsg(db_->handle) +
+            "); trying again at the next frame");
+    if (retries_.size() < MaxRetries) retries_.push_back(std::move(write));
+    return false;
 }
 
 // Like a remote service, the player counts as signed in only once the completion runs.
@@ -179,9 +246,24 @@ void LocalGamesService::Open() {
     auto db = std::make_unique<Db>();
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    bool ok = sqlite3_open_v2(file_.string().c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                              nullptr) == SQLITE_OK &&
-              sqlite3_exec(db->handle, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string why;
+    Opened opened = OpenFile(file_, db->handle, why);
+    if (opened == Opened::Damaged) {
+        db = std::make_unique<Db>();
+        std::string line = file_.string() + ": " + why + "; ";
+        std::string error;
+        if (const std::optional<std::filesystem::path> aside = MoveAside(file_, &error)) {
+            line += "kept as " + aside->string() + ", and a new database is made";
+            // Its journal belongs to it, not to the new database.
+            MoveAside(std::filesystem::path(file_) += "-wal");
+            std::filesystem::remove(std::filesystem::path(file_) += "-shm", ec);
+            opened = OpenFile(file_, db->handle, why);
+        } else {
+            line += error;
+        }
+        if (log) log(line);
+    }
+    bool ok = opened == Opened::Ok;
     if (ok) {
         Statement find(db->handle, "SELECT id, name FROM player LIMIT 1");
         if (find.Row()) {
@@ -198,8 +280,7 @@ void LocalGamesService::Open() {
         db_ = db.release();
         lastError_.clear();
     } else {
-        lastError_ = file_.filename().string() + ": " +
-                     (db->handle ? sqlite3_errmsg(db->handle) : "cannot open the database");
+        lastError_ = file_.filename().string() + ": " + why;
         player_ = {};
     }
 }
@@ -237,7 +318,7 @@ void LocalGamesService::ReportProgress(std::string_view achievementId, double pe
         const int steps =
             a->steps == 1 ? (percent >= 100 ? 1 : 0)
                           : static_cast<int>(std::floor(std::clamp(percent, 0.0, 100.0) * a->steps / 100));
-        ok = SetSteps(*a, steps);
+        ok = Write("achievement " + a->id, [this, a, steps] { return SetSteps(*a, steps); });
     }
     Complete(std::move(done), ok);
 }
@@ -246,10 +327,12 @@ void LocalGamesService::IncrementAchievement(std::string_view achievementId, int
     const AchievementDefinition* a = db_ ? FindAchievement(achievementId) : nullptr;
     bool ok = false;
     if (a && a->steps > 1 && steps > 0) {
-        Statement current(db_->handle, "SELECT steps FROM achievements WHERE id = ?");
-        current.Bind(1, a->id);
-        const int64_t now = current.Row() ? current.Int(0) : 0;
-        ok = SetSteps(*a, static_cast<int>(std::min<int64_t>(now + steps, a->steps)));
+        ok = Write("achievement " + a->id, [this, a, steps] {
+            Statement current(db_->handle, "SELECT steps FROM achievements WHERE id = ?");
+            current.Bind(1, a->id);
+            const int64_t now = current.Row() ? current.Int(0) : 0;
+            return SetSteps(*a, static_cast<int>(std::min<int64_t>(now + steps, a->steps)));
+        });
     }
     Complete(std::move(done), ok);
 }
@@ -258,13 +341,16 @@ void LocalGamesService::ReportScore(int64_t score, std::string_view leaderboardI
     bool ok = false;
     if (db_ && FindBoard(leaderboardId)) {
         // A board keeps each player's best score.
-        ok = Statement(db_->handle,
-                       "INSERT INTO scores (board, player, value) VALUES (?, ?, ?) "
-                       "ON CONFLICT (board, player) DO UPDATE SET value = max(value, excluded.value)")
-                 .Bind(1, leaderboardId)
-                 .Bind(2, player_.id)
-                 .Bind(3, score)
-                 .Run();
+        ok = Write("a score on " + std::string(leaderboardId), [this, board = std::string(leaderboardId),
+                                                                score] {
+            return Statement(db_->handle,
+                             "INSERT INTO scores (board, player, value) VALUES (?, ?, ?) "
+                             "ON CONFLICT (board, player) DO UPDATE SET value = max(value, excluded.value)")
+                .Bind(1, board)
+                .Bind(2, player_.id)
+                .Bind(3, score)
+                .Run();
+        });
     }
     Complete(std::move(done), ok);
 }

@@ -56,6 +56,8 @@ class LocalGamesService final : public GamesService {
 
     // Draws a built-in screen; headless runs log its text.
     std::function<void(GamesScreen)> presenter;
+    // Told about a damaged database set aside and about writes the database refused.
+    std::function<void(std::string_view)> log;
     // Why the last sign-in failed; empty otherwise.
     const std::string& LastError() const { return lastError_; }
 
@@ -65,6 +67,7 @@ class LocalGamesService final : public GamesService {
     const AchievementDefinition* FindAchievement(std::string_view id) const;
     const LeaderboardDefinition* FindBoard(std::string_view id) const;
     bool SetSteps(const AchievementDefinition& achievement, int steps);
+    bool Write(const std::string& what, std::function<bool()> write);
     std::vector<ScoreEntry> Scores(const std::string& board, int64_t offset, int64_t rows) const;
     void Later(std::function<void()> completion);
     void Complete(Done done, bool success);
@@ -76,6 +79,7 @@ class LocalGamesService final : public GamesService {
     Db* db_ = nullptr;
     std::string lastError_;
     std::vector<std::function<void()>> due_;
+    std::vector<std::function<bool()>> retries_;
 };
 
 }  // namespace stepstone

@@ -314,6 +314,13 @@ bool UILayer::OnControlPath(const SceneObject* object) const {
 void UILayer::DrawTree(SceneObject& object, Frame& frame, const ScreenRect& parentRect) {
     if (!object.ActiveInHierarchy() || object.IsDestroyPending()) return;
     const ScreenRect r = ScreenRectIn(object, parentRect);
+    // A rectangle no screen could hold (a layout of extreme sizes or pivots) draws nothing, nor does
+    // anything inside it: ImGui is only ever handed finite sizes and roundings.
+    constexpr float reach = 1e7f;
+    const auto within = [](float v, float low, float high) { return v >= low && v <= high; };
+    if (!within(r.x, -reach, reach) || !within(r.y, -reach, reach) || !within(r.width, 0, reach) ||
+        !within(r.height, 0, reach))
+        return;
     const Panel* panel = object.GetComponent<Panel>();
     const bool ownWindow = panel && panel->IsEnabled();
     if (ownWindow) {
@@ -326,7 +333,8 @@ void UILayer::DrawTree(SceneObject& object, Frame& frame, const ScreenRect& pare
         ImGui::Begin(("##" + object.PathFrom()).c_str(), nullptr, flags);
         // Panels stack in hierarchy order, whatever was tapped last.
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-        const float radius = std::min(panel->cornerRadius * frame.scale, std::min(r.width, r.height) / 2);
+        const float radius =
+            std::max(0.0f, std::min(panel->cornerRadius * frame.scale, std::min(r.width, r.height) / 2));
         const ImVec2 min = ImGui::GetWindowPos();
         ImGui::GetWindowDrawList()->AddRectFilled(min, ImVec2(min.x + r.width, min.y + r.height),
                                                   ToImColor(panel->color), radius);
@@ -380,11 +388,23 @@ void ReportMissingGlyphs(const ControlBox& box, const std::string& text) {
     }
 }
 
+// More text than any screen shows (a remote notice may be megabytes) is cut here, so a frame's layout costs
+// what the screen can hold, not what the text holds.
+constexpr std::size_t kMaxShownText = 4096;
+
+std::string_view ShownPart(std::string_view text) {
+    if (text.size() <= kMaxShownText) return text;
+    std::size_t end = kMaxShownText;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole characters only
+    return text.substr(0, end);
+}
+
 // Lines of text centred vertically between `from` and `to`, each aligned across it. A reference is
 // looked up in the chosen language; text too large for its room shrinks until it fits.
 void DrawTextBlock(const ControlBox& box, const std::string& source, float fontSize, ImVec2 from, ImVec2 to,
                    ImU32 colour, TextAlignment alignment) {
-    const std::string text = box.text->strings->Resolve(source);
+    const std::string resolved = box.text->strings->Resolve(source);
+    const std::string text(ShownPart(resolved));
     ReportMissingGlyphs(box, text);
     const float wanted = std::max(1.0f, fontSize * box.scale * box.text->textScale);
     std::vector<std::string> lines;
@@ -421,7 +441,8 @@ void DrawImage(const ControlBox& box, const Image& image, std::uintptr_t texture
     if (box.max.x - box.min.x < 1 || box.max.y - box.min.y < 1) return;
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     const ImVec2 end(box.min.x + box.size.x * fill, box.max.y);
-    const float corner = std::min(image.cornerRadius * box.scale, std::min(box.size.x, box.size.y) / 2);
+    const float corner =
+        std::max(0.0f, std::min(image.cornerRadius * box.scale, std::min(box.size.x, box.size.y) / 2));
     if (texture)  // off-screen pictures are stored bottom row first
         box.draw->AddImage(reinterpret_cast<ImTextureID>(texture), box.min, end, ImVec2(0, 1),
                            ImVec2(fill, 0), ToImColor(image.color));
