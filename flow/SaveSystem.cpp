@@ -94,8 +94,11 @@ bool SaveSystem::Write(const std::string& path, const Saver& saver) {
         failing_.erase(path);
         return true;
     }
-    // A disk that stays full or read-only is reported once; the saves after keep trying quietly.
+    // A disk that stays full or read-only is reported once per file and told to the player once; the saves
+    // after keep trying quietly.
+    const bool wasSaving = failing_.empty();
     if (failing_.insert(path).second) GetWorld().LogError("could not save " + path + ": " + error);
+    if (wasSaving) savesFailing.Raise();
     return false;
 }
 

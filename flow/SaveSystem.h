@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "flow/Event.h"
 #include "flow/Saver.h"
 #include "platform/core/Reflection.h"
 
@@ -21,6 +22,9 @@ class SaveSystem final : public Behaviour {
     std::string timerDataPath;
     std::string itemsDataPath;
     std::string rewardDataPath;
+
+    Event<>
+        savesFailing;  // saving has just begun to fail, after every save before it landed: tell the player
 
     void SaveLevelData();
     void LoadLevelData();
