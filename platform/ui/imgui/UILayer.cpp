@@ -351,7 +351,6 @@ namespace {
 using Changes = std::vector<std::function<void()>>;
 
 // Where one object's controls draw this frame, in ImGui's top-down screen pixels.
-constexpr float LabelInset = 12;  // reference units between a button's label and its sides
 
 struct ControlBox {
     ImVec2 min, max, size;
