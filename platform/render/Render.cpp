@@ -122,6 +122,7 @@ void ParticleEffect::Reflect(ClassBuilder<ParticleEffect>& c) {
     c.Field("lifetime", &ParticleEffect::lifetime);
     c.Field("startSize", &ParticleEffect::startSize);
     c.Field("startSpeed", &ParticleEffect::startSpeed);
+    c.Field("shape", &ParticleEffect::shape, {"Spark", "Bat"});
     c.Operation("Play", &ParticleEffect::Play);
     c.Operation("Stop", &ParticleEffect::Stop);
 }

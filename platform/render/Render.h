@@ -105,6 +105,9 @@ class LineRenderer : public Component {
     void SetPositionCount(int count);
 };
 
+// What each particle looks like: a soft round spark, or a bat with its wings spread.
+enum class ParticleShape { Spark, Bat };
+
 class ParticleEffect : public Component {
     STEPSTONE_COMPONENT(ParticleEffect)
 
@@ -118,6 +121,7 @@ class ParticleEffect : public Component {
     float lifetime = 1;
     float startSize = 0.1f;
     float startSpeed = 1;
+    ParticleShape shape = ParticleShape::Spark;
 
     void Play() { playing_ = true; }
     void Stop() { playing_ = false; }

@@ -66,4 +66,36 @@ TEST(MeshShapesTest, ModelFilesAreReadOrRefused) {
 }
 
 }  // namespace
+// Particles are pictures, not squares: corners stay clear and each shape covers where it should.
+TEST(MeshShapesTest, ParticleMasksDrawTheirShapes) {
+    constexpr int n = 32;
+    auto at = [](const std::vector<uint8_t>& mask, float u, float v) {
+        const int col = std::clamp(static_cast<int>((u + 1) / 2 * n), 0, n - 1);
+        const int row = std::clamp(static_cast<int>((1 - v) / 2 * n), 0, n - 1);
+        return mask[static_cast<std::size_t>(row * n + col)];
+    };
+    const auto spark = ParticleMask("spark", n), bat = ParticleMask("bat", n);
+    ASSERT_TRUE(spark && bat);
+    ASSERT_EQ(spark->size(), std::size_t{n * n});
+    for (const auto* mask : {&*spark, &*bat})
+        for (const float u : {-0.97f, 0.97f})
+            for (const float v : {-0.97f, 0.97f}) EXPECT_EQ(at(*mask, u, v), 0) << u << " " << v;
+    EXPECT_GT(at(*spark, 0, 0), 230);
+    EXPECT_GT(at(*spark, 0, 0), at(*spark, 0.5f, 0));
+    EXPECT_GT(at(*spark, 0.5f, 0), at(*spark, 0.85f, 0));
+    // A bat: a solid body, two wings reaching out and up, clear sky under the wings and below the body.
+    EXPECT_EQ(at(*bat, 0, 0), 255);
+    for (const float u : {-0.75f, 0.75f}) {
+        EXPECT_GT(at(*bat, u * 0.8f, 0.25f), 200) << u;
+        EXPECT_EQ(at(*bat, u, -0.3f), 0) << u;
+    }
+    EXPECT_EQ(at(*bat, 0, -0.7f), 0);
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col)
+            EXPECT_EQ((*bat)[static_cast<std::size_t>(row * n + col)],
+                      (*bat)[static_cast<std::size_t>(row * n + n - 1 - col)]);
+    EXPECT_FALSE(ParticleMask("square", n));
+    EXPECT_FALSE(ParticleMask("bat", 4));
+}
+
 }  // namespace stepstone

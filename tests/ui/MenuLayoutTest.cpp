@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/render/Render.h"
 #include "platform/ui/imgui/UILayer.h"
 #include "tests/MenuFixture.h"
 #include "ui/OutroUI.h"
@@ -132,6 +133,31 @@ TEST_P(MenuLayoutTest, TheCarouselAndTheGrid) {
     Check("chapter 1, play again");
     Do("MenuUI/MenuPanel/ChapterUI/PlayAgainButton");
     Check("the level grid");
+    // The preview on show stays clear of Back: its blocks' corners, as the menu camera sees them.
+    const SceneObject* previews = world().Find("Levels");
+    const SceneObject* camera = world().Find("Main Camera");
+    ASSERT_TRUE(previews && camera && camera->GetComponent<Camera>());
+    float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
+    std::function<void(const SceneObject&)> corners = [&](const SceneObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        if (o.GetComponent<MeshRenderer>()) {
+            const Vec3 half = o.LossyScale() * 0.5f;
+            for (const float x : {-1.0f, 1.0f})
+                for (const float y : {-1.0f, 1.0f})
+                    for (const float z : {-1.0f, 1.0f}) {
+                        const Vec3 p = camera->GetComponent<Camera>()->WorldToScreenPoint(
+                            o.Position() + Vec3{half.x * x, half.y * y, half.z * z});
+                        low[0] = std::min(low[0], p.x), low[1] = std::min(low[1], p.y);
+                        high[0] = std::max(high[0], p.x), high[1] = std::max(high[1], p.y);
+                    }
+        }
+        for (const SceneObject* child : o.Children()) corners(*child);
+    };
+    corners(*previews);
+    ASSERT_LT(low[0], high[0]);
+    const ScreenRect shown{low[0], low[1], high[0] - low[0], high[1] - low[1]};
+    EXPECT_EQ(Overlap(shown, ScreenRectOf(*world().Find("MenuUI/LevelUI/BackButton"))), 0)
+        << "preview " << shown.x << ", " << shown.y << " " << shown.width << "x" << shown.height;
     Start("MenuScene", 5, 1);
     Check("chapter 5, coming soon");
 }

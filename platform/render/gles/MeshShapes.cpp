@@ -250,4 +250,51 @@ std::optional<MeshData> ParseObj(std::string_view text, std::string* error) {
     return mesh;
 }
 
+namespace {
+
+// u to the right, v up, both from -1 to 1 across the picture.
+bool InBat(float u, float v) {
+    const float a = std::abs(u);
+    const float bodyU = u / 0.16f, bodyV = (v + 0.05f) / 0.32f;
+    if (bodyU * bodyU + bodyV * bodyV <= 1) return true;
+    if (u * u + (v - 0.3f) * (v - 0.3f) <= 0.13f * 0.13f) return true;
+    if (v >= 0.3f && v <= 0.52f - 3 * std::abs(a - 0.09f)) return true;  // ears
+    if (a < 0.1f || a > 0.95f) return false;
+    // Wings sweep up to their tips; the trailing edge is scalloped between the fingers.
+    const float top = 0.05f + 0.45f * a;
+    const float bottom = top - (0.45f * (1 - a) + 0.05f) + 0.12f * std::abs(std::sin(a * 3 * kPi));
+    return v <= top && v >= bottom;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ParticleMask(std::string_view shape, int size) {
+    const bool bat = shape == "bat";
+    if ((!bat && shape != "spark") || size < 8) return std::nullopt;
+    std::vector<uint8_t> mask(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    constexpr int kSamples = 4;  // per side of a texel, for smooth edges
+    for (int row = 0; row < size; ++row)
+        for (int col = 0; col < size; ++col) {
+            float cover = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float u = (static_cast<float>(col) + (static_cast<float>(sx) + 0.5f) / kSamples) /
+                                        static_cast<float>(size) * 2 -
+                                    1;
+                    const float v =
+                        1 - (static_cast<float>(row) + (static_cast<float>(sy) + 0.5f) / kSamples) /
+                                static_cast<float>(size) * 2;
+                    if (bat) {
+                        cover += InBat(u, v) ? 1.0f : 0.0f;
+                    } else {
+                        const float fall = std::max(0.0f, 1 - (u * u + v * v));
+                        cover += fall * fall;
+                    }
+                }
+            mask[static_cast<std::size_t>(row * size + col)] =
+                static_cast<uint8_t>(std::lround(255 * cover / (kSamples * kSamples)));
+        }
+    return mask;
+}
+
 }  // namespace stepstone

@@ -26,4 +26,8 @@ std::optional<MeshData> BuiltInShape(std::string_view name);
 // skipped. nullopt with *error set when an index points outside the file or nothing is left to draw.
 std::optional<MeshData> ParseObj(std::string_view text, std::string* error);
 
+// The coverage (0 to 255) of a particle's picture, size x size texels, row 0 at the top: "spark" is a soft
+// round dot, "bat" a bat with spread wings. nullopt for any other name or a size below 8.
+std::optional<std::vector<uint8_t>> ParticleMask(std::string_view shape, int size);
+
 }  // namespace stepstone

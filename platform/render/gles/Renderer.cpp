@@ -163,6 +163,7 @@ struct Renderer::State {
     GLuint instanceBuffer = 0, flatBuffer = 0, flatVao = 0, uiVao = 0, uiVertices = 0, uiIndices = 0;
     GLuint skyVao = 0;  // no attributes: the sky's corners come from the vertex index
     GLuint white = 0, fontTexture = 0;
+    GLuint particleTextures[2] = {};  // by ParticleShape
     GLuint shadowFramebuffer = 0, shadowMap = 0;
     int shadowSize = 0;
     Target scaled;
@@ -610,8 +611,10 @@ void Renderer::State::DrawFlat(const Camera& camera, const Mat4& viewProjection)
             quad(a - side, a + side, b + side, b - side, line->color);
         }
     }
+    close(white, start);
     for (auto& [effect, state] : particles) {
         if (!state.effect) continue;
+        start = flatVertices.size();
         const float half = state.effect->startSize * 0.5f;
         for (const Particle& p : state.particles) {
             Color c = state.effect->startColor;
@@ -619,8 +622,8 @@ void Renderer::State::DrawFlat(const Camera& camera, const Mat4& viewProjection)
             const Vec3 r = right * half, u = up * half;
             quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, c);
         }
+        close(particleTextures[static_cast<int>(state.effect->shape)], start);
     }
-    close(white, start);
     for (Sprite* sprite : world.FindObjectsOfType<Sprite>()) {
         if (!sprite->IsEnabled()) continue;
         start = flatVertices.size();
@@ -718,6 +721,7 @@ Renderer::~Renderer() {
         if (texture != s.white) glDeleteTextures(1, &texture);
     const GLuint textures[] = {s.white, s.fontTexture, s.shadowMap};
     glDeleteTextures(3, textures);
+    glDeleteTextures(2, s.particleTextures);
     glDeleteFramebuffers(1, &s.shadowFramebuffer);
     const GLuint buffers[] = {s.instanceBuffer, s.flatBuffer, s.uiVertices, s.uiIndices};
     glDeleteBuffers(4, buffers);
@@ -785,6 +789,21 @@ std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    constexpr int kParticlePixels = 32;
+    const char* shapes[] = {"spark", "bat"};
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<uint8_t> mask = ParticleMask(shapes[k], kParticlePixels).value();
+        std::vector<unsigned char> pixels;
+        for (const uint8_t cover : mask) pixels.insert(pixels.end(), {255, 255, 255, cover});
+        glGenTextures(1, &s->particleTextures[k]);
+        glBindTexture(GL_TEXTURE_2D, s->particleTextures[k]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kParticlePixels, kParticlePixels, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     return std::unique_ptr<Renderer>(new Renderer(std::move(s)));
 }
 
