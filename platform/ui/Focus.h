@@ -1,0 +1,25 @@
+#pragma once
+// Keyboard focus over the menus' buttons: Tab moves it to the next shown, interactable button in layout
+// order (top row first, left to right), Shift+Tab back, Return presses the focused one. The focused
+// button carries `Button::focused`, which the UI backend draws as an outline. Arrows are left to the
+// screens (a carousel turns with them), so focus never competes with them.
+
+#include "platform/core/Reflection.h"
+
+namespace stepstone {
+
+class Button;
+class World;
+
+class KeyboardFocus {
+  public:
+    // Run once per frame by the screen that owns the keys; true when it used a key this frame.
+    bool Update(World& world);
+    Button* Focused() const { return focused_.Get(); }
+    void Clear();
+
+  private:
+    Ref<Button> focused_;
+};
+
+}  // namespace stepstone
