@@ -12,11 +12,12 @@ namespace stepstone {
 namespace {
 
 // The buttons a player could press now, top-left to bottom-right (screen y grows upwards).
-std::vector<Button*> FocusOrder(const World& world) {
+std::vector<Button*> FocusOrder(const World& world, const SceneObject* within) {
     std::vector<std::pair<std::pair<float, float>, Button*>> keyed;
     for (Component* control : world.UIControls()) {
         auto* button = dynamic_cast<Button*>(control);
         if (!button || !button->CanPress()) continue;
+        if (within && &button->Owner() != within && !button->Owner().IsChildOf(within)) continue;
         const ScreenRect rect = ScreenRectOf(button->Owner());
         keyed.push_back({{-std::round(rect.y + rect.height), rect.x}, button});
     }
@@ -34,7 +35,7 @@ void KeyboardFocus::Clear() {
     focused_ = nullptr;
 }
 
-bool KeyboardFocus::Update(World& world) {
+bool KeyboardFocus::Update(World& world, const SceneObject* within) {
     const Input& input = world.input;
     if (focused_ && !focused_->CanPress()) Clear();  // it was hidden or disabled
     if (input.GetKeyDown("Return") || input.GetKeyDown("Keypad_Enter")) {
@@ -44,7 +45,7 @@ bool KeyboardFocus::Update(World& world) {
         return true;
     }
     if (!input.GetKeyDown("Tab")) return false;
-    const std::vector<Button*> order = FocusOrder(world);
+    const std::vector<Button*> order = FocusOrder(world, within);
     if (order.empty()) return true;
     const bool back = input.GetKey("Left_Shift") || input.GetKey("Right_Shift");
     const auto at = std::find(order.begin(), order.end(), focused_.Get());

@@ -9,12 +9,14 @@
 namespace stepstone {
 
 class Button;
+class SceneObject;
 class World;
 
 class KeyboardFocus {
   public:
-    // Run once per frame by the screen that owns the keys; true when it used a key this frame.
-    bool Update(World& world);
+    // Run once per frame by the screen that owns the keys; true when it used a key this frame. With
+    // `within`, only the buttons under that object take the focus (a panel over other controls).
+    bool Update(World& world, const SceneObject* within = nullptr);
     Button* Focused() const { return focused_.Get(); }
     void Clear();
 
