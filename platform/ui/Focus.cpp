@@ -44,10 +44,12 @@ bool KeyboardFocus::Update(World& world, const SceneObject* within) {
         pressed->Press();
         return true;
     }
-    if (!input.GetKeyDown("Tab")) return false;
+    const bool shift = input.GetKey("Left_Shift") || input.GetKey("Right_Shift");
+    const bool tab = input.GetKeyDown("Tab");
+    const bool back = (tab && shift) || input.GetKeyDown("Up");
+    if (!back && !tab && !input.GetKeyDown("Down")) return false;
     const std::vector<Button*> order = FocusOrder(world, within);
     if (order.empty()) return true;
-    const bool back = input.GetKey("Left_Shift") || input.GetKey("Right_Shift");
     const auto at = std::find(order.begin(), order.end(), focused_.Get());
     const auto count = static_cast<std::ptrdiff_t>(order.size());
     std::ptrdiff_t index = 0;

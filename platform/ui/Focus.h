@@ -1,8 +1,8 @@
 #pragma once
-// Keyboard focus over the menus' buttons: Tab moves it to the next shown, interactable button in layout
-// order (top row first, left to right), Shift+Tab back, Return presses the focused one. The focused
-// button carries `Button::focused`, which the UI backend draws as an outline. Arrows are left to the
-// screens (a carousel turns with them), so focus never competes with them.
+// Keyboard focus over the menus' buttons: Tab (or Down) moves it to the next shown, interactable button
+// in layout order (top row first, left to right), Shift+Tab (or Up) back, Return presses the focused
+// one. The focused button carries `Button::focused`, which the UI backend draws as an outline. Left and
+// Right are left to the screens (a carousel turns with them), so focus never competes with them.
 
 #include "platform/core/Reflection.h"
 

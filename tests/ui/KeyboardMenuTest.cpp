@@ -72,6 +72,10 @@ TEST_F(KeyboardMenuTest, TabVisitsEveryShownButtonTopLeftFirstAndShiftTabGoesBac
     EXPECT_EQ(Focused(), visited.back());
     Key("Tab", "Right_Shift");
     EXPECT_EQ(Focused(), visited[visited.size() - 2]);
+    Key("Down");
+    EXPECT_EQ(Focused(), visited.back()) << "Down moves on as Tab does";
+    Key("Up");
+    EXPECT_EQ(Focused(), visited[visited.size() - 2]);
 }
 
 TEST_F(KeyboardMenuTest, ReturnPressesTheFocusedButtonAndFocusMovesIntoTheOpenScreen) {
