@@ -186,6 +186,10 @@ void GameplayUI::Update() {
         ResumeClick();
         return;
     }
+    if (!pauseShown)
+        focus_.Clear();
+    else if (focus_.Update(world, &pausePanel->Owner()))
+        return;
     if (!world.input.GetKeyDown("Escape")) return;
     if (pauseShown)
         ResumeClick();

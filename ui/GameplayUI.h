@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Reflection.h"
+#include "platform/ui/Focus.h"
 
 namespace stepstone {
 
@@ -74,7 +75,8 @@ class GameplayUI final : public Behaviour {
 
     void Awake() override;
     void Start() override;
-    // Desktop: Esc pauses and resumes, and play pauses while the window is in the background.
+    // Desktop: Esc pauses and resumes, Tab and Return work the pause panel's buttons, and play pauses
+    // while the window is in the background.
     void Update() override;
 
   private:
@@ -94,6 +96,7 @@ class GameplayUI final : public Behaviour {
     void LeavePausePanel();
     Routine ResumeRoutine(std::string _type);
     bool pausedByFocus_ = false;
+    KeyboardFocus focus_;  // over the pause panel while it is shown
     // The shared shape of the seven context buttons; `afterPress` runs on the HUD after the action.
     void BindContextButton(const Ref<Button>& button, SceneObject* obj, bool isButtonActive,
                            const char* action, void (*afterPress)(GameplayUI&));

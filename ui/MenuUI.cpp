@@ -108,6 +108,7 @@ void MenuUI::Update() {
     World& world = GetWorld();
     const auto shown = [](const Ref<SceneObject>& panel) { return panel && panel->ActiveInHierarchy(); };
     world.time.restful = true;  // the menus move only after an input, and briefly
+    if (focus.Update(world)) return;
     if (!world.input.GetKeyDown("Escape")) return;
     for (const Ref<SceneObject>* panel : {&settingsPanel_portrait, &settingsPanel_landscape})
         if (shown(*panel)) {

@@ -3,6 +3,7 @@
 // rating prompt once. It hides itself while another screen covers it.
 
 #include "platform/core/Reflection.h"
+#include "platform/ui/Focus.h"
 
 namespace stepstone {
 
@@ -43,6 +44,7 @@ class MenuUI final : public Behaviour {
     Ref<ChapterMenuUI> chapterMenu;  // its swipes stop while the menu is covered
     Ref<DataManager> dataManager;
     Ref<Camera> cam;
+    KeyboardFocus focus;
 
     void PlayClick();
     void UIVisibility(bool _isVisible);
@@ -51,7 +53,8 @@ class MenuUI final : public Behaviour {
 
     void Awake() override;
     void Start() override;
-    // Desktop: Esc closes the open screen or leaves the level grid; the menu lets an idle window rest.
+    // Desktop: Tab and Return move the focus and press, Esc closes the open screen or leaves the level
+    // grid; the menu lets an idle window rest.
     void Update() override;
 
   private:

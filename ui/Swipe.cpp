@@ -5,6 +5,8 @@
 namespace stepstone {
 
 int DetectSwipe(const Input& input, float threshold, Vec2& fingerDownPosition, Vec2& fingerUpPosition) {
+    if (input.GetKeyDown("Left")) return 1;
+    if (input.GetKeyDown("Right")) return -1;
     if (input.GetMouseButtonDown(0)) fingerDownPosition = input.MousePosition();
     if (!input.GetMouseButtonUp(0)) return 0;
     fingerUpPosition = input.MousePosition();

@@ -85,6 +85,7 @@ class Button final : public Component {
     bool interactable = true;
     ActionList onClick;  // set in scene data; runs after the code listeners
     UIEvent<> onPress;
+    bool focused = false;  // holds the keyboard focus (see Focus.h); drawn outlined
 
     // A tap on the button: the listeners run when it is shown, enabled and interactable.
     bool Press();

@@ -234,9 +234,9 @@ TEST(StateFolderTest, ResolutionOrder) {
         {{}, "./stepstone-data"},
     };
     for (const auto& [environment, expected] : cases) {
-        auto getEnv = [&](const char* name) -> const char* {
-            auto found = environment.find(name);
-            return found == environment.end() ? nullptr : found->second.c_str();
+        auto getEnv = [&vars = environment](const char* name) -> const char* {
+            auto found = vars.find(name);
+            return found == vars.end() ? nullptr : found->second.c_str();
         };
         EXPECT_EQ(ResolveStateFolder(getEnv), expected);
     }

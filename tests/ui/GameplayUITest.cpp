@@ -169,6 +169,45 @@ TEST_F(GameplayUITest, EscapeAndTheWindowFocusPauseAndResume) {
     EXPECT_EQ(gameManager->gameState, GameState::Playing);
 }
 
+// Desktop: while paused, Tab walks the pause panel's buttons only (never the play controls under it) and
+// Return presses the one marked.
+TEST_F(GameplayUITest, TabAndReturnWorkThePausePanel) {
+    Input& input = world().input;
+    const auto key = [&](const char* name) {
+        input.BeginFrame();
+        input.KeyDown(name);
+        game.Frames(1);
+        input.BeginFrame();
+        input.KeyUp(name);
+        game.Frames(1);
+    };
+    const auto focused = [&] {
+        std::vector<SceneObject*> marked;
+        for (Component* control : world().UIControls())
+            if (auto* button = dynamic_cast<Button*>(control); button && button->focused)
+                marked.push_back(&button->Owner());
+        return marked;
+    };
+    StartPlay();
+    key("Tab");
+    EXPECT_TRUE(focused().empty()) << "no focus in play";
+    key("Escape");
+    SceneObject* panel = world().Find("GameplayHUD/PausePanel");
+    ASSERT_NE(panel, nullptr);
+    SceneObject* resume = world().Find(std::string(kPauseBox) + "ResumeButton");
+    ASSERT_NE(resume, nullptr);
+    for (int i = 0; i < 10 && focused() != std::vector<SceneObject*>{resume}; ++i) {
+        key("Tab");
+        ASSERT_EQ(focused().size(), 1u);
+        EXPECT_TRUE(focused().front()->IsChildOf(panel)) << focused().front()->name;
+    }
+    ASSERT_EQ(focused(), std::vector<SceneObject*>{resume});
+    key("Return");
+    game.Seconds(1);
+    EXPECT_EQ(gameManager->gameState, GameState::Playing);
+    EXPECT_TRUE(focused().empty()) << "the mark leaves with the panel";
+}
+
 // Retry keeps a replay a replay; Menu clears the replay flag before leaving.
 TEST(GameplayUIExitTest, RetryAndMenuLeaveThroughTheFadedSceneChange) {
     struct Case {

@@ -104,7 +104,7 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         if (!Under(objectPath, name + "/BaseGround")) continue;
         // A movable block's looks and markers are parts of it, not ground.
         if (std::any_of(level.blocks.begin(), level.blocks.end(),
-                        [&](const Block& block) { return Under(objectPath, block.path); }))
+                        [&path = objectPath](const Block& block) { return Under(path, block.path); }))
             continue;
         if (const Json* mover = ComponentOf(node, "MoveAbleGround")) {
             Block block;

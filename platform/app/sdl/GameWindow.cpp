@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/app/headless/HeadlessLoop.h"
+#include "platform/app/sdl/Controllers.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/World.h"
 #include "platform/input/InputScript.h"
@@ -70,6 +72,7 @@ struct GameWindow::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<Renderer> renderer;
+    std::optional<Controllers> controllers;  // while the controller subsystem is up
     std::array<SDL_FingerID, 10> fingers{};  // pointer id -> finger, for the fingers down
     std::array<bool, 10> fingerDown{};
     ScreenOrientation shape = ScreenOrientation::Portrait;
@@ -126,6 +129,7 @@ Vec2 GameWindow::State::ToScreen(float windowX, float windowY) const {
 void GameWindow::State::Handle(const SDL_Event& e) {
     Input& input = world.input;
     if (e.type != SDL_WINDOWEVENT && e.type != SDL_SYSWMEVENT) lastInput = SDL_GetPerformanceCounter();
+    if (controllers && controllers->Handle(e, input)) return;
     switch (e.type) {
         case SDL_QUIT:
             world.Quit();
@@ -269,13 +273,20 @@ void GameWindow::State::Pace(uint64_t frameStart) const {
     if (left > 0.001) SDL_Delay(static_cast<uint32_t>(left * 1000));
 }
 
-GameWindow::GameWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
+GameWindow::GameWindow(std::unique_ptr<State> state) : state_(std::move(state)) {
+    // Without the subsystem (no joystick support) the keyboard and mouse still play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) state_->controllers.emplace();
+}
 
 GameWindow::~GameWindow() {
     if (state_->window) state_->Keep();
     state_->renderer.reset();  // its GL objects go while the context still exists
     if (state_->context) SDL_GL_DeleteContext(state_->context);
     if (state_->window) SDL_DestroyWindow(state_->window);
+    if (state_->controllers) {
+        state_->controllers.reset();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);  // only what the window took: haptics keep theirs
 }
 

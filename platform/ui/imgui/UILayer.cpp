@@ -475,6 +475,14 @@ void DrawButtonFace(const ControlBox& box, const Button& button, bool overImage,
         DrawTextBlock(box, button.label, button.fontSize, ImVec2(labelFrom.x + inset, labelFrom.y),
                       ImVec2(box.max.x - inset, box.max.y), ToImColor(button.labelColor, dim),
                       TextAlignment::Center);
+    if (button.focused) {
+        // Drawn just outside the face in the label's colour, so it shows on any button colour.
+        const float width = 4 * box.scale;
+        const ImVec2 grow(width, width);
+        box.draw->AddRect(ImVec2(box.min.x - grow.x, box.min.y - grow.y),
+                          ImVec2(box.max.x + grow.x, box.max.y + grow.y), ToImColor(button.labelColor),
+                          rounding + width, 0, width);
+    }
 }
 
 void DrawButton(const ControlBox& box, Button& button, bool overImage, Changes& changes) {
