@@ -851,14 +851,18 @@ void Renderer::Render(int width, int height, ImDrawData* ui) {
         scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))) : width;
     const int sceneHeight =
         scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))) : height;
-    if (scaled) EnsureTarget(s.scaled, sceneWidth, sceneHeight, false);
-    const GLuint resolved = scaled ? s.scaled.framebuffer : 0;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const int samples =
         s.softwareRasteriser ? 0 : std::min(pipeline.antiAliasing, static_cast<int>(maxSamples));
     if (samples > 1) s.EnsureMultisampled(sceneWidth, sceneHeight, samples);
     const bool multisampled = samples > 1 && s.multisampled.framebuffer;
+    // A multisampled buffer resolves only into one of its own format and size, which the window's (a
+    // browser canvas's above all) need not be: it resolves into our own buffer, which then goes to the
+    // screen.
+    const bool staged = scaled || multisampled;
+    if (staged) EnsureTarget(s.scaled, sceneWidth, sceneHeight, false);
+    const GLuint resolved = staged ? s.scaled.framebuffer : 0;
     stats_.samples = multisampled ? samples : 0;
     const GLuint screen = multisampled ? s.multisampled.framebuffer : resolved;
 
@@ -883,7 +887,7 @@ void Renderer::Render(int width, int height, ImDrawData* ui) {
         glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
-    if (scaled) {
+    if (staged) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaled.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
