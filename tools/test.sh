@@ -1,8 +1,8 @@
 #!/bin/sh
 # Checks the sources' formatting and folder layers, then builds and runs every test: first the optimised
 # build, then the same tests built with clang, then under AddressSanitizer + UndefinedBehaviorSanitizer.
-# `--quick` stops after the optimised build's tests. The browser build has its own test in headless
-# Chromium (tools/web/test.sh), run by hand for now: its 3D view draws black in the page.
+# Last, the browser build is tested in headless Chromium (tools/web/test.sh). `--quick` stops after the
+# optimised build's tests.
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -46,3 +46,4 @@ run release
 run clang
 run asan
 fuzz
+tools/web/test.sh
