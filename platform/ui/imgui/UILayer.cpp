@@ -41,14 +41,14 @@ constexpr KeyName kKeys[] = {
     {ImGuiKey_Escape, "Escape"},
 };
 
-// The families asked of fontconfig, in order; each covers the scripts of the string tables.
-constexpr const char* kFontFamilies[] = {"DejaVu Sans", "Noto Sans", "Liberation Sans"};
-
 // Latin with its Extended-A and -B blocks, Greek, Cyrillic and the general punctuation (dashes,
 // typographic quotes, the ellipsis); a zero ends the list.
 constexpr ImWchar kGlyphRanges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x205E, 0};
 
 #ifndef __EMSCRIPTEN__
+// The families asked of fontconfig, in order; each covers the scripts of the string tables.
+constexpr const char* kFontFamilies[] = {"DejaVu Sans", "Noto Sans", "Liberation Sans"};
+
 // A family's file through fontconfig, only when fontconfig's best match really is that family.
 std::string FontconfigFile(FcConfig* config, const char* family) {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
