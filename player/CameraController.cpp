@@ -258,6 +258,10 @@ void CameraController::Pinch() {
     cam->fieldOfView = Clamp(cam->fieldOfView + (before - now) * zoomSpeed, lowest, maxFOV);
 }
 
+void CameraController::Turn(float degrees) {
+    if (target && !changingTarget && StateAllowsInput()) currentX += degrees;
+}
+
 void CameraController::UpdateLevelTarget(SceneObject* _target) {
     levelTarget = _target;
     target = _target;

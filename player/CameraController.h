@@ -77,6 +77,9 @@ class CameraController final : public Behaviour {
     float Zoom() const;
     void ToggleZoom();
 
+    // Turns the view about the vertical by `degrees`, as a sideways finger drag does; only in play.
+    void Turn(float degrees);
+
     void UpdateLevelTarget(SceneObject* _target);
     void ChangePerspective();
     void UpdateValues();

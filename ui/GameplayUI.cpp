@@ -266,6 +266,13 @@ void GameplayUI::BindContextButton(const Ref<Button>& button, SceneObject* obj, 
         });
 }
 
+bool GameplayUI::PressContextButton() {
+    for (const Ref<Button>& button : {climbLadderButton, teleportButton, spikesButton, detonatorButton,
+                                      grabObjectButton, releaseObjectButton, grabStoneButton})
+        if (button && button->Press()) return true;
+    return false;
+}
+
 void GameplayUI::ClimbLadderButton(SceneObject* obj, bool isButtonActive) {
     BindContextButton(climbLadderButton, obj, isButtonActive, "UseLadder", nullptr);
 }

@@ -72,6 +72,8 @@ class GameplayUI final : public Behaviour {
     void GrabObjectButton(SceneObject* obj, bool isButtonActive);
     void ReleaseObjectButton(SceneObject* obj, bool isButtonActive);
     void GrabStoneButton(SceneObject* obj, bool isButtonActive);
+    // Presses the context button on offer, if one is; true when it did.
+    bool PressContextButton();
 
     void Awake() override;
     void Start() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,29 @@ float MoveAbleGround::ClampLowerFirst(float v, float lo, float hi) {
 
 float MoveAbleGround::Step(float raw, float start, float lo, float hi) {
     return ClampLowerFirst(RoundHalfEven(raw) + (start - RoundHalfEven(start)), lo, hi);
+}
+
+Vec3 MoveAbleGround::DragAxis() const {
+    if (mMoveUpAndDownOnly) return Vec3::Up();
+    if (mMoveForwardAndBackOnly) return Vec3::Forward();
+    return Vec3::Right();
+}
+
+void MoveAbleGround::DragStops(int& back, int& forward) const {
+    back = forward = 0;
+    if (!isMoveAble || !isChecked) return;
+    const Vec3 at = Owner().Position();
+    const auto stops = [](float span) { return std::max(0, static_cast<int>(std::lround(span))); };
+    if (mMoveUpAndDownOnly) {
+        back = stops(at.y - minDistanceY);
+        forward = stops(maxDistanceY - at.y);
+    } else if (mMoveForwardAndBackOnly) {
+        back = stops(at.z - minDistanceZ);
+        forward = stops(maxDistanceZ - at.z);
+    } else {
+        back = stops(at.x - minDistanceX);
+        forward = stops(maxDistanceX - at.x);
+    }
 }
 
 // --- creation ------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Physics.h"
+#include "player/IDragAlongAxis.h"
 
 namespace stepstone {
 
@@ -21,7 +22,7 @@ class GameManager;
 class NavMeshSurface;
 class Sprite;
 
-class MoveAbleGround final : public Behaviour {
+class MoveAbleGround final : public Behaviour, public IDragAlongAxis {
     STEPSTONE_COMPONENT(MoveAbleGround)
   public:
     static void Reflect(ClassBuilder<MoveAbleGround>& c);
@@ -71,6 +72,9 @@ class MoveAbleGround final : public Behaviour {
     void Textures();
     bool IsPlayerAttached();
     bool CanInteract();
+
+    Vec3 DragAxis() const override;
+    void DragStops(int& back, int& forward) const override;
 
     void Awake() override;
     void Start() override;

@@ -29,6 +29,17 @@ void Input::BeginFrame() {
     primaryPressed_ = primaryReleased_ = false;
     keysDown_.clear();
     keysUp_.clear();
+    if (padHeld_ && padPointer_ &&
+        (padPointer_->x != primaryPosition_.x || padPointer_->y != primaryPosition_.y))
+        PointerMove(0, *padPointer_);
+}
+
+void Input::PlacePadPointer(std::optional<Vec2> screen) {
+    padPointer_ = screen;
+    if (!screen && padHeld_) {
+        padHeld_ = false;
+        PointerUp(0, primaryPosition_);
+    }
 }
 
 Touch* Input::FindTouch(int id) {
@@ -70,15 +81,24 @@ void Input::PointerUp(int id, Vec2 position) {
 }
 
 void Input::KeyDown(std::string_view key) {
+    if (key.starts_with("Pad_")) controllerInUse_ = true;
     if (Contains(keysHeld_, key)) return;
     keysHeld_.emplace_back(key);
     keysDown_.emplace_back(key);
+    if (key == kPadA && padPointer_ && !padHeld_) {
+        padHeld_ = true;
+        PointerDown(0, *padPointer_);
+    }
 }
 
 void Input::KeyUp(std::string_view key) {
     if (!Contains(keysHeld_, key)) return;
     std::erase(keysHeld_, key);
     keysUp_.emplace_back(key);
+    if (key == kPadA && padHeld_) {
+        padHeld_ = false;
+        PointerUp(0, padPointer_.value_or(primaryPosition_));
+    }
 }
 
 // The fingers stay a few pixels apart so that they never cross.

@@ -9,6 +9,7 @@
 // a two-finger pinch (fingers kPinchFingerA and kPinchFingerB, side by side around the mouse): wheel up or
 // dragging up spreads them, which narrows the view like spreading two fingers on a phone.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,6 +63,27 @@ class Input {
     void KeyUp(std::string_view key);
     void SetFocus(bool focused) { focused_ = focused; }
 
+    // --- a game controller in play -------------------------------------------------------------------
+    // Besides the menu keys they stand for, the controller's buttons arrive as these keys. One of them
+    // marks the controller as the input in use until the window reports the mouse, a finger or the
+    // keyboard.
+    static constexpr const char* kPadA = "Pad_A";
+    static constexpr const char* kPadY = "Pad_Y";
+    static constexpr const char* kPadLeftShoulder = "Pad_LB";
+    static constexpr const char* kPadRightShoulder = "Pad_RB";
+    static constexpr const char* kPadLeft = "Pad_Left";
+    static constexpr const char* kPadRight = "Pad_Right";
+    static constexpr const char* kPadUp = "Pad_Up";
+    static constexpr const char* kPadDown = "Pad_Down";
+    bool ControllerInUse() const { return controllerInUse_; }
+    void SetControllerInUse(bool inUse) { controllerInUse_ = inUse; }
+
+    // The game's cell cursor places the controller's pointer on the screen, or takes it away (nullopt)
+    // while play takes no pointer. While it is placed, A pressed and released presses and releases
+    // pointer 0 there, and the pointer held follows it from the next frame on: a tap, or a drag.
+    void PlacePadPointer(std::optional<Vec2> screen);
+    bool PadPointerHeld() const { return padHeld_; }
+
     // --- desktop pinch (window backend) ------------------------------------------------------------
     static constexpr int kPinchFingerA = 100, kPinchFingerB = 101;
     static constexpr float kPinchStartGap = 200;      // pixels between the two fingers when a pinch begins
@@ -90,6 +112,9 @@ class Input {
     bool pinchHeld_ = false;
     Vec2 pinchCenter_;
     float pinchStartY_ = 0;
+    bool controllerInUse_ = false;
+    std::optional<Vec2> padPointer_;
+    bool padHeld_ = false;
 };
 
 }  // namespace stepstone

@@ -49,6 +49,32 @@ TEST(ControllersTest, ButtonsPressAndReleaseTheirKeys) {
         EXPECT_FALSE(input.GetKey(c.key));
     }
 
+    // For play, the buttons also arrive as the controller's own keys, and mark it as the input in use.
+    struct PadCase {
+        Uint8 button;
+        const char* key;
+    } padCases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Input::kPadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Input::kPadRight},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, Input::kPadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Input::kPadDown},
+        {SDL_CONTROLLER_BUTTON_A, Input::kPadA},
+        {SDL_CONTROLLER_BUTTON_Y, Input::kPadY},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Input::kPadLeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Input::kPadRightShoulder},
+    };
+    for (const PadCase& c : padCases) {
+        SCOPED_TRACE(c.key);
+        Controllers controllers;
+        Input input;
+        input.BeginFrame();
+        controllers.Handle(ButtonEvent(c.button, true), input);
+        EXPECT_TRUE(input.GetKeyDown(c.key));
+        EXPECT_TRUE(input.ControllerInUse());
+        controllers.Handle(ButtonEvent(c.button, false), input);
+        EXPECT_TRUE(input.GetKeyUp(c.key));
+    }
+
     Controllers controllers;
     Input input;
     input.BeginFrame();

@@ -1,4 +1,4 @@
-// The desktop stand-ins for a two-finger pinch.
+// The desktop stand-ins for a two-finger pinch, and the game controller's pointer in play.
 
 #include "platform/input/Input.h"
 
@@ -47,6 +47,44 @@ TEST(InputTest, RightButtonDragHoldsAPinchThatFollowsTheMouse) {
     input.PinchDragEnd();
     input.BeginFrame();
     EXPECT_EQ(input.TouchCount(), 0);
+}
+
+// A is pointer 0 pressed and released where the game placed the controller's pointer; the held pointer
+// follows the place from the next frame, and taking the place away lets it go. Unplaced, A is a key only.
+TEST(InputTest, TheControllersAPressesThePointerWhereItIsPlaced) {
+    Input input;
+    input.BeginFrame();
+    input.KeyDown(Input::kPadA);
+    EXPECT_FALSE(input.GetMouseButtonDown(0)) << "no pointer placed";
+    EXPECT_TRUE(input.ControllerInUse());
+    input.KeyUp(Input::kPadA);
+    EXPECT_FALSE(input.GetMouseButtonUp(0));
+
+    input.PlacePadPointer(Vec2{100, 200});
+    input.BeginFrame();
+    input.KeyDown(Input::kPadA);
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_FLOAT_EQ(input.MousePosition().x, 100);
+    input.PlacePadPointer(Vec2{150, 200});
+    EXPECT_FLOAT_EQ(input.MousePosition().x, 100) << "moves with the next frame";
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetMouseButton(0));
+    EXPECT_FLOAT_EQ(input.MousePosition().x, 150);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
+    input.KeyUp(Input::kPadA);
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_FALSE(input.PadPointerHeld());
+
+    input.BeginFrame();
+    input.KeyDown(Input::kPadA);
+    input.PlacePadPointer(std::nullopt);
+    EXPECT_TRUE(input.GetMouseButtonUp(0)) << "play stopped taking the pointer";
+    input.BeginFrame();
+    input.KeyUp(Input::kPadA);
+    EXPECT_FALSE(input.GetMouseButtonUp(0));
+    input.KeyDown("Escape");
+    EXPECT_TRUE(input.ControllerInUse()) << "the window clears it for the keyboard and mouse";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
-// Game controllers in the menus, as the keys the menus already answer: the d-pad and the left stick are
-// the arrows (Up and Down move the focus, Left and Right turn the carousels), A is Return, B is Escape
-// (back), and Start is Escape too, which pauses in play. Controllers are opened as they are plugged in.
+// Game controllers, as the keys the menus already answer: the d-pad and the left stick are the arrows
+// (Up and Down move the focus, Left and Right turn the carousels), A is Return, B is Escape (back), and
+// Start is Escape too, which pauses in play. For play, the directions, A, Y and the shoulder buttons also
+// arrive as the input's own controller keys (Input::kPadA...). Controllers are opened as they are
+// plugged in.
 
 #include <vector>
 

@@ -130,6 +130,9 @@ void GameWindow::State::Handle(const SDL_Event& e) {
     Input& input = world.input;
     if (e.type != SDL_WINDOWEVENT && e.type != SDL_SYSWMEVENT) lastInput = SDL_GetPerformanceCounter();
     if (controllers && controllers->Handle(e, input)) return;
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION ||
+        e.type == SDL_MOUSEWHEEL || e.type == SDL_FINGERDOWN)
+        input.SetControllerInUse(false);
     switch (e.type) {
         case SDL_QUIT:
             world.Quit();
