@@ -27,6 +27,9 @@ void MenuUI::Reflect(ClassBuilder<MenuUI>& c) {
     c.Field("leaderBoardObj", &MenuUI::leaderBoardObj);
     c.Field("playButton", &MenuUI::playButton);
     c.Field("quitButton", &MenuUI::quitButton);
+    c.Field("quitPanel", &MenuUI::quitPanel);
+    c.Field("quitConfirmButton", &MenuUI::quitConfirmButton);
+    c.Field("quitCancelButton", &MenuUI::quitCancelButton);
     c.Field("settingsButton", &MenuUI::settingsButton);
     c.Field("settingsButtonInfo1", &MenuUI::settingsButtonInfo1);
     c.Field("settingsButtonInfo2", &MenuUI::settingsButtonInfo2);
@@ -76,6 +79,8 @@ void MenuUI::Awake() {
     bind(leaderboardButton, &MenuUI::OpenLeaderboard);
     bind(achievementsButton, &MenuUI::OpenAchievement);
     bind(quitButton, &MenuUI::QuitClick);
+    bind(quitConfirmButton, &MenuUI::QuitClick);
+    bind(quitCancelButton, &MenuUI::CancelQuit);
     cam = GetWorld().MainCamera();
 }
 
@@ -108,6 +113,10 @@ void MenuUI::Update() {
     World& world = GetWorld();
     const auto shown = [](const Ref<SceneObject>& panel) { return panel && panel->ActiveInHierarchy(); };
     world.time.restful = true;  // the menus move only after an input, and briefly
+    if (shown(quitPanel)) {
+        if (!focus.Update(world, quitPanel.Get()) && world.input.GetKeyDown("Escape")) CancelQuit();
+        return;
+    }
     if (focus.Update(world)) return;
     if (!world.input.GetKeyDown("Escape")) return;
     for (const Ref<SceneObject>* panel : {&settingsPanel_portrait, &settingsPanel_landscape})
@@ -118,7 +127,26 @@ void MenuUI::Update() {
     if (shown(privacyPanel)) return PrivacyBackClick();
     if (shown(infoPanel_portrait) || shown(infoPanel_landscape)) return InfoClick(false);
     LevelMenuUI* grid = chapterMenu ? chapterMenu->levelMenuUI.Get() : nullptr;
-    if (grid && grid->isInLevelUI && !grid->isBusy) grid->CloseUI();
+    if (grid && grid->isInLevelUI) {
+        if (!grid->isBusy) grid->CloseUI();
+        return;
+    }
+    if (world.screen.quitAllowed && shown(menuUIPanel) && !shown(enjoyGamePanel)) AskToQuit();
+}
+
+// The carousel behind the question stays still, and the focus starts afresh inside it.
+void MenuUI::AskToQuit() {
+    ClickSound();
+    focus.Clear();
+    Show(quitPanel, true);
+    if (chapterMenu) chapterMenu->isBusy = true;
+}
+
+void MenuUI::CancelQuit() {
+    ClickSound();
+    focus.Clear();
+    Show(quitPanel, false);
+    if (chapterMenu) chapterMenu->isBusy = false;
 }
 
 void MenuUI::QuitClick() {

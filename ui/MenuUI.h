@@ -33,7 +33,10 @@ class MenuUI final : public Behaviour {
     Ref<Button> infoButton;
     Ref<Button> achievementsButton;
     Ref<Button> leaderboardButton;
-    Ref<Button> quitButton;  // desktop only: closes the game
+    Ref<Button> quitButton;      // desktop only: closes the game
+    Ref<SceneObject> quitPanel;  // desktop only: Esc at the top of the menus asks before closing
+    Ref<Button> quitConfirmButton;
+    Ref<Button> quitCancelButton;
     Ref<SceneObject> menuUIPanel;
     Ref<SceneObject> settingsPanel_portrait;
     Ref<SceneObject> settingsPanel_landscape;
@@ -54,7 +57,7 @@ class MenuUI final : public Behaviour {
     void Awake() override;
     void Start() override;
     // Desktop: Tab and Return move the focus and press, Esc closes the open screen or leaves the level
-    // grid; the menu lets an idle window rest.
+    // grid, and at the top asks whether to quit; the menu lets an idle window rest.
     void Update() override;
 
   private:
@@ -65,6 +68,8 @@ class MenuUI final : public Behaviour {
     void OpenAchievement();
     void ClickSound();
     void QuitClick();
+    void AskToQuit();
+    void CancelQuit();
     int ShownOrientation() const;
 };
 

@@ -150,5 +150,50 @@ TEST_F(KeyboardMenuTest, TheUILayerOutlinesTheFocusedButton) {
     EXPECT_EQ(vertices(), plain);
 }
 
+// On the desktop, Esc at the top of the menus asks before quitting: Esc again or Cancel closes the
+// question, the keyboard reaches its buttons, and Quit closes the game. Esc in the level grid only
+// leaves the grid; where the game may not close itself (a browser, a phone) Esc asks nothing.
+TEST_F(KeyboardMenuTest, EscapeAtTheTopAsksToQuit) {
+    OpenAtChapterTwo();
+    Key("Escape");
+    EXPECT_FALSE(Shown("MenuUI/QuitPanel")) << "no quitting here";
+    world().screen.quitAllowed = true;
+
+    Key("Escape");
+    ASSERT_TRUE(Shown("MenuUI/QuitPanel"));
+    EXPECT_EQ(world().strings.Resolve(Control<Text>("MenuUI/QuitPanel/Box/Question").text),
+              "Quit Stepstone?");
+    Key("Right");
+    EXPECT_EQ(carousel->chapterPreview, 2) << "the carousel behind the question stays";
+    Key("Escape");
+    EXPECT_FALSE(Shown("MenuUI/QuitPanel"));
+    EXPECT_FALSE(world().QuitRequested());
+
+    Key("Escape");
+    Key("Tab");
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_TRUE(Focused()->Owner().IsChildOf(Object("MenuUI/QuitPanel"))) << Focused()->Owner().name;
+    ASSERT_TRUE(Press("MenuUI/QuitPanel/Box/CancelButton"));
+    EXPECT_FALSE(Shown("MenuUI/QuitPanel"));
+    Key("Left");
+    EXPECT_EQ(carousel->chapterPreview, 1) << "turns again once the question is gone";
+    game->Seconds(2);
+
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/ChapterUI/PlayAgainButton"));
+    game->Seconds(3);
+    LevelMenuUI* grid = world().FindObjectOfType<LevelMenuUI>();
+    ASSERT_TRUE(grid && grid->isInLevelUI);
+    Key("Escape");
+    EXPECT_FALSE(Shown("MenuUI/QuitPanel")) << "Esc leaves the grid first";
+    game->Seconds(3);
+    EXPECT_FALSE(grid->isInLevelUI);
+
+    Key("Escape");
+    ASSERT_TRUE(Shown("MenuUI/QuitPanel"));
+    EXPECT_FALSE(world().QuitRequested());
+    ASSERT_TRUE(Press("MenuUI/QuitPanel/Box/QuitButton"));
+    EXPECT_TRUE(world().QuitRequested());
+}
+
 }  // namespace
 }  // namespace stepstone::test

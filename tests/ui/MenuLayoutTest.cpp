@@ -179,6 +179,17 @@ TEST_P(MenuLayoutTest, TheInfoPrivacyAndSettingsScreens) {
     Start("MenuScene");
     Do("MenuUI/MenuPanel/SettingsButton");
     Check("settings");
+    Start("MenuScene");
+    for (const bool down : {true, false}) {
+        world().input.BeginFrame();
+        if (down)
+            world().input.KeyDown("Escape");
+        else
+            world().input.KeyUp("Escape");
+        game->Frames(1);
+    }
+    ASSERT_TRUE(Shown("MenuUI/QuitPanel"));
+    Check("the quit question");
 }
 
 TEST_P(MenuLayoutTest, TheRatingPromptAndTheFeedbackForm) {

@@ -345,7 +345,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(World& world, UILayer& ui,
         return nullptr;
     }
     s.renderer->ConnectUI(ui);
-    world.screen.quitAllowed = true;
+#ifndef __EMSCRIPTEN__
+    world.screen.quitAllowed = true;  // a browser page is closed by its tab, never by the game
+#endif
     // The window turns when the game asks for the other orientation later; a size given by hand stands.
     s.shape = world.screen.orientation;
     SDL_StartTextInput();
