@@ -32,6 +32,13 @@ void Tint(const Ref<Image>& image, Color color) {
     if (image) image->color = color;
 }
 
+void Show(const Ref<SceneObject>& object, bool shown) {
+    if (object && object->ActiveSelf() != shown) object->SetActive(shown);
+}
+
+constexpr Color kTabChosen{0.18f, 0.42f, 0.72f, 1};
+constexpr Color kTabOther{0.42f, 0.45f, 0.5f, 1};
+
 }  // namespace
 
 void SettingsUI::Reflect(ClassBuilder<SettingsUI>& c) {
@@ -56,6 +63,18 @@ void SettingsUI::Reflect(ClassBuilder<SettingsUI>& c) {
     c.Field("languageButton", &SettingsUI::languageButton);
     c.Field("textSizeButton", &SettingsUI::textSizeButton);
     c.Field("reducedMotionButton", &SettingsUI::reducedMotionButton);
+    c.Field("tabs", &SettingsUI::tabs);
+    c.Field("title", &SettingsUI::title);
+    c.Field("generalTab", &SettingsUI::generalTab);
+    c.Field("windowTab", &SettingsUI::windowTab);
+    c.Field("generalPage", &SettingsUI::generalPage);
+    c.Field("windowPage", &SettingsUI::windowPage);
+    c.Field("vSyncButton", &SettingsUI::vSyncButton);
+    c.Field("fullScreenButton", &SettingsUI::fullScreenButton);
+    c.Field("pauseAwayButton", &SettingsUI::pauseAwayButton);
+    c.Field("vSyncAnimator", &SettingsUI::vSyncAnimator);
+    c.Field("fullScreenAnimator", &SettingsUI::fullScreenAnimator);
+    c.Field("pauseAwayAnimator", &SettingsUI::pauseAwayAnimator);
     c.Operation("UpdateMusicAnimations", &SettingsUI::UpdateMusicAnimations);
     c.Operation("ChangeQualityLevel", &SettingsUI::ChangeQualityLevel);
 }
@@ -84,6 +103,16 @@ void SettingsUI::AssignButtons() {
     bind(languageButton, [](SettingsUI& s) { s.LanguageClick(); });
     bind(textSizeButton, [](SettingsUI& s) { s.TextSizeClick(); });
     bind(reducedMotionButton, [](SettingsUI& s) { s.ReducedMotionClick(); });
+    bind(generalTab, [](SettingsUI& s) { s.ShowPage(0); });
+    bind(windowTab, [](SettingsUI& s) { s.ShowPage(1); });
+    const auto flip = [](SettingsUI& s, bool DesktopSettings::*setting) {
+        s.ClickSound();
+        s.desktop.*setting = !(s.desktop.*setting);
+        s.UpdateMusicAnimations();
+    };
+    bind(vSyncButton, [flip](SettingsUI& s) { flip(s, &DesktopSettings::vSync); });
+    bind(fullScreenButton, [flip](SettingsUI& s) { flip(s, &DesktopSettings::fullScreen); });
+    bind(pauseAwayButton, [flip](SettingsUI& s) { flip(s, &DesktopSettings::pauseOnFocusLoss); });
     for (const Ref<Slider>* slider : {&cameraZoomSlider, &cameraRotationSlider})
         if (*slider)
             (*slider)->onValueChanged.AddListener([self](float value) {
@@ -118,6 +147,25 @@ void SettingsUI::Start() {
     Tint(orientation != 0 ? portraitImage : landscapeImage, OtherMark);
 }
 
+// The window's settings as they stand now (F11 may have changed them since), on the first page.
+void SettingsUI::OnEnable() {
+    desktop = GetWorld().desktop;
+    ShowPage(0);
+    UpdateMusicAnimations();
+}
+
+void SettingsUI::ShowPage(int page) {
+    const bool windowed = GetWorld().screen.quitAllowed;
+    if (page != page_ && windowed) ClickSound();
+    page_ = windowed && page == 1 ? 1 : 0;
+    Show(tabs, windowed);
+    Show(title, !windowed);
+    for (const Ref<SceneObject>& part : generalPage) Show(part, page_ == 0);
+    Show(windowPage, page_ == 1);
+    if (generalTab) generalTab->color = page_ == 0 ? kTabChosen : kTabOther;
+    if (windowTab) windowTab->color = page_ == 1 ? kTabChosen : kTabOther;
+}
+
 void SettingsUI::ClickSound() {
     ClickFeedback(*this);
 }
@@ -126,6 +174,9 @@ void SettingsUI::UpdateMusicAnimations() {
     SetOn(musicAnimator, musicVolume);
     SetOn(soundSFXAnimator, soundSFXVolume);
     SetOn(vibrationAnimator, vibration);
+    SetOn(vSyncAnimator, desktop.vSync);
+    SetOn(fullScreenAnimator, desktop.fullScreen);
+    SetOn(pauseAwayAnimator, desktop.pauseOnFocusLoss);
 }
 
 void SettingsUI::MusicClick() {
@@ -204,6 +255,7 @@ void SettingsUI::ResetClick() {
     orientation = 0;
     vibration = true;
     largeText = reducedMotion = false;
+    desktop = {};
     ShowTextSettings();
     UpdateText(0);
     UpdateMusicAnimations();
@@ -227,6 +279,7 @@ void SettingsUI::SaveClick() {
     }
     world.screen.orientation =
         orientation != 0 ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    if (world.screen.quitAllowed) world.desktop = desktop;
     UpdateText(0);
     if (DataManager::Instance) DataManager::Instance->SaveSettingsData();
     if (MenuUI::Instance) {

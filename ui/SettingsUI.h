@@ -1,10 +1,13 @@
 #pragma once
 // The settings screen, opened from the main menu and from the HUD: it edits pending copies of the
-// switches, the orientation and the camera values, and Save makes them the stored settings.
+// switches, the orientation and the camera values, and Save makes them the stored settings. In a
+// desktop window two tabs take the title's place, the second page holding the window's switches.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Reflection.h"
+#include "platform/core/World.h"
 
 namespace stepstone {
 
@@ -39,6 +42,12 @@ class SettingsUI final : public Behaviour {
     Ref<Image> portraitImage, landscapeImage;
     Ref<DataManager> dataManager;
     Ref<Text> versionText;  // the game's version, for a player's report
+    // The desktop's second page: its tabs (over the title), and what each page shows.
+    Ref<SceneObject> tabs, title, windowPage;
+    std::vector<Ref<SceneObject>> generalPage;
+    Ref<Button> generalTab, windowTab;
+    Ref<Button> vSyncButton, fullScreenButton, pauseAwayButton;
+    Ref<Animator> vSyncAnimator, fullScreenAnimator, pauseAwayAnimator;  // "ON"
     int orientation = 0;
     bool musicVolume = true;
     bool soundSFXVolume = true;
@@ -47,14 +56,20 @@ class SettingsUI final : public Behaviour {
     std::string language;
     bool largeText = false;
     bool reducedMotion = false;
+    DesktopSettings desktop;  // read from the window's settings each time the screen opens
 
     void UpdateMusicAnimations();
     // Esc on the screen: the way out is Save, the screen's only close.
     void Close() { SaveClick(); }
     void ChangeQualityLevel(int value);
 
+    // 0 the general settings, 1 the window's (a desktop window only).
+    void ShowPage(int page);
+    int Page() const { return page_; }
+
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
 
   private:
     void AssignButtons();
@@ -70,6 +85,7 @@ class SettingsUI final : public Behaviour {
     void ChangeOrientation(int value);
     void UpdateText(float value);
     void ClickSound();
+    int page_ = 0;
 };
 
 }  // namespace stepstone

@@ -179,6 +179,9 @@ TEST_P(MenuLayoutTest, TheInfoPrivacyAndSettingsScreens) {
     Start("MenuScene");
     Do("MenuUI/MenuPanel/SettingsButton");
     Check("settings");
+    const bool landscape = std::get<0>(GetParam()).width > std::get<0>(GetParam()).height;
+    Do(std::string(landscape ? "MenuUI/SettingsLandscape" : "MenuUI/SettingsPortrait") + "/Tabs/Window");
+    Check("settings, the window's page");
     Start("MenuScene");
     for (const bool down : {true, false}) {
         world().input.BeginFrame();

@@ -196,6 +196,81 @@ TEST_F(MenuUITest, EscapeClosesTheSettingsAndTheInfoScreen) {
     EXPECT_FALSE(world().QuitRequested());
 }
 
+// In a desktop window the settings have a second page for the window: its switches edit pending
+// copies that Save hands to the window, Reset brings back the defaults, the keyboard's focus reaches
+// them, and the screen opens on its first page again. Elsewhere there are no tabs, only the title.
+TEST_F(MenuUITest, TheWindowsSwitchesSitOnTheSettingsSecondPage) {
+    Launch();
+    OpenMenu();
+    const std::string settings(kSettings);
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
+    game->Frames(1);
+    EXPECT_TRUE(Shown(settings + "Title"));
+    EXPECT_FALSE(Shown(settings + "Tabs"));
+    ASSERT_TRUE(Press(settings + "Save"));
+
+    world().screen.quitAllowed = true;
+    world().desktop.fullScreen = true;  // F11 before the screen opened
+    const auto on = [&](const char* row) {
+        return Control<Animator>(settings + "WindowPage/" + row + "/Switch").GetBool("ON");
+    };
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
+    game->Frames(1);
+    EXPECT_FALSE(Shown(settings + "Title"));
+    EXPECT_TRUE(Shown(settings + "Rows"));
+    EXPECT_FALSE(Shown(settings + "WindowPage"));
+    ASSERT_TRUE(Press(settings + "Tabs/Window"));
+    game->Frames(1);
+    EXPECT_FALSE(Shown(settings + "Rows"));
+    EXPECT_TRUE(Shown(settings + "Save")) << "Save and Reset serve both pages";
+    EXPECT_TRUE(on("VSync"));
+    EXPECT_TRUE(on("FullScreen"));
+    EXPECT_TRUE(on("PauseAway"));
+    ASSERT_TRUE(Press(settings + "WindowPage/VSync/Switch"));
+    ASSERT_TRUE(Press(settings + "WindowPage/FullScreen/Switch"));
+    ASSERT_TRUE(Press(settings + "WindowPage/PauseAway/Switch"));
+    EXPECT_FALSE(on("VSync"));
+    EXPECT_TRUE(world().desktop.vSync) << "pending until Save";
+    ASSERT_TRUE(Press(settings + "Save"));
+    EXPECT_FALSE(world().desktop.vSync);
+    EXPECT_FALSE(world().desktop.fullScreen);
+    EXPECT_FALSE(world().desktop.pauseOnFocusLoss);
+
+    ASSERT_TRUE(Press("MenuUI/MenuPanel/SettingsButton"));
+    game->Frames(1);
+    EXPECT_TRUE(Shown(settings + "Rows")) << "opens on the first page";
+    MenuUI& menu = *MenuUI::Instance;
+    const auto tab = [&] {
+        world().input.BeginFrame();
+        world().input.KeyDown("Tab");
+        game->Frames(1);
+        world().input.BeginFrame();
+        world().input.KeyUp("Tab");
+        game->Frames(1);
+    };
+    tab();
+    ASSERT_NE(menu.focus.Focused(), nullptr);
+    EXPECT_EQ(menu.focus.Focused()->Owner().name, "General") << "the tabs come first";
+    tab();
+    ASSERT_EQ(menu.focus.Focused()->Owner().name, "Window");
+    world().input.BeginFrame();
+    world().input.KeyDown("Return");
+    game->Frames(1);
+    world().input.KeyUp("Return");
+    EXPECT_TRUE(Shown(settings + "WindowPage"));
+    Button* vSync = &Control<Button>(settings + "WindowPage/VSync/Switch");
+    for (int i = 0; i < 10 && menu.focus.Focused() != vSync; ++i) tab();
+    EXPECT_EQ(menu.focus.Focused(), vSync);
+    EXPECT_FALSE(on("VSync"));
+    ASSERT_TRUE(Press(settings + "Reset"));
+    EXPECT_TRUE(on("VSync"));
+    EXPECT_FALSE(on("FullScreen"));
+    EXPECT_TRUE(on("PauseAway"));
+    ASSERT_TRUE(Press(settings + "Save"));
+    EXPECT_TRUE(world().desktop.vSync);
+    EXPECT_TRUE(world().desktop.pauseOnFocusLoss);
+}
+
 // The Quit button is there only where the platform lets the game close itself, and closes it.
 TEST_F(MenuUITest, QuitButtonOnlyOnTheDesktop) {
     Launch();
