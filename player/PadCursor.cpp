@@ -113,12 +113,13 @@ void PadCursor::Step(Vec2 direction) {
     if (next) cell_ = next;
 }
 
-// A push along the block's axis, either way as it shows on the screen, moves the drag a stop; a push
-// across it does nothing.
+// Once the block has taken the drag, a push along its axis, either way as it shows on the screen, moves
+// the drag a stop; a push across it does nothing, nor one on a block that refused the press.
 void PadCursor::StepDrag(Vec2 direction) {
     const Camera* camera = GetWorld().MainCamera();
     const auto* drag = cell_ ? cell_->GetComponent<IDragAlongAxis>() : nullptr;
-    if (!camera || !drag) return;
+    const GameManager* game = GameManager::Instance.Get();
+    if (!camera || !drag || !game || game->gameState != GameState::ObjectMove) return;
     const Vec3 at = Point();
     const Vec3 a = camera->WorldToScreenPoint(at), b = camera->WorldToScreenPoint(at + drag->DragAxis());
     const Vec2 axis{b.x - a.x, b.y - a.y};
@@ -180,17 +181,14 @@ void PadCursor::Update() {
         Step(*direction);
 }
 
-// After the camera has moved: the pointer goes where the cell shows now. A drag's pointer waits on the
-// press until the block has taken the drag, then moves to the chosen stop.
+// After the camera has moved: the pointer goes where the cell (or the drag's stop) shows now.
 void PadCursor::LateUpdate() {
     World& world = GetWorld();
     Input& input = world.input;
     const Camera* camera = world.MainCamera();
     screen_.reset();
     if (camera && cell_ && (TakesInput() || input.PadPointerHeld())) {
-        const GameManager* game = GameManager::Instance.Get();
-        const bool dragTaken = game && game->gameState == GameState::ObjectMove;
-        const Vec3 s = camera->WorldToScreenPoint(dragging_ && !dragTaken ? dragFrom_ : Point());
+        const Vec3 s = camera->WorldToScreenPoint(Point());
         if (s.z > 0) screen_ = Vec2{s.x, s.y};
     }
     input.PlacePadPointer(screen_);

@@ -133,6 +133,25 @@ TEST_F(PadCursorTest, AHeldOnABlockDragsItAStopPerPush) {
     EXPECT_NEAR(player->Position().z, 3, 0.2f);
 }
 
+// A block that refuses the press (the character stands on it) takes no drag, and the cursor stays on it.
+TEST_F(PadCursorTest, ABlockThatRefusesThePressIsNotDragged) {
+    LoadLevel();
+    Push(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    Push(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_EQ(CellName(), "Slider");
+    ASSERT_TRUE(Agent().Warp({1, 0.5f, 2}));
+    Frames(2);
+    Button(SDL_CONTROLLER_BUTTON_A, true);
+    Seconds(0.3f);
+    EXPECT_EQ(State(), GameState::Playing);
+    Push(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    Seconds(0.5f);
+    EXPECT_TRUE(VecNear(cursor->Point(), {1, 0.5f, 2}, 1e-4f));
+    Button(SDL_CONTROLLER_BUTTON_A, false);
+    Seconds(0.5f);
+    EXPECT_TRUE(VecNear(slider->Position(), {1, 0, 2}, 1e-4f));
+}
+
 TEST_F(PadCursorTest, ShouldersTurnTheCameraAndYPressesTheContextButton) {
     LoadLevel();
     auto* orbit = camera->Owner().AddComponent<CameraController>();
