@@ -63,6 +63,12 @@ void MoveAbleGround::Reflect(ClassBuilder<MoveAbleGround>& c) {
     c.Rule("otherMoveable", [](const MoveAbleGround& block) {
         return block.isDouble && !block.otherMoveable ? "not set" : "";
     });
+    c.Rule("defaultColor", [](const MoveAbleGround& block) {
+        return block.isDouble && block.otherMoveable &&
+                       !SameColor(block.defaultColor, block.otherMoveable->defaultColor)
+                   ? "a tied block has its partner's colour"
+                   : "";
+    });
     c.Rule("tag", [](const MoveAbleGround& block) {
         return block.Owner().tag == "MoveableGround" ? "" : "a movable block is tagged 'MoveableGround'";
     });
@@ -141,6 +147,9 @@ void MoveAbleGround::Awake() {
 
 void MoveAbleGround::Start() {
     if (!gameManager) gameManager = GameManager::Instance;  // a game manager made after the level
+    // A tied pair's tops wear the pair's colour, so partners read as one piece before either is touched.
+    if (SceneObject* top = Owner().FindChild("Top"); top && isDouble)
+        if (MeshRenderer* looks = top->GetComponent<MeshRenderer>()) looks->color = defaultColor;
     if (textureCamera) textureCamera->SetActive(false);
     if (textureImage) textureImage->Owner().SetActive(false);
     CheckLevelData(*this);

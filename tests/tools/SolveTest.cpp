@@ -119,5 +119,23 @@ TEST(SolveTest, AWallingButtonMakesDeadEnds) {
     EXPECT_TRUE(Search(level, {Family::FloorButton}).solved) << "held still, the button walls nothing";
 }
 
+// The character takes a shortest way, whichever the navigation picks: a button beside the start on one of
+// two equally short ways may be met, so a careful plan first steps off the button's side.
+TEST(SolveTest, AButtonOnAnyShortestWayIsMet) {
+    Level level = Drawn({"E.K", "..", "S."});
+    const SearchResult open = Search(level, {});
+    ASSERT_TRUE(open.solved);
+    EXPECT_EQ(open.minActions, 2) << "to the key, then to the exit";
+
+    level.buttons.push_back({"Button", {0, 0, 1}, 0});
+    level.risers.push_back({1, 1, 2});
+    const SearchResult careful = Search(level, {});
+    ASSERT_TRUE(careful.solved);
+    EXPECT_EQ(careful.minActions, 3) << "a step away from the button before heading for the key";
+    EXPECT_GT(careful.deadEnds, 0);
+    ASSERT_FALSE(careful.deadEnd.empty()) << "a way into a dead end is found";
+    EXPECT_EQ(careful.deadEnd.size(), 1u) << "the nearest dead end is one careless walk away";
+}
+
 }  // namespace
 }  // namespace stepstone::solve

@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
             write = true;
         else if (arg == "--help") {
             std::cout << "usage: stepstone_solve [--json] [--write] LEVEL.json...\n"
-                         "  --write  writes the shortest solution (.solution) and the rush player's play "
-                         "(.attempt)\n";
+                         "  --write  writes the shortest solution (.solution), the rush player's play "
+                         "(.attempt) and a way into a dead end (.deadend)\n";
             return 0;
         } else
             files.push_back(arg);
@@ -116,6 +116,15 @@ int main(int argc, char** argv) {
             std::ofstream(Beside(r.level, ".attempt"))
                 << ScriptOf(r.level, r.rush.moves,
                             r.level.name + ": the rush player's play, written by tools/solve.sh --write");
+            const std::string deadEnd = Beside(r.level, ".deadend");
+            if (r.search.deadEnd.empty())
+                std::remove(deadEnd.c_str());
+            else
+                std::ofstream(deadEnd) << ScriptOf(r.level, r.search.deadEnd,
+                                                   r.level.name +
+                                                       ": a way past the point of no return, then a tap on "
+                                                       "the exit; written by tools/solve.sh --write")
+                                       << TapOn(r.level.exit);
         }
         r.shipped = ActionsIn(Beside(r.level, ".solution"));
     }

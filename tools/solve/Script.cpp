@@ -23,6 +23,10 @@ std::string Point(double x, double y, double z) {
 
 }  // namespace
 
+std::string TapOn(const Cell& cell) {
+    return "tap " + Point(cell.x, cell.y + 0.5, cell.z) + "\nwait still\n";
+}
+
 std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const std::string& comment) {
     std::ostringstream out;
     out << "# " << comment << "\nlevel " << level.chapter << ' ' << level.number << "\nwait playing\n";
@@ -31,8 +35,7 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
     for (const Move& move : moves) {
         const Surface surface = SurfaceOf(level, state);
         if (move.kind == Move::Tap) {
-            const Cell at = CellOf(level, surface, move.column);
-            out << "tap " << Point(at.x, at.y + 0.5, at.z) << "\nwait still\n";
+            out << TapOn(CellOf(level, surface, move.column));
         } else {
             const Block& block = level.blocks[move.block];
             const Cell from = block.At(state.offsets[move.block]), to = block.At(move.offset);

@@ -9,6 +9,8 @@
 
 namespace stepstone::solve {
 
+// A tap on the top of a block, and the wait for the walk it starts.
+std::string TapOn(const Cell& cell);
 std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const std::string& comment);
 // Actions (taps, drags, presses, slides) in a solution file; -1 when it cannot be read.
 int ActionsIn(const std::string& file);

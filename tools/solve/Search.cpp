@@ -21,19 +21,19 @@ State StartState(const Level& level) {
     return state;
 }
 
-// The key and button columns that every walk from `from` to `to` crosses.
+// The key and button columns a walk from `from` to `to` may cross: the character takes a shortest way, and
+// which of them it takes is the navigation's choice, so a mark on any shortest way counts.
 std::vector<int> Passed(const Level& level, const Surface& surface, int from, int to) {
     std::vector<int> passed;
     std::vector<Cell> marks = level.keys;
     for (const Button& button : level.buttons) marks.push_back(button.plate);
+    const std::vector<int> there = Distances(level, surface, from), back = Distances(level, surface, to);
     for (const Cell& mark : marks) {
         if (mark.x < level.minX || mark.x > level.maxX || mark.z < level.minZ || mark.z > level.maxZ)
             continue;
         const int column = level.Column(mark.x, mark.z);
-        if (column == from || column == to || surface.top[column] != mark.y) continue;
-        Surface without = surface;
-        without.top[column] = kNoGround;
-        if (Distances(level, without, from)[to] < 0) passed.push_back(column);
+        if (column == from || column == to || surface.top[column] != mark.y || there[column] < 0) continue;
+        if (there[column] + back[column] == there[to]) passed.push_back(column);
     }
     return passed;
 }
@@ -47,7 +47,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
         if (distance[column] <= 0) continue;
         if (rules.frozen == Family::Camera && !InStartingView(level, state, surface, column)) continue;
         State next = state;
-        // A key or a button on every way there is met on the way.
+        // A key or a button on a shortest way there may be met on the way.
         for (int passed : Passed(level, surface, state.column, column)) {
             next.column = passed;
             TakeKeysAndFinish(level, rules, surface, next);
@@ -100,6 +100,7 @@ SearchResult Search(const Level& level, const Rules& rules) {
     };
     std::vector<std::vector<Edge>> edges;
     std::vector<std::vector<int>> parents;
+    std::vector<std::pair<int, Move>> reachedBy;  // the first state and move that led to each state
 
     auto add = [&](const State& state) {
         auto [it, fresh] = index.emplace(Key(state), static_cast<int>(states.size()));
@@ -107,6 +108,7 @@ SearchResult Search(const Level& level, const Rules& rules) {
             states.push_back(state);
             edges.emplace_back();
             parents.emplace_back();
+            reachedBy.push_back({-1, Move{}});
         }
         return it->second;
     };
@@ -120,6 +122,7 @@ SearchResult Search(const Level& level, const Rules& rules) {
         const State state = states[i];
         for (const Next& next : Successors(level, rules, state)) {
             const int to = add(next.state);
+            if (reachedBy[to].first < 0 && to != 0) reachedBy[to] = {static_cast<int>(i), next.move};
             edges[i].push_back({to, Event(state, next), next.move});
             parents[to].push_back(static_cast<int>(i));
         }
@@ -145,6 +148,13 @@ SearchResult Search(const Level& level, const Rules& rules) {
     }
     for (std::size_t i = 0; i < states.size(); ++i)
         if (toGo[i] < 0) ++result.deadEnds;
+    // States are numbered in the order they were first reached, so the first dead one is nearest the start.
+    for (std::size_t i = 1; i < states.size() && toGo[0] >= 0; ++i) {
+        if (toGo[i] >= 0) continue;
+        for (int s = static_cast<int>(i); s != 0; s = reachedBy[s].first)
+            result.deadEnd.insert(result.deadEnd.begin(), reachedBy[s].second);
+        break;
+    }
     if (toGo[0] < 0) return result;
     result.solved = true;
     result.minActions = toGo[0];

@@ -21,6 +21,7 @@ struct SearchResult {
     long states = 0;
     long deadEnds = 0;
     std::vector<Move> solution;  // one of the shortest
+    std::vector<Move> deadEnd;   // a shortest way into a state the exit cannot be reached from
 };
 
 constexpr int kPlanCap = 100;
