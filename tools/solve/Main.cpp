@@ -113,9 +113,14 @@ int main(int argc, char** argv) {
             std::ofstream(Beside(r.level, ".solution"))
                 << ScriptOf(r.level, r.search.solution,
                             r.level.name + ": a shortest solution, written by tools/solve.sh --write");
-            std::ofstream(Beside(r.level, ".attempt"))
-                << ScriptOf(r.level, r.rush.moves,
-                            r.level.name + ": the rush player's play, written by tools/solve.sh --write");
+            // An attempt shows a rush that fails; where rushing wins there is none to show.
+            const std::string attempt = Beside(r.level, ".attempt");
+            if (r.rush.finished)
+                std::remove(attempt.c_str());
+            else
+                std::ofstream(attempt)
+                    << ScriptOf(r.level, r.rush.moves,
+                                r.level.name + ": the rush player's play, written by tools/solve.sh --write");
             const std::string deadEnd = Beside(r.level, ".deadend");
             if (r.search.deadEnd.empty())
                 std::remove(deadEnd.c_str());

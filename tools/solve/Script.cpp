@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/solve/Camera.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Search.h"
 #include "tools/solve/Walk.h"
@@ -14,6 +15,8 @@ namespace {
 // The door flies away once the last key is taken; a risen block takes about two seconds.
 constexpr int kDoorFrames = 240;
 constexpr int kRiserFrames = 180;
+// A half-screen sweep turns the camera far enough to see behind the starting view's cover.
+constexpr const char* kCameraTurn = "drag screen 160 110 to 385 130\nwait still\n";
 
 std::string Point(double x, double y, double z) {
     std::ostringstream out;
@@ -32,9 +35,14 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
     out << "# " << comment << "\nlevel " << level.chapter << ' ' << level.number << "\nwait playing\n";
     State state = StartState(level);
     const Rules rules;
+    bool turned = false;
     for (const Move& move : moves) {
         const Surface surface = SurfaceOf(level, state);
         if (move.kind == Move::Tap) {
+            if (!turned && !InStartingView(level, state, surface, move.column)) {
+                out << kCameraTurn;
+                turned = true;
+            }
             out << TapOn(CellOf(level, surface, move.column));
         } else {
             const Block& block = level.blocks[move.block];
