@@ -13,6 +13,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/imgui/UILayer.h"
 #include "tests/MenuFixture.h"
+#include "ui/ChapterMenuUI.h"
 #include "ui/LevelMenuUI.h"
 #include "ui/OutroUI.h"
 
@@ -133,9 +134,14 @@ class MenuLayoutTest : public MenuSceneTest,
     }
     std::unique_ptr<UILayer> layer;
 
-    // The level grid's preview on show as the menu camera sees it: its blocks' corners.
+    // The level grid's preview or the carousel's display on show as the menu camera sees it: its blocks'
+    // corners.
     ScreenRect PreviewOnShow() {
+        const ChapterMenuUI* carousel = world().FindObjectOfType<ChapterMenuUI>();
         const SceneObject* previews = world().Find("Levels");
+        if (!previews && carousel &&
+            carousel->chapterPreview < static_cast<int>(carousel->chaptersObject.size()))
+            previews = carousel->chaptersObject[static_cast<std::size_t>(carousel->chapterPreview)].Get();
         const SceneObject* camera = world().Find("Main Camera");
         EXPECT_TRUE(previews && camera && camera->GetComponent<Camera>());
         if (!previews || !camera || !camera->GetComponent<Camera>()) return {};
@@ -157,7 +163,7 @@ class MenuLayoutTest : public MenuSceneTest,
         EXPECT_LT(low[0], high[0]) << "no preview on show";
         return {low[0], low[1], high[0] - low[0], high[1] - low[1]};
     }
-    // No control and no text of the screen lies over the level grid's preview on show.
+    // No control and no text of the screen lies over the preview or the display on show.
     void CheckPreviewClear(const std::string& what) {
         SCOPED_TRACE(what);
         const ScreenRect shown = PreviewOnShow();
@@ -178,13 +184,18 @@ class MenuLayoutTest : public MenuSceneTest,
 TEST_P(MenuLayoutTest, TheCarouselAndTheGrid) {
     Start("MenuScene");
     Check("chapter 2, Play");
+    CheckPreviewClear("chapter 2, Play");
     Do("MenuUI/MenuPanel/ChapterUI/PreviousChapter");
     Check("chapter 1, play again");
+    CheckPreviewClear("chapter 1, play again");
     Do("MenuUI/MenuPanel/ChapterUI/PlayAgainButton");
     Check("the level grid");
     CheckPreviewClear("the level grid");
     Start("MenuScene", 5, 1);
     Check("chapter 5, coming soon");
+    CheckPreviewClear("chapter 5, coming soon");
+    Do("MenuUI/MenuPanel/ChapterUI/PreviousChapter");
+    CheckPreviewClear("chapter 4, play again");
 }
 
 // The previews do not change with the language or the text size: every level of every chapter on show in
