@@ -58,6 +58,8 @@ void ChapterMenuUI::Reflect(ClassBuilder<ChapterMenuUI>& c) {
     c.Field("isBusy", &ChapterMenuUI::isBusy);
     c.Field("directionalLight", &ChapterMenuUI::directionalLight);
     c.Field("levelMenuUI", &ChapterMenuUI::levelMenuUI);
+    c.Field("displayRoom", &ChapterMenuUI::displayRoom);
+    c.Field("emailDisplayRoom", &ChapterMenuUI::emailDisplayRoom);
     c.Operation("OpenUI", &ChapterMenuUI::OpenUI);
     c.Operation("SubmitEmailClick", &ChapterMenuUI::SubmitEmailClick);
     c.Operation("CloseUI", &ChapterMenuUI::CloseUI);
@@ -82,8 +84,12 @@ void ChapterMenuUI::Start() {
     World& world = GetWorld();
     chapterCount = ProgressChapter();
     chaptersObject.clear();
-    for (const Resource* display : world.resources.LoadAll(DisplayFolder))
+    displayBounds.clear();
+    for (const Resource* display : world.resources.LoadAll(DisplayFolder)) {
         chaptersObject.emplace_back(world.Instantiate(*display, chaptersParent.Get()));
+        displayBounds.push_back(chaptersObject.back() ? MeasureTurning(*chaptersObject.back())
+                                                      : TurningBounds{});
+    }
 
     if (currentChapterCount < chapterCount) {
         if (SceneObject* shown = Display(currentChapterCount)) shown->SetLocalPosition(Vec3::Zero());
@@ -101,8 +107,19 @@ void ChapterMenuUI::Start() {
 
 void ChapterMenuUI::Update() {
     DetectSwipe();
+    FitDisplay();
     if (isLevel) return;
     CheckInternetConnection();
+}
+
+// Every frame, since the window may change its size or turn.
+void ChapterMenuUI::FitDisplay() {
+    const bool signUp = submitEmailPanel && submitEmailPanel->ActiveSelf() && emailDisplayRoom;
+    const Ref<SceneObject>& room = signUp ? emailDisplayRoom : displayRoom;
+    SceneObject* shown = Display(chapterPreview);
+    if (!room || !cam || !chaptersParent || !shown) return;
+    FitIntoRoom(*cam, ScreenRectOf(*room), displayBounds[static_cast<std::size_t>(chapterPreview)], *shown,
+                *chaptersParent, 1);
 }
 
 SceneObject* ChapterMenuUI::Display(int chapter) const {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
+#include "ui/PreviewFit.h"
 
 namespace stepstone {
 
@@ -48,6 +49,10 @@ class ChapterMenuUI final : public Behaviour {
     Ref<MeshRenderer> planeColor;
     std::vector<Ref<SceneObject>> chaptersObject;  // index = chapter; built on the first frame
     Ref<SceneObject> chaptersParent;
+    // Optional: the part of the screen the display on show fills, and the part left to it beside the
+    // e-mail sign-up.
+    Ref<SceneObject> displayRoom, emailDisplayRoom;
+    std::vector<TurningBounds> displayBounds;  // of each display, measured as it is built
     Ref<Camera> cam;
     std::vector<Color> targetColor;  // index = chapter
     int chapterCount = 1;
@@ -72,6 +77,7 @@ class ChapterMenuUI final : public Behaviour {
 
   private:
     void CheckButtons();
+    void FitDisplay();
     void SetFace(const char* text, bool interactable, float fontSize);
     void DetectSwipe();
     void CheckInternetConnection();

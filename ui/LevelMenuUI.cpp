@@ -50,6 +50,7 @@ void LevelMenuUI::Reflect(ClassBuilder<LevelMenuUI>& c) {
     c.Field("playButton", &LevelMenuUI::playButton);
     c.Field("closeUIButton", &LevelMenuUI::closeUIButton);
     c.Field("levelText", &LevelMenuUI::levelText);
+    c.Field("previewRoom", &LevelMenuUI::previewRoom);
     c.Field("levelCount", &LevelMenuUI::levelCount);
     c.Field("levelParent", &LevelMenuUI::levelParent);
     c.Field("planeColor", &LevelMenuUI::planeColor);
@@ -85,6 +86,7 @@ void LevelMenuUI::Start() {
         LevelCount& record = levelCount[chapter];
         record.levelPrefab.assign(Levels + 1, TemplateRef{});
         record.levelObject.assign(Levels + 1, Ref<SceneObject>());
+        record.bounds.assign(Levels + 1, TurningBounds{});
         for (int level = 1; level <= Levels; ++level) {
             const std::string path = LevelManager::LevelPath(static_cast<int>(chapter), level);
             record.levelPrefab[level] = TemplateRef{path, world.resources.Load(path)};
@@ -93,6 +95,7 @@ void LevelMenuUI::Start() {
             holder->name = "Preview " + path;
             holder->SetActive(false);  // built asleep, so none of the level's behaviours ever wakes
             BuildPreview(static_cast<int>(chapter), level, *holder);
+            record.bounds[level] = MeasureTurning(*holder);
             holder->SetLocalPosition(MenuMotion::HiddenPlace);
             record.levelObject[level] = holder;
         }
@@ -149,6 +152,18 @@ Color LevelMenuUI::ColourOf(int level) const {
 
 void LevelMenuUI::Update() {
     DetectSwipe();
+    FitPreview();
+}
+
+// Every frame, since the window may change its size or turn.
+void LevelMenuUI::FitPreview() {
+    if (!previewRoom || !cam || !levelParent || !levelParent->ActiveSelf()) return;
+    SceneObject* shown = Preview(levelPreview);
+    if (!shown) return;
+    const std::vector<TurningBounds>& bounds = levelCount[static_cast<std::size_t>(chapterPreview)].bounds;
+    if (levelPreview >= static_cast<int>(bounds.size())) return;
+    FitIntoRoom(*cam, ScreenRectOf(*previewRoom), bounds[static_cast<std::size_t>(levelPreview)], *shown,
+                *levelParent, 1);
 }
 
 // Presses are followed even while the grid is away or covered, as the carousel's are.

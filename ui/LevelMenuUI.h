@@ -8,6 +8,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
+#include "ui/PreviewFit.h"
 
 namespace stepstone {
 
@@ -21,6 +22,7 @@ struct LevelCount {
     std::vector<Ref<SceneObject>> levelObject;  // built on the first frame
     std::vector<TemplateRef> levelPrefab;  // the chapter's level templates; empty where a level is missing
     std::vector<Color> targetColor;
+    std::vector<TurningBounds> bounds;  // of each preview, measured as it is built
 
     static void Reflect(ClassBuilder<LevelCount>& c);
 };
@@ -42,6 +44,7 @@ class LevelMenuUI final : public Behaviour {
     Ref<Button> playButton;
     Ref<Button> closeUIButton;
     Ref<class Text> levelText;           // optional: names the level on show
+    Ref<SceneObject> previewRoom;        // optional: the part of the screen the preview on show fills
     std::vector<LevelCount> levelCount;  // index = chapter number
     Ref<SceneObject> levelParent;
     int levelPreview = 1;
@@ -69,6 +72,7 @@ class LevelMenuUI final : public Behaviour {
 
   private:
     void CheckButtons();
+    void FitPreview();
     void DetectSwipe();
     void ClickSound();
     void EnablePlay();

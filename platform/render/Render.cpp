@@ -1,10 +1,13 @@
 #include "platform/render/Render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/gles/MeshShapes.h"
 
 namespace stepstone {
 
@@ -73,6 +76,18 @@ CameraPose Camera::Pose() const {
 
 Mat4 Camera::WorldToCameraMatrix() const {
     return stepstone::ViewMatrix(Pose());
+}
+
+Vec3 MeshRenderer::HalfExtents() const {
+    const std::optional<MeshData> shape = BuiltInShape(mesh);
+    if (!shape) return {0.5f, 0.5f, 0.5f};
+    Vec3 half;
+    for (std::size_t i = 0; i + 2 < shape->vertices.size(); i += 6) {
+        half.x = std::max(half.x, std::fabs(shape->vertices[i]));
+        half.y = std::max(half.y, std::fabs(shape->vertices[i + 1]));
+        half.z = std::max(half.z, std::fabs(shape->vertices[i + 2]));
+    }
+    return half;
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {

@@ -34,6 +34,10 @@ class MeshRenderer : public Component {
     // also darken toward their foot. Off unless `gridShaded`.
     bool gridShaded = false;
     std::array<float, 4> edgeShade{};
+
+    // Half the size of the box round the mesh's origin that holds it: a built-in shape's own, a unit
+    // box's for a model file.
+    Vec3 HalfExtents() const;
 };
 
 enum class LightType { Directional, Point, Spot };

@@ -13,6 +13,7 @@
 #include "flow/SaveSystem.h"
 #include "platform/ui/UI.h"
 #include "tests/LevelReplay.h"
+#include "tests/PlaySceneFixture.h"
 
 namespace stepstone::test {
 namespace {
@@ -50,18 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(1, 11), Le
 TEST(ChapterFourTest, TheLastLevelsExitLeadsToTheClosingSceneWithChapterFiveStored) {
     GameWorld game(GameAssets(), FreshFolder("data"));
     HeadlessLoop loop(game.world);
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     auto scene = [&] { return game.world.ActiveSceneName(); };
-    auto press = [&](const char* path) { return PressButton(game.world, path); };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30))
-        << "the intro leads to the menu";
+    ASSERT_TRUE(BootToMenu(game, loop));
     DataManager::Instance->chapterCount = kChapter;
     DataManager::Instance->levelCount = DataManager::LevelsPerChapter;
-    loop.RunFrames(90);
-    press("MenuUI/InfoPortrait/Box/CloseButton");  // a first visit opens the game's info
-    loop.RunFrames(30);
-    ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    ASSERT_TRUE(PlayFromMenu(game, loop));
     loop.RunFrames(1);
     ASSERT_EQ(LevelManager::Instance->chapterCount, kChapter);
     ASSERT_EQ(LevelManager::Instance->levelCount, DataManager::LevelsPerChapter);

@@ -20,6 +20,7 @@
 #include "player/PlayerController.h"
 #include "tests/GameFixture.h"
 #include "tests/LevelReplay.h"
+#include "tests/PlaySceneFixture.h"
 #include "ui/MenuUI.h"
 
 namespace stepstone::test {
@@ -204,17 +205,10 @@ TEST(ChapterOneTest, ANewPlayerGoesFromTheBootThroughLevelOneIntoLevelTwo) {
     {
         GameWorld game(GameAssets(), saves);
         HeadlessLoop loop(game.world);
-        ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-        auto scene = [&] { return game.world.ActiveSceneName(); };
-        ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30))
-            << "the intro leads to the menu";
-
-        auto press = [&](const char* path) { return PressButton(game.world, path); };
-        loop.RunFrames(90);  // the menu's own fade
-        ASSERT_TRUE(press("MenuUI/InfoPortrait/Box/CloseButton")) << "a first visit opens the game's info";
-        loop.RunFrames(30);
-        ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
-        ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+        ASSERT_TRUE(BootToMenu(game, loop));
+        bool sawInfo = false;
+        ASSERT_TRUE(PlayFromMenu(game, loop, &sawInfo));
+        EXPECT_TRUE(sawInfo) << "a first visit opens the game's info";
 
         Solution solution;
         std::string error;

@@ -14,6 +14,7 @@
 #include "platform/ui/UI.h"
 #include "tests/GameFixture.h"
 #include "tests/LevelReplay.h"
+#include "tests/PlaySceneFixture.h"
 
 namespace stepstone::test {
 namespace {
@@ -70,26 +71,12 @@ TEST(ChapterThreeTest, FillingTheFirstDishMovesThePromptsOn) {
 TEST(ChapterThreeTest, FinishingChapterTwoLeadsIntoChapterThreeLevelOne) {
     GameWorld game(GameAssets(), FreshFolder("data"));
     HeadlessLoop loop(game.world);
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     auto scene = [&] { return game.world.ActiveSceneName(); };
-    auto press = [&](const char* path) { return PressButton(game.world, path); };
-    // From the menu, the play button (behind the info shown on a first visit) starts the current level.
-    auto play = [&] {
-        // A newly reached chapter is revealed by the carousel first; the menu panel comes back after it.
-        loop.RunUntil([&] { return game.world.Find("MenuUI/MenuPanel/PlayButton") != nullptr; }, 60 * 10);
-        loop.RunFrames(90);
-        if (press("MenuUI/MenuPanel/PlayButton")) return true;
-        if (!press("MenuUI/InfoPortrait/Box/CloseButton")) return false;
-        loop.RunFrames(30);
-        return press("MenuUI/MenuPanel/PlayButton");
-    };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30))
-        << "the intro leads to the menu";
+    ASSERT_TRUE(BootToMenu(game, loop));
     DataManager& data = *DataManager::Instance;
     data.chapterCount = 2;
     data.levelCount = DataManager::LevelsPerChapter;
-    ASSERT_TRUE(play());
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    ASSERT_TRUE(PlayFromMenu(game, loop));
 
     Solution solution;
     std::string error;
@@ -102,8 +89,7 @@ TEST(ChapterThreeTest, FinishingChapterTwoLeadsIntoChapterThreeLevelOne) {
     ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 5))
         << "a finished chapter returns to the menu";
 
-    ASSERT_TRUE(play());
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    ASSERT_TRUE(PlayFromMenu(game, loop));
     ASSERT_TRUE(loop.RunUntil(
         [&] { return GameManager::Instance && GameManager::Instance->gameState == GameState::Playing; },
         60 * 30));

@@ -11,6 +11,7 @@
 #include "flow/LevelManager.h"
 #include "platform/ui/UI.h"
 #include "tests/LevelReplay.h"
+#include "tests/PlaySceneFixture.h"
 
 namespace stepstone::test {
 namespace {
@@ -57,18 +58,11 @@ TEST(ChapterTwoTest, EveryLevelShipsWithASolutionAndAnAttemptNamingIt) {
 TEST(ChapterTwoTest, FinishingChapterOneLeadsThroughTheMenuIntoChapterTwo) {
     GameWorld game(GameAssets(), FreshFolder("data"));
     HeadlessLoop loop(game.world);
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
     auto scene = [&] { return game.world.ActiveSceneName(); };
-    auto press = [&](const char* path) { return PressButton(game.world, path); };
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "MenuScene"; }, 60 * 30))
-        << "the intro leads to the menu";
+    ASSERT_TRUE(BootToMenu(game, loop));
     DataManager::Instance->chapterCount = 1;
     DataManager::Instance->levelCount = DataManager::LevelsPerChapter;
-    loop.RunFrames(90);
-    press("MenuUI/InfoPortrait/Box/CloseButton");  // a first visit opens the game's info
-    loop.RunFrames(30);
-    ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    ASSERT_TRUE(PlayFromMenu(game, loop));
     loop.RunFrames(1);
     ASSERT_EQ(LevelManager::Instance->levelCount, DataManager::LevelsPerChapter);
 
@@ -85,8 +79,7 @@ TEST(ChapterTwoTest, FinishingChapterOneLeadsThroughTheMenuIntoChapterTwo) {
     ASSERT_TRUE(
         loop.RunUntil([&] { return game.world.Find("MenuUI/MenuPanel/PlayButton") != nullptr; }, 60 * 10))
         << "the menu comes back once the carousel has revealed chapter 2";
-    ASSERT_TRUE(press("MenuUI/MenuPanel/PlayButton"));
-    ASSERT_TRUE(loop.RunUntil([&] { return scene() == "PlayScene" && LevelManager::Instance; }, 60 * 5));
+    ASSERT_TRUE(PlayFromMenu(game, loop));
     loop.RunFrames(1);
     EXPECT_EQ(LevelManager::Instance->chapterCount, 2);
     EXPECT_EQ(LevelManager::Instance->levelCount, 1);

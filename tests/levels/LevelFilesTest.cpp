@@ -41,7 +41,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/render/Render.h"
 #include "player/CameraController.h"
-#include "tests/GameFixture.h"
+#include "tests/PlaySceneFixture.h"
 
 namespace stepstone::test {
 namespace {
@@ -121,18 +121,6 @@ std::string LevelName(const ::testing::TestParamInfo<ShippedLevel>& shipped) {
            std::to_string(shipped.param.level);
 }
 
-// The play scene building the level the boot's progress model points at, as Play from the menu does.
-::testing::AssertionResult OpenLevelScene(GameWorld& game, int chapter, int level) {
-    if (!game.world.LoadSceneNow("InitScene"))
-        return ::testing::AssertionFailure() << "the boot did not load";
-    game.Frames(1);
-    DataManager::Instance->chapterCount = chapter;
-    DataManager::Instance->levelCount = level;
-    if (!game.world.LoadSceneNow("PlayScene"))
-        return ::testing::AssertionFailure() << "the play scene did not load";
-    return ::testing::AssertionSuccess();
-}
-
 class LevelFile : public ::testing::TestWithParam<ShippedLevel> {};
 
 TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
@@ -149,9 +137,7 @@ TEST_P(LevelFile, KeepsTheLevelContractAndBuildsUpIntoPlay) {
         ADD_FAILURE() << path << ": " << problem;
 
     const std::size_t errorsBefore = game.errors.size();
-    for (int frames = 0; GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60; ++frames)
-        game.Frames(1);
-    EXPECT_EQ(GameManager::Instance->gameState, GameState::Playing) << path << " never comes into play";
+    EXPECT_TRUE(RunUntilPlaying(game)) << path;
     for (std::size_t i = errorsBefore; i < game.errors.size(); ++i) ADD_FAILURE() << game.errors[i];
 
     Solution solution;
@@ -222,9 +208,7 @@ TEST_P(LevelView, ShowsTheWholePlayAreaWithNothingInFrontForEveryWindowShape) {
     const std::string path = LevelManager::LevelPath(chapter, level);
     GameWorld game(GameAssets(), FreshFolder("data"));
     ASSERT_TRUE(OpenLevelScene(game, chapter, level));
-    for (int frames = 0; GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60; ++frames)
-        game.Frames(1);
-    ASSERT_EQ(GameManager::Instance->gameState, GameState::Playing) << path;
+    ASSERT_TRUE(RunUntilPlaying(game)) << path;
     const Bounds area = LevelManager::Instance->PlayAreaBounds();
     const Camera* camera = game.world.MainCamera();
     ASSERT_NE(camera, nullptr);

@@ -15,7 +15,7 @@
 #include "mechanics/traps/Swiper.h"
 #include "platform/animation/Animator.h"
 #include "platform/ui/UI.h"
-#include "tests/GameFixture.h"
+#include "tests/PlaySceneFixture.h"
 #include "ui/LevelTitle.h"
 
 namespace stepstone::test {
@@ -23,11 +23,7 @@ namespace {
 
 TEST(HudTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
     GameWorld game(GameAssets(), FreshFolder("data"));
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    game.Frames(1);
-    DataManager::Instance->chapterCount = 1;
-    DataManager::Instance->levelCount = 4;
-    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    ASSERT_TRUE(OpenLevelScene(game, 1, 4));
     game.Frames(2);
     const LevelTitle* title = game.world.FindObjectOfType<LevelTitle>();
     ASSERT_NE(title, nullptr);
@@ -40,9 +36,7 @@ TEST(HudTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
     EXPECT_EQ(game.world.strings.Resolve(title->pauseLevelText->text), "Chapter 1 \u00B7 Level 4");
     EXPECT_FALSE(title->successBanner->ActiveInHierarchy());
 
-    for (int frames = 0; GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60; ++frames)
-        game.Frames(1);
-    ASSERT_EQ(GameManager::Instance->gameState, GameState::Playing);
+    ASSERT_TRUE(RunUntilPlaying(game));
     game.Seconds(LevelTitle::ShortestShow);
     EXPECT_FALSE(title->titleCard->ActiveInHierarchy()) << "the card leaves once the level is in play";
 
@@ -59,14 +53,9 @@ TEST(HudTest, NamesTheLevelWhileItRisesAndCelebratesItsExit) {
 // A loss names its cause in a banner, from the moment the character is hit until the level reloads.
 TEST(HudTest, ALossShowsItsCauseUntilTheLevelReloads) {
     GameWorld game(GameAssets(), FreshFolder("data"));
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    game.Frames(1);
-    DataManager::Instance->chapterCount = 4;
-    DataManager::Instance->levelCount = 2;
-    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    ASSERT_TRUE(OpenLevelScene(game, 4, 2));
     game.Frames(2);
-    for (int frames = 0; GameManager::Instance->gameState != GameState::Playing && frames < 60 * 60; ++frames)
-        game.Frames(1);
+    ASSERT_TRUE(RunUntilPlaying(game));
     const LevelTitle* title = game.world.FindObjectOfType<LevelTitle>();
     ASSERT_TRUE(title && title->lossBanner && title->lossText);
     EXPECT_FALSE(title->lossBanner->ActiveInHierarchy());
@@ -119,10 +108,7 @@ bool Overlap(const ScreenRect& a, const ScreenRect& b) {
 // shape and off the prompt.
 TEST(HudTest, TheBlockPictureKeepsInsideTheScreenAndOffThePrompts) {
     GameWorld game(GameAssets(), FreshFolder("data"));
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    game.Frames(1);
-    DataManager::Instance->levelCount = 3;
-    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    ASSERT_TRUE(OpenLevelScene(game, 1, 3));
     SceneObject* picture = game.world.FindWithTag("TextureImage");  // before a block puts it away
     game.Frames(2);
     SceneObject* prompt = game.world.Find("Prompt Drag");
@@ -144,11 +130,7 @@ TEST(HudTest, TheBlockPictureKeepsInsideTheScreenAndOffThePrompts) {
 // window shape.
 TEST(HudTest, TheContextButtonsKeepClearOfThePromptsAndThePicture) {
     GameWorld game(GameAssets(), FreshFolder("data"));
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    game.Frames(1);
-    DataManager::Instance->chapterCount = 3;
-    DataManager::Instance->levelCount = 1;
-    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    ASSERT_TRUE(OpenLevelScene(game, 3, 1));
     SceneObject* picture = game.world.FindWithTag("TextureImage");
     game.Frames(2);
     SceneObject* prompt = game.world.Find("Prompt Carry");

@@ -13,6 +13,8 @@
 #include "platform/render/Render.h"
 #include "platform/ui/imgui/UILayer.h"
 #include "tests/MenuFixture.h"
+#include "ui/ChapterMenuUI.h"
+#include "ui/LevelMenuUI.h"
 #include "ui/OutroUI.h"
 
 namespace stepstone::test {
@@ -68,9 +70,8 @@ class MenuLayoutTest : public MenuSceneTest,
         game->Frames(1);
     }
 
-    // The screen as it stands: every shown UI object in draw order.
-    void Check(const std::string& what) {
-        SCOPED_TRACE(what);
+    // Every shown UI object in draw order.
+    std::vector<SceneObject*> Drawn() {
         std::vector<SceneObject*> drawn;
         std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
             if (!o.ActiveInHierarchy()) return;
@@ -78,19 +79,16 @@ class MenuLayoutTest : public MenuSceneTest,
             for (SceneObject* child : o.Children()) walk(*child);
         };
         for (SceneObject* root : world().RootObjects()) walk(*root);
-        const ScreenRect screen{0, 0, static_cast<float>(world().screen.width),
-                                static_cast<float>(world().screen.height)};
+        return drawn;
+    }
+    // The controls a tap can reach, with their rectangles.
+    std::vector<std::pair<SceneObject*, ScreenRect>> Reachable() {
+        const std::vector<SceneObject*> drawn = Drawn();
         std::vector<std::pair<SceneObject*, ScreenRect>> reachable;
-        int controls = 0;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             SceneObject& o = *drawn[i];
-            const ScreenRect r = ScreenRectOf(o);
-            if (o.GetComponent<UIRect>()) {
-                EXPECT_TRUE(Inside(r, screen)) << o.PathFrom() << " leaves the screen: " << r.x << ", " << r.y
-                                               << " " << r.width << "x" << r.height;
-            }
             if (!IsControl(o)) continue;
-            ++controls;
+            const ScreenRect r = ScreenRectOf(o);
             // A control under a later panel that covers it cannot be reached, so it may lie anywhere.
             const bool covered =
                 std::any_of(drawn.begin() + static_cast<long>(i) + 1, drawn.end(), [&](SceneObject* p) {
@@ -99,7 +97,23 @@ class MenuLayoutTest : public MenuSceneTest,
                 });
             if (!covered) reachable.emplace_back(&o, r);
         }
-        EXPECT_GT(controls, 0) << "a screen without a way on or back";
+        return reachable;
+    }
+
+    // The screen as it stands.
+    void Check(const std::string& what) {
+        SCOPED_TRACE(what);
+        const ScreenRect screen{0, 0, static_cast<float>(world().screen.width),
+                                static_cast<float>(world().screen.height)};
+        for (SceneObject* o : Drawn()) {
+            const ScreenRect r = ScreenRectOf(*o);
+            if (o->GetComponent<UIRect>()) {
+                EXPECT_TRUE(Inside(r, screen)) << o->PathFrom() << " leaves the screen: " << r.x << ", "
+                                               << r.y << " " << r.width << "x" << r.height;
+            }
+        }
+        const std::vector<std::pair<SceneObject*, ScreenRect>> reachable = Reachable();
+        EXPECT_FALSE(reachable.empty()) << "a screen without a way on or back";
         CheckTexts();
         for (std::size_t i = 0; i < reachable.size(); ++i)
             for (std::size_t j = i + 1; j < reachable.size(); ++j)
@@ -120,6 +134,47 @@ class MenuLayoutTest : public MenuSceneTest,
     }
     std::unique_ptr<UILayer> layer;
 
+    // The level grid's preview or the carousel's display on show as the menu camera sees it: its blocks'
+    // corners.
+    ScreenRect PreviewOnShow() {
+        const ChapterMenuUI* carousel = world().FindObjectOfType<ChapterMenuUI>();
+        const SceneObject* previews = world().Find("Levels");
+        if (!previews && carousel &&
+            carousel->chapterPreview < static_cast<int>(carousel->chaptersObject.size()))
+            previews = carousel->chaptersObject[static_cast<std::size_t>(carousel->chapterPreview)].Get();
+        const SceneObject* camera = world().Find("Main Camera");
+        EXPECT_TRUE(previews && camera && camera->GetComponent<Camera>());
+        if (!previews || !camera || !camera->GetComponent<Camera>()) return {};
+        float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
+        std::function<void(const SceneObject&)> corners = [&](const SceneObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            if (o.GetComponent<MeshRenderer>())
+                for (const float x : {-0.5f, 0.5f})
+                    for (const float y : {-0.5f, 0.5f})
+                        for (const float z : {-0.5f, 0.5f}) {
+                            const Vec3 p = camera->GetComponent<Camera>()->WorldToScreenPoint(
+                                o.TransformPoint({x, y, z}));
+                            low[0] = std::min(low[0], p.x), low[1] = std::min(low[1], p.y);
+                            high[0] = std::max(high[0], p.x), high[1] = std::max(high[1], p.y);
+                        }
+            for (const SceneObject* child : o.Children()) corners(*child);
+        };
+        corners(*previews);
+        EXPECT_LT(low[0], high[0]) << "no preview on show";
+        return {low[0], low[1], high[0] - low[0], high[1] - low[1]};
+    }
+    // No control and no text of the screen lies over the preview or the display on show.
+    void CheckPreviewClear(const std::string& what) {
+        SCOPED_TRACE(what);
+        const ScreenRect shown = PreviewOnShow();
+        std::vector<std::pair<SceneObject*, ScreenRect>> over = Reachable();
+        for (SceneObject* o : Drawn())
+            if (o->GetComponent<Text>()) over.emplace_back(o, ScreenRectOf(*o));
+        for (const auto& [o, r] : over)
+            EXPECT_EQ(Overlap(shown, r), 0) << o->PathFrom() << " lies over the preview " << shown.x << ", "
+                                            << shown.y << " " << shown.width << "x" << shown.height;
+    }
+
     void Do(const std::string& press) {
         ASSERT_TRUE(Press(press)) << press;
         game->Seconds(3);
@@ -129,37 +184,40 @@ class MenuLayoutTest : public MenuSceneTest,
 TEST_P(MenuLayoutTest, TheCarouselAndTheGrid) {
     Start("MenuScene");
     Check("chapter 2, Play");
+    CheckPreviewClear("chapter 2, Play");
     Do("MenuUI/MenuPanel/ChapterUI/PreviousChapter");
     Check("chapter 1, play again");
+    CheckPreviewClear("chapter 1, play again");
     Do("MenuUI/MenuPanel/ChapterUI/PlayAgainButton");
     Check("the level grid");
-    // The preview on show stays clear of Back: its blocks' corners, as the menu camera sees them.
-    const SceneObject* previews = world().Find("Levels");
-    const SceneObject* camera = world().Find("Main Camera");
-    ASSERT_TRUE(previews && camera && camera->GetComponent<Camera>());
-    float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
-    std::function<void(const SceneObject&)> corners = [&](const SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        if (o.GetComponent<MeshRenderer>()) {
-            const Vec3 half = o.LossyScale() * 0.5f;
-            for (const float x : {-1.0f, 1.0f})
-                for (const float y : {-1.0f, 1.0f})
-                    for (const float z : {-1.0f, 1.0f}) {
-                        const Vec3 p = camera->GetComponent<Camera>()->WorldToScreenPoint(
-                            o.Position() + Vec3{half.x * x, half.y * y, half.z * z});
-                        low[0] = std::min(low[0], p.x), low[1] = std::min(low[1], p.y);
-                        high[0] = std::max(high[0], p.x), high[1] = std::max(high[1], p.y);
-                    }
-        }
-        for (const SceneObject* child : o.Children()) corners(*child);
-    };
-    corners(*previews);
-    ASSERT_LT(low[0], high[0]);
-    const ScreenRect shown{low[0], low[1], high[0] - low[0], high[1] - low[1]};
-    EXPECT_EQ(Overlap(shown, ScreenRectOf(*world().Find("MenuUI/LevelUI/BackButton"))), 0)
-        << "preview " << shown.x << ", " << shown.y << " " << shown.width << "x" << shown.height;
+    CheckPreviewClear("the level grid");
     Start("MenuScene", 5, 1);
     Check("chapter 5, coming soon");
+    CheckPreviewClear("chapter 5, coming soon");
+    Do("MenuUI/MenuPanel/ChapterUI/PreviousChapter");
+    CheckPreviewClear("chapter 4, play again");
+}
+
+// The previews do not change with the language or the text size: every level of every chapter on show in
+// the level grid, at each window size.
+class LevelPreviewTest : public MenuLayoutTest {};
+
+TEST_P(LevelPreviewTest, EveryPreviewIsClearOfTheGrid) {
+    Start("MenuScene", 5, 1);
+    const LevelMenuUI& grid = *world().FindObjectOfType<LevelMenuUI>();
+    for (int chapter = 4; chapter >= 1; --chapter) {
+        Do("MenuUI/MenuPanel/ChapterUI/PreviousChapter");
+        Do("MenuUI/MenuPanel/ChapterUI/PlayAgainButton");
+        // The grid opens on the level it showed last: from the first level up, or from the last down.
+        const bool up = grid.levelPreview == 1;
+        for (int step = 1; step <= LevelMenuUI::Levels; ++step) {
+            CheckPreviewClear("chapter " + std::to_string(chapter) + " level " +
+                              std::to_string(grid.levelPreview));
+            if (step < LevelMenuUI::Levels)
+                Do(up ? "MenuUI/LevelUI/NextLevel" : "MenuUI/LevelUI/PreviousLevel");
+        }
+        Do("MenuUI/LevelUI/BackButton");
+    }
 }
 
 TEST_P(MenuLayoutTest, TheInfoPrivacyAndSettingsScreens) {
@@ -266,17 +324,22 @@ TEST_P(MenuLayoutTest, TheTestBuildNotice) {
     Check("its feedback form");
 }
 
+const auto kSizes =
+    ::testing::Values(Size{320, 480}, Size{360, 640}, Size{720, 1280}, Size{1080, 1920}, Size{1080, 2400},
+                      Size{480, 320}, Size{800, 600}, Size{1280, 720}, Size{1920, 1080});
+
+std::string ParamName(const ::testing::TestParamInfo<std::tuple<Size, const char*, bool>>& p) {
+    const Size size = std::get<0>(p.param);
+    return std::to_string(size.width) + "x" + std::to_string(size.height) + "_" + std::get<1>(p.param) +
+           (std::get<2>(p.param) ? "_large" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuLayoutTest,
-                         ::testing::Combine(::testing::Values(Size{320, 480}, Size{360, 640}, Size{720, 1280},
-                                                              Size{1080, 1920}, Size{1080, 2400},
-                                                              Size{480, 320}, Size{800, 600}, Size{1280, 720},
-                                                              Size{1920, 1080}),
-                                            ::testing::Values("en", "de"), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<Size, const char*, bool>>& p) {
-                             const Size size = std::get<0>(p.param);
-                             return std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
-                                    std::get<1>(p.param) + (std::get<2>(p.param) ? "_large" : "");
-                         });
+                         ::testing::Combine(kSizes, ::testing::Values("en", "de"), ::testing::Bool()),
+                         ParamName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LevelPreviewTest,
+                         ::testing::Combine(kSizes, ::testing::Values("en"), ::testing::Values(false)),
+                         ParamName);
 
 }  // namespace
 }  // namespace stepstone::test

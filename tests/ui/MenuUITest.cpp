@@ -441,8 +441,9 @@ TEST_F(MenuUITest, PrivacyButtonOfEitherLayoutOpensTheConfiguredPage) {
     }
 }
 
-// Tapped through the UI layer on the settings screen of each layout: the Quality list opens, takes a
-// choice that reaches the watchdog, and Save then closes the screen at the first tap.
+// Tapped through the UI layer on the settings screen of each layout, from the smallest window to the
+// largest: the Quality list opens whole on screen in the closed control's text size, takes a choice that
+// reaches the watchdog, and Save then closes the screen at the first tap.
 TEST_F(MenuUITest, QualityDropDownTakesAChoiceAndTheNextTapStillCounts) {
     struct Layout {
         int orientation, width, height;
@@ -450,10 +451,14 @@ TEST_F(MenuUITest, QualityDropDownTakesAChoiceAndTheNextTapStillCounts) {
     } layouts[] = {
         {0, 720, 1280, "MenuUI/SettingsPortrait", "/Rows/Quality/Dropdown"},
         {1, 1280, 720, "MenuUI/SettingsLandscape", "/Right/Quality/Dropdown"},
+        {0, 320, 480, "MenuUI/SettingsPortrait", "/Rows/Quality/Dropdown"},
+        {0, 1080, 1920, "MenuUI/SettingsPortrait", "/Rows/Quality/Dropdown"},
+        {1, 480, 320, "MenuUI/SettingsLandscape", "/Right/Quality/Dropdown"},
+        {1, 1920, 1080, "MenuUI/SettingsLandscape", "/Right/Quality/Dropdown"},
     };
     for (const Layout& l : layouts) {
-        SCOPED_TRACE(l.screen);
-        folder = FreshFolder("data-" + std::to_string(l.orientation));  // no settings saved by the last one
+        SCOPED_TRACE(l.screen + " at " + std::to_string(l.width) + "x" + std::to_string(l.height));
+        folder = FreshFolder("data-" + std::to_string(l.width));  // no settings saved by the last one
         Launch();
         world().screen.width = l.width, world().screen.height = l.height;
         data->orientation = l.orientation;
@@ -472,6 +477,14 @@ TEST_F(MenuUITest, QualityDropDownTakesAChoiceAndTheNextTapStillCounts) {
         // The list opens on top, under the box or, short of room there, above it; "Low" is its top entry.
         const ScreenRect list = TopmostDrawing(layer, world().screen);
         ASSERT_NEAR(list.height, 3 * box.height, 4) << "the list is drawn over the screen";
+        EXPECT_GE(list.x, 0);
+        EXPECT_GE(list.y, 0);
+        EXPECT_LE(list.x + list.width, static_cast<float>(l.width));
+        EXPECT_LE(list.y + list.height, static_cast<float>(l.height));
+        // "High" in the closed control and among the entries: the same letters at the same size.
+        const float closedText = TallestGlyph(layer, world().screen, box, false);
+        ASSERT_GT(closedText, 0);
+        EXPECT_NEAR(TallestGlyph(layer, world().screen, list, true), closedText, 1.5f);
         Tap({list.x + list.width / 2, list.y + list.height - box.height / 2});
         EXPECT_EQ(quality.value, 0);
         EXPECT_EQ(world().renderSettings.qualityLevel, 1) << "the choice reaches the watchdog";

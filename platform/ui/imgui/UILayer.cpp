@@ -547,9 +547,11 @@ void DrawToggle(const ControlBox& box, Toggle& toggle, Changes& changes) {
     ImGui::PopID();
 }
 
-// The open list's entries are as tall as the closed control.
+// The open list's entries are as tall as the closed control and written in its size.
 void DrawDropdownOptions(const ControlBox& box, Dropdown& dropdown, Changes& changes) {
-    ScaleFontTo(box, dropdown.fontSize);
+    // The list's window already takes on the scale of the window the control sits in; a scale of its
+    // own would apply on top of that one.
+    ImGui::SetWindowFontScale(1);
     // Each entry reads like the closed control: its text centred in the entry's height.
     ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0, 0.5f));
     for (int i = 0; i < static_cast<int>(dropdown.options.size()); ++i) {
@@ -569,6 +571,9 @@ void DrawDropdown(const ControlBox& box, Dropdown& dropdown, Changes& changes) {
     PushFramePadding(box, 16 * box.scale);
     ImGui::SetNextItemWidth(box.size.x);
     if (!dropdown.interactable) ImGui::BeginDisabled();
+    // Room for every entry, so none is cut off behind a scroll.
+    const float listHeight = box.size.y * static_cast<float>(dropdown.options.size());
+    ImGui::SetNextWindowSizeConstraints(ImVec2(box.size.x, 0), ImVec2(FLT_MAX, listHeight));
     const int current = dropdown.value;
     const std::string shown =
         current >= 0 && current < static_cast<int>(dropdown.options.size())
