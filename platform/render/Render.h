@@ -34,7 +34,15 @@ class MeshRenderer : public Component {
     // also darken toward their foot. Off unless `gridShaded`.
     bool gridShaded = false;
     std::array<float, 4> edgeShade{};
+    // Thins away as it nears the camera's lens, so a cloud or a piece flying past never fills the view.
+    // Off for the character, who always reads whole.
+    bool nearFade = true;
 };
+
+// How much of a surface this far from the eye is drawn when it fades near the lens: nothing closer than
+// NearFadeStart, all of it from NearFadeEnd on, smoothly between.
+inline constexpr float NearFadeStart = 1.5f, NearFadeEnd = 4;  // world units
+float NearLensFade(float distance);
 
 enum class LightType { Directional, Point, Spot };
 

@@ -62,7 +62,7 @@ uniform sampler2DShadow uShadowMap;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;       // start and end distance; no fog when end <= start
-uniform vec2 uNearFade;  // closer than x to the eye nothing is drawn, from y on all of it
+uniform vec2 uNearFade;  // closer than x to the eye nothing is drawn, from y on all of it (NEAR_FADE)
 out vec4 fragColor;
 
 float Lit() {
@@ -74,14 +74,6 @@ float Lit() {
         for (int y = -1; y <= 1; y += 2)
             sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - 0.002));
     return sum * 0.25;
-}
-
-// A fixed pattern of thresholds per pixel, so a partly faded surface thins out evenly without sorting.
-// Only the variant built with NEAR_FADE discards: a shader that may discard tests depth late, which costs
-// every covered pixel, so the renderer uses it just for meshes close to the lens.
-float Dither() {
-    vec2 p = floor(mod(gl_FragCoord.xy, 4.0));
-    return (mod(p.x * 2.0 + p.y * 3.0, 4.0) * 4.0 + mod(p.x + p.y * 2.0, 4.0) + 0.5) / 16.0;
 }
 
 // Baked grid shading: the top darkens along edges where a block rises beside it, the sides toward their
@@ -107,9 +99,6 @@ vec3 Shoulder(vec3 c) {
 
 void main() {
     float distance = length(vWorld - uEye);
-#ifdef NEAR_FADE
-    if (distance < uNearFade.y && (distance - uNearFade.x) / (uNearFade.y - uNearFade.x) < Dither()) discard;
-#endif
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0) * Lit();
     for (int i = 0; i < 4; ++i) {
@@ -121,7 +110,12 @@ void main() {
     }
     vec3 colour = Shoulder(vColor.rgb * light * Crease()) + vEmission.rgb;
     if (uFog.y > uFog.x) colour = mix(colour, uFogColor, smoothstep(uFog.x, uFog.y, distance));
+#ifdef NEAR_FADE
+    // As NearLensFade: the variant for meshes near the lens, drawn last and blended over the rest.
+    fragColor = vec4(colour, vColor.a * smoothstep(uNearFade.x, uNearFade.y, distance));
+#else
     fragColor = vec4(colour, vColor.a);
+#endif
 }
 )";
 
