@@ -503,14 +503,16 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
         glUniform1i(glGetUniformLocation(program, "uShadowMap"), 1);
         glActiveTexture(GL_TEXTURE0);
     };
-    // Instances near the lens fade out smoothly. They are drawn after everything else, blended, and only
-    // their nearest surface shows: a depth pass first, then the colour where that depth is met. The
-    // fading variant costs more per pixel, so the rest keep the plain one. (The nearest point of each
-    // instance's bounds, found in the mesh's own space.)
-    auto nearLens = [&](const Batch& b, std::size_t i) {
+    // Instances near the lens fade out smoothly, and see-through ones let what lies behind them show. Both
+    // are drawn after everything else, blended, and only their nearest surface shows: a depth pass first,
+    // then the colour where that depth is met. The fading variant costs more per pixel, so the rest keep
+    // the plain one. (The nearest point of each instance's bounds, found in the mesh's own space.)
+    auto late = [&](const Batch& b, std::size_t i) {
+        const Instance& instance = b.instances[i];
+        if (instance.data[19] < 0.999f) return true;  // the colour's alpha
         if (!toScreen || !b.fades[i]) return false;
         Mat4 model;
-        std::copy(b.instances[i].data, b.instances[i].data + 16, model.m);
+        std::copy(instance.data, instance.data + 16, model.m);
         const Vec3 local = model.Inverse().MultiplyPoint3x4(eye);
         Vec3 nearest;
         for (int k = 0; k < 3; ++k) nearest[k] = std::clamp(local[k], b.mesh->low[k], b.mesh->high[k]);
@@ -518,7 +520,7 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
     };
     struct Split {
         const GpuMesh* mesh;
-        std::size_t first, rest, near;  // in the near buffer: the rest of the batch, then the near ones
+        std::size_t first, rest, near;  // in the near buffer: the rest of the batch, then the late ones
     };
     std::vector<Split> splits;
     std::vector<Instance> regrouped;
@@ -533,14 +535,14 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
     prepare(lit);
     for (const Batch& b : batches) {
         std::size_t i = 0;
-        while (i < b.instances.size() && !nearLens(b, i)) ++i;
+        while (i < b.instances.size() && !late(b, i)) ++i;
         if (i == b.instances.size()) {
             draw(*b.mesh, instanceBuffer, b.firstInstance, b.instances.size());
             continue;
         }
         std::vector<Instance> near,
             rest(b.instances.begin(), b.instances.begin() + static_cast<std::ptrdiff_t>(i));
-        for (; i < b.instances.size(); ++i) (nearLens(b, i) ? near : rest).push_back(b.instances[i]);
+        for (; i < b.instances.size(); ++i) (late(b, i) ? near : rest).push_back(b.instances[i]);
         splits.push_back({b.mesh, regrouped.size(), rest.size(), near.size()});
         regrouped.insert(regrouped.end(), rest.begin(), rest.end());
         regrouped.insert(regrouped.end(), near.begin(), near.end());

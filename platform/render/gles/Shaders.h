@@ -111,8 +111,9 @@ void main() {
     vec3 colour = Shoulder(vColor.rgb * light * Crease()) + vEmission.rgb;
     if (uFog.y > uFog.x) colour = mix(colour, uFogColor, smoothstep(uFog.x, uFog.y, distance));
 #ifdef NEAR_FADE
-    // As NearLensFade: the variant for meshes near the lens, drawn last and blended over the rest.
-    fragColor = vec4(colour, vColor.a * smoothstep(uNearFade.x, uNearFade.y, distance));
+    // As NearLensFade: the variant for meshes near the lens or see-through, drawn last and blended.
+    float fade = uNearFade.y > uNearFade.x ? smoothstep(uNearFade.x, uNearFade.y, distance) : 1.0;
+    fragColor = vec4(colour, vColor.a * fade);
 #else
     fragColor = vec4(colour, vColor.a);
 #endif
