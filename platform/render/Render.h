@@ -29,9 +29,10 @@ class MeshRenderer : public Component {
     bool castShadows = true;
     bool receiveShadows = true;
     Color emission = Color::Black();
-    // Shading baked by the level for a block of its grid: how much each edge of the top face is
-    // shadowed by a block standing beside it one step up (+x, -x, +z, -z; 0..1). Sides of a shaded block
-    // also darken toward their foot. Off unless `gridShaded`.
+    // Shading baked by the level for a block of its grid, per edge of the top face (+x, -x, +z, -z): how
+    // much it is shadowed by a block standing beside it one step up (0..1), or, below 0, how strongly it
+    // is rimmed as an edge that leads nowhere (down to -1). Sides of a shaded block also darken toward
+    // their foot. Off unless `gridShaded`.
     bool gridShaded = false;
     std::array<float, 4> edgeShade{};
     // Thins away as it nears the camera's lens, so a cloud or a piece flying past never fills the view.

@@ -292,8 +292,8 @@ void Renderer::State::CollectMeshes() {
         const Mat4 model = renderer->Owner().LocalToWorld();
         std::copy(model.m, model.m + 16, instance.data);
         const Color c = renderer->color, e = renderer->emission;
-        // Grid shading goes out one up, so zero means none.
-        const float lift = renderer->gridShaded ? 1.0f : 0.0f;
+        // Grid shading goes out two up, so zero means none.
+        const float lift = renderer->gridShaded ? 2.0f : 0.0f;
         const auto& shade = renderer->edgeShade;
         const float rest[12] = {c.r,
                                 c.g,

@@ -76,15 +76,17 @@ float Lit() {
     return sum * 0.25;
 }
 
-// Baked grid shading: the top darkens along edges where a block rises beside it, the sides toward their
-// foot, where they meet the ground.
+// Baked grid shading: the top darkens along edges where a block rises beside it and gets a thin rim
+// where it leads nowhere; the sides darken toward their foot, where they meet the ground.
 float Crease() {
     if (vShade.x < 0.5) return 1.0;
-    vec4 edges = vShade - 1.0;
+    vec4 edges = vShade - 2.0;
     if (vLocalNormal.y > 0.5) {
         vec4 along = vec4(vLocal.x, -vLocal.x, vLocal.z, -vLocal.z);
-        vec4 dark = edges * smoothstep(vec4(0.15), vec4(0.5), along);
-        return 1.0 - 0.45 * max(max(dark.x, dark.y), max(dark.z, dark.w));
+        vec4 dark = max(edges, 0.0) * smoothstep(vec4(0.15), vec4(0.5), along);
+        vec4 rim = max(-edges, 0.0) * smoothstep(vec4(0.4), vec4(0.47), along);
+        return 1.0 - max(0.45 * max(max(dark.x, dark.y), max(dark.z, dark.w)),
+                         0.3 * max(max(rim.x, rim.y), max(rim.z, rim.w)));
     }
     if (vLocalNormal.y < -0.5) return 0.7;
     return mix(0.72, 1.0, smoothstep(-0.5, 0.35, vLocal.y));
