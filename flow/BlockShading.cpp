@@ -33,11 +33,14 @@ void ShadeBlockGrid(SceneObject& ground) {
     for (const SceneObject* block : ground.Children()) filled.insert(CellOf(*block));
     for (SceneObject* block : ground.Children()) {
         const Cell cell = CellOf(*block);
-        auto rises = [&](int dx, int dz) {
+        // 1 where a block rises beside the top, 0 where a top of the same height goes on, -1 where the
+        // top meets no neighbour it could be walked to.
+        auto edge = [&](int dx, int dz) {
             const auto [x, y, z] = cell;
-            return filled.contains({x + dx, y + 1, z + dz}) ? 1.0f : 0.0f;
+            if (filled.contains({x + dx, y + 1, z + dz})) return 1.0f;
+            return filled.contains({x + dx, y, z + dz}) ? 0.0f : -1.0f;
         };
-        Bake(*block, {rises(1, 0), rises(-1, 0), rises(0, 1), rises(0, -1)});
+        Bake(*block, {edge(1, 0), edge(-1, 0), edge(0, 1), edge(0, -1)});
     }
 }
 

@@ -14,6 +14,7 @@
 #include "flow/LevelManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
+#include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "ui/CallByName.h"
 #include "ui/SettingsUI.h"
@@ -36,7 +37,39 @@ std::string DefaultNumber(float value) {
     return std::string(text.data(), end);
 }
 
+// An angle about the vertical as the mirror control shows it: above -180, up to 180.
+float MirrorAngle(float degrees) {
+    const float angle = DeltaAngle(0, degrees);
+    return angle <= -180 ? angle + 360 : angle;
+}
+
+std::string MirrorLabel(float angle) {
+    return "@ui.mirror_angle|" + DefaultNumber(angle);
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 }  // namespace
+
+std::optional<ScreenRect> CharacterOnScreen(const World& world) {
+    const SceneObject* hero = world.FindWithTag("Player");
+    const Camera* camera = world.MainCamera();
+    if (!hero || !camera) return std::nullopt;
+    const Vec3 feet = hero->Position();
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 at = feet + Vec3{corner & 1 ? CharacterHalfWidth : -CharacterHalfWidth,
+                                    corner & 2 ? CharacterHeight : 0,
+                                    corner & 4 ? CharacterHalfWidth : -CharacterHalfWidth};
+        const Vec3 s = camera->WorldToScreenPoint(at);
+        if (s.z <= 0) return std::nullopt;
+        left = std::min(left, s.x), right = std::max(right, s.x);
+        bottom = std::min(bottom, s.y), top = std::max(top, s.y);
+    }
+    return ScreenRect{left, bottom, right - left, top - bottom};
+}
 
 void GameplayUI::Reflect(ClassBuilder<GameplayUI>& c) {
     c.Field("pauseButton", &GameplayUI::pauseButton);
@@ -54,6 +87,9 @@ void GameplayUI::Reflect(ClassBuilder<GameplayUI>& c) {
     c.Field("spikesButton", &GameplayUI::spikesButton);
     c.Field("grabStoneButton", &GameplayUI::grabStoneButton);
     c.Field("laserReflectSlider", &GameplayUI::laserReflectSlider);
+    c.Field("mirrorControl", &GameplayUI::mirrorControl);
+    c.Field("mirrorLeftButton", &GameplayUI::mirrorLeftButton);
+    c.Field("mirrorRightButton", &GameplayUI::mirrorRightButton);
     c.Field("detonatorButton", &GameplayUI::detonatorButton);
     c.Field("gameplayPanel", &GameplayUI::gameplayPanel);
     c.Field("pausePanel", &GameplayUI::pausePanel);
@@ -107,6 +143,11 @@ void GameplayUI::AddButtonListeners() {
     bind(settingsButton, &GameplayUI::SettingsClick);
     bind(cameraButton, &GameplayUI::CameraClick);
     bind(zoomButton, &GameplayUI::ZoomClick);
+    for (auto [button, steps] : {std::pair(mirrorLeftButton, -1), std::pair(mirrorRightButton, 1)})
+        if (button)
+            button->onPress.AddListener([self = Ref<GameplayUI>(this), steps = steps] {
+                if (self) self->TurnMirror(steps);
+            });
     if (laserReflectSlider)
         laserReflectSlider->onValueChanged.AddListener([self = Ref<GameplayUI>(this)](float value) {
             if (self) self->LaserReflect(value);
@@ -170,6 +211,7 @@ void GameplayUI::PauseClick() {
 
 void GameplayUI::Update() {
     World& world = GetWorld();
+    PlaceMirrorControl();
     const bool pauseShown =
         pausePanel && pausePanel->Owner().ActiveInHierarchy() && pausePanel->GetBool("PAUSE");
     const bool canPause = GameManager::Instance && GameManager::Instance->gameState == GameState::Playing &&
@@ -319,8 +361,22 @@ void GameplayUI::EnableSpikesButton() {
 void GameplayUI::AssignLaserReflectObject(SceneObject* obj, bool isSliderActive) {
     ClickSound();
     if (laserReflectText) laserReflectText->text.clear();
-    if (laserReflectSlider) laserReflectSlider->Owner().SetActive(isSliderActive);
+    if (mirrorControl)
+        mirrorControl->SetActive(isSliderActive);
+    else if (laserReflectSlider)
+        laserReflectSlider->Owner().SetActive(isSliderActive);
     laserReflectObject = obj;
+    if (!isSliderActive || !obj || !laserReflectSlider) return;
+    // The control starts from the way this mirror faces now, so a first turn is one step from there.
+    laserReflectSlider->SetValueWithoutNotify(MirrorAngle(obj->LocalEulerAngles().y));
+    if (laserReflectText) laserReflectText->text = MirrorLabel(laserReflectSlider->value);
+    PlaceMirrorControl();
+}
+
+void GameplayUI::TurnMirror(int steps) {
+    if (laserReflectSlider)
+        laserReflectSlider->SetValue(
+            MirrorAngle(laserReflectSlider->value + static_cast<float>(steps) * MirrorStep));
 }
 
 void GameplayUI::LaserReflect(float value) {
@@ -333,7 +389,23 @@ void GameplayUI::LaserReflect(float value) {
         const Vec3 now = laserReflectObject->LocalEulerAngles();
         laserReflectObject->SetLocalEulerAngles({now.x, angle, 0});
     }
-    if (laserReflectText) laserReflectText->text = DefaultNumber(angle) + "\u00B0\n|";
+    if (laserReflectText) laserReflectText->text = MirrorLabel(angle);
+}
+
+// The control sits in the bottom band; while the character stands behind that place on screen, it moves
+// up below the top band, so it never hides the character it serves.
+void GameplayUI::PlaceMirrorControl() {
+    if (!mirrorControl || !mirrorControl->ActiveInHierarchy()) return;
+    UIRect* rect = mirrorControl->GetComponent<UIRect>();
+    if (!rect) return;
+    if (!mirrorPlace_) mirrorPlace_ = Place{rect->anchorMin, rect->anchorMax, rect->pivot, rect->position};
+    const Place& low = *mirrorPlace_;
+    rect->anchorMin = low.anchorMin, rect->anchorMax = low.anchorMax;
+    rect->pivot = low.pivot, rect->position = low.position;
+    const std::optional<ScreenRect> hero = CharacterOnScreen(GetWorld());
+    if (!hero || !Overlap(*hero, ScreenRectOf(*mirrorControl))) return;
+    rect->anchorMin.y = rect->anchorMax.y = rect->pivot.y = 1;
+    rect->position.y = -MirrorControlTopInset;
 }
 
 void GameplayUI::UpdateKey(int totalKeys, int collectedKeys) {

@@ -1,12 +1,14 @@
 #pragma once
 // The heads-up display of the play scene: pause and its three ways out, the build-up speed-up, the camera
 // toggle, the key counter, the context buttons that mechanisms show while the character is within their
-// reach, the mirror slider and the image of the carried object.
+// reach, the mirror control and the image of the carried object.
 
+#include <optional>
 #include <string>
 
 #include "platform/core/Reflection.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/UI.h"
 
 namespace stepstone {
 
@@ -16,6 +18,11 @@ class Image;
 class Slider;
 class Text;
 
+// The screen box of the character (the object tagged "Player"): its feet up to the top of its head bar,
+// seen through the main camera. None without a character or a camera, or when it is behind the camera.
+inline constexpr float CharacterHalfWidth = 0.3f, CharacterHeight = 1.5f;  // world units
+std::optional<ScreenRect> CharacterOnScreen(const World& world);
+
 class GameplayUI final : public Behaviour {
     STEPSTONE_COMPONENT(GameplayUI)
   public:
@@ -24,7 +31,12 @@ class GameplayUI final : public Behaviour {
 
     static constexpr float SpeedUpDelay = 2;     // game seconds after creation
     static constexpr float SpikeLockOut = 5.5f;  // game seconds
-    static constexpr float MirrorStep = 5;       // degrees
+    // A beam meets the grid's pieces only when it leaves a mirror along a grid line, which takes a mirror
+    // angle in whole eighths of a turn: the control snaps to them.
+    static constexpr float MirrorStep = 45;  // degrees
+    // Where the mirror control goes when the character stands behind its place in the bottom band: just
+    // below the top band's buttons, in reference pixels from the top.
+    static constexpr float MirrorControlTopInset = 144;
 
     Ref<Button> pauseButton;
     Ref<Button> speedUpButton;
@@ -41,6 +53,9 @@ class GameplayUI final : public Behaviour {
     Ref<Button> spikesButton;
     Ref<Button> grabStoneButton;
     Ref<Slider> laserReflectSlider;
+    Ref<SceneObject> mirrorControl;  // the slider, its label and the two turn buttons, shown together
+    Ref<Button> mirrorLeftButton;    // a step of MirrorStep anticlockwise (seen from above)
+    Ref<Button> mirrorRightButton;
     Ref<Button> detonatorButton;
     Ref<SceneObject> gameplayPanel;
     Ref<Animator> pausePanel;  // "PAUSE" and "RESUME"
@@ -63,6 +78,8 @@ class GameplayUI final : public Behaviour {
     // a cross for the square (blue) one.
     void ChangeImageShape(bool isRound);
     void AssignLaserReflectObject(SceneObject* obj, bool isSliderActive);
+    // Turns the assigned mirror one step either way (+1 clockwise seen from above), round past 180.
+    void TurnMirror(int steps);
 
     // Context buttons: shown or hidden for the mechanism `obj`, their press bound to its action.
     void ClimbLadderButton(SceneObject* obj, bool isButtonActive);
@@ -94,11 +111,16 @@ class GameplayUI final : public Behaviour {
     void DisableSpikeButton();
     void EnableSpikesButton();
     void SetObjectImageActive(bool isActive);
+    void PlaceMirrorControl();
     void ClickSound();
     void LeavePausePanel();
     Routine ResumeRoutine(std::string _type);
     bool pausedByFocus_ = false;
-    KeyboardFocus focus_;  // over the pause panel while it is shown
+    struct Place {
+        Vec2 anchorMin, anchorMax, pivot, position;
+    };
+    std::optional<Place> mirrorPlace_;  // the mirror control's place as laid out, in the bottom band
+    KeyboardFocus focus_;               // over the pause panel while it is shown
     // The shared shape of the seven context buttons; `afterPress` runs on the HUD after the action.
     void BindContextButton(const Ref<Button>& button, SceneObject* obj, bool isButtonActive,
                            const char* action, void (*afterPress)(GameplayUI&));

@@ -17,6 +17,12 @@ void MeshRenderer::Reflect(ClassBuilder<MeshRenderer>& c) {
     c.Field("castShadows", &MeshRenderer::castShadows);
     c.Field("receiveShadows", &MeshRenderer::receiveShadows);
     c.Field("emission", &MeshRenderer::emission);
+    c.Field("nearFade", &MeshRenderer::nearFade);
+}
+
+float NearLensFade(float distance) {
+    const float t = std::clamp((distance - NearFadeStart) / (NearFadeEnd - NearFadeStart), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
 }
 
 void Light::Reflect(ClassBuilder<Light>& c) {

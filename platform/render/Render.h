@@ -29,16 +29,25 @@ class MeshRenderer : public Component {
     bool castShadows = true;
     bool receiveShadows = true;
     Color emission = Color::Black();
-    // Shading baked by the level for a block of its grid: how much each edge of the top face is
-    // shadowed by a block standing beside it one step up (+x, -x, +z, -z; 0..1). Sides of a shaded block
-    // also darken toward their foot. Off unless `gridShaded`.
+    // Shading baked by the level for a block of its grid, per edge of the top face (+x, -x, +z, -z): how
+    // much it is shadowed by a block standing beside it one step up (0..1), or, below 0, how strongly it
+    // is rimmed as an edge that leads nowhere (down to -1). Sides of a shaded block also darken toward
+    // their foot. Off unless `gridShaded`.
     bool gridShaded = false;
     std::array<float, 4> edgeShade{};
 
     // Half the size of the box round the mesh's origin that holds it: a built-in shape's own, a unit
     // box's for a model file.
     Vec3 HalfExtents() const;
+    // Thins away as it nears the camera's lens, so a cloud or a piece flying past never fills the view.
+    // Off for the character, who always reads whole.
+    bool nearFade = true;
 };
+
+// How much of a surface this far from the eye is drawn when it fades near the lens: nothing closer than
+// NearFadeStart, all of it from NearFadeEnd on, smoothly between.
+inline constexpr float NearFadeStart = 1.5f, NearFadeEnd = 4;  // world units
+float NearLensFade(float distance);
 
 enum class LightType { Directional, Point, Spot };
 

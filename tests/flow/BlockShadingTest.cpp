@@ -1,4 +1,5 @@
-// The block grid's baked shading: a top edge is shaded exactly where a block rises beside it.
+// The block grid's baked shading: a top edge is shaded exactly where a block rises beside it, and rimmed
+// where no top of its height goes on.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace stepstone::test {
 namespace {
 
-TEST(BlockShadingTest, TopEdgesDarkenWhereABlockRisesBesideThem) {
+TEST(BlockShadingTest, TopEdgesDarkenWhereABlockRisesBesideThemAndRimWhereTheyLeadNowhere) {
     GameWorld game(GameAssets(), FreshFolder("data"));
     World& w = game.world;
     SceneObject* ground = w.CreateObject("BaseGround");
@@ -34,8 +35,9 @@ TEST(BlockShadingTest, TopEdgesDarkenWhereABlockRisesBesideThem) {
     const std::array<float, 4> expected{1, 0, 1, 1};  // +x, -x, +z, -z
     EXPECT_EQ(body->edgeShade, expected);
     EXPECT_EQ(top->edgeShade, expected);
-    const std::array<float, 4> none{};
-    EXPECT_EQ(high->GetComponent<MeshRenderer>()->edgeShade, none);
+    // Open on +x and -x, on to "Far" (its top is as high) on +z, and a step down to "Low" on -z.
+    const std::array<float, 4> rimmed{-1, -1, 0, -1};
+    EXPECT_EQ(high->GetComponent<MeshRenderer>()->edgeShade, rimmed);
 }
 
 }  // namespace

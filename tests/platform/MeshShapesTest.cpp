@@ -23,9 +23,10 @@ TEST(MeshShapesTest, BuiltInShapesHaveTheirSizeAndFaceOutward) {
     struct Case {
         const char* name;
         Vec3 half;  // half extent on x, y, z
-    } cases[] = {{"box", {0.5f, 0.5f, 0.5f}},    {"bevelbox", {0.5f, 0.5f, 0.5f}},
-                 {"sphere", {0.5f, 0.5f, 0.5f}}, {"cylinder", {0.5f, 1, 0.5f}},
-                 {"capsule", {0.5f, 1, 0.5f}},   {"plane", {5, 0, 5}}};
+    } cases[] = {{"box", {0.5f, 0.5f, 0.5f}},          {"bevelbox", {0.5f, 0.5f, 0.5f}},
+                 {"sphere", {0.5f, 0.5f, 0.5f}},       {"cylinder", {0.5f, 1, 0.5f}},
+                 {"capsule", {0.5f, 1, 0.5f}},         {"plane", {5, 0, 5}},
+                 {"crystal", {0.5f, 0.5f, 0.4330127f}}};  // six sides: corners on x, flats on z
     for (const Case& c : cases) {
         const auto mesh = BuiltInShape(c.name);
         ASSERT_TRUE(mesh) << c.name;

@@ -51,6 +51,22 @@ class RenderComponentsTest : public ::testing::Test {
     std::vector<std::string> errors;
 };
 
+// Near the lens a surface thins away smoothly: none of it at the start, all from the end, no jump between.
+TEST(NearLensFadeTest, RisesSmoothlyFromNothingToWhole) {
+    struct Case {
+        float distance, fade;
+    } cases[] = {
+        {0, 0}, {NearFadeStart, 0}, {(NearFadeStart + NearFadeEnd) / 2, 0.5f}, {NearFadeEnd, 1}, {50, 1}};
+    for (const Case& c : cases) EXPECT_NEAR(NearLensFade(c.distance), c.fade, 1e-5f) << c.distance;
+    float last = 0;
+    for (float d = NearFadeStart; d <= NearFadeEnd; d += 0.05f) {
+        const float fade = NearLensFade(d);
+        EXPECT_GE(fade, last) << d;
+        EXPECT_LT(fade - last, 0.05f) << "no step at " << d;
+        last = fade;
+    }
+}
+
 // --- Camera ------------------------------------------------------------------------------------------
 
 TEST_F(RenderComponentsTest, CameraConvertsThroughItsObjectPlacement) {

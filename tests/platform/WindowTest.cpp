@@ -232,6 +232,69 @@ TEST(WindowTest, NothingCoversTheLensUpClose) {
     EXPECT_GT(game.Look().ShareDifferentFrom(clear), 0.005) << "farther off";
 }
 
+// Between the two, a piece is drawn faded as a whole, in an even tone between it and what lies behind:
+// no pattern of dropped pixels.
+TEST(WindowTest, APieceNearTheLensFadesEvenly) {
+    WindowedGame game(1);
+    SKIP_WITHOUT_DISPLAY(game);
+    const Picture clear = game.PlayAndLook();
+    Camera& camera = *game.game.world.MainCamera();
+    SceneObject& eye = camera.Owner();
+    SceneObject* box = game.game.world.CreateObject("Box");
+    auto* look = box->AddComponent<MeshRenderer>();
+    look->mesh = "box";
+    look->color = {1, 0, 0, 1};
+    look->castShadows = false;
+    box->SetLocalScale({0.8f, 0.8f, 0.8f});
+    // Its near face halfway into the fade.
+    box->SetPosition(eye.Position() + eye.Forward() * ((NearFadeStart + NearFadeEnd) / 2 + 0.4f));
+    const Picture faded = game.Look();
+    look->nearFade = false;
+    const Picture whole = game.Look();
+    auto apart = [](Color a, Color b) {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+    };
+    const Vec3 centre = camera.WorldToScreenPoint(box->Position());
+    float low = 3, high = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            const Vec3 at = centre + Vec3{static_cast<float>(dx), static_cast<float>(dy), 0};
+            const float shown = apart(faded.At(at), clear.At(at));
+            low = std::min(low, shown), high = std::max(high, shown);
+            EXPECT_GT(apart(faded.At(at), whole.At(at)), 0.1f) << "not all of it, at " << dx << ", " << dy;
+        }
+    EXPECT_GT(low, 0.1f) << "every pixel shows some of the piece";
+    EXPECT_LT(high - low, 0.1f) << "in one even tone";
+}
+
+// The character never fades: seen from right in front of the face, the face is drawn whole.
+TEST(WindowTest, TheCharacterIsDrawnWholeUpClose) {
+    WindowedGame game(1, GameAssets());
+    SKIP_WITHOUT_DISPLAY(game);
+    game.PlayAndLook();
+    World& world = game.game.world;
+    SceneObject* face = world.Find("Face");
+    ASSERT_TRUE(face);
+    Camera& camera = *world.MainCamera();
+    camera.Owner().SetActive(false);  // the play camera would take its place back each frame
+    SceneObject* close = world.CreateObject("CloseUp");
+    close->tag = "MainCamera";
+    Camera* lens = close->AddComponent<Camera>();
+    const Vec3 front = face->TransformDirection(Vec3::Forward()).Normalized();
+    close->SetPosition(face->Position() + front * 1.0f);
+    close->SetRotation(Quat::LookRotation(-front, Vec3::Up()));
+    const Picture picture = game.Look();
+    const Color skin = face->GetComponent<MeshRenderer>()->color;
+    int skinLike = 0, total = 0;
+    const Vec3 centre = lens->WorldToScreenPoint(face->Position() + Vec3{0, -0.005f, 0});
+    for (int dy = -8; dy <= 8; dy += 2)
+        for (int dx = -8; dx <= 8; dx += 2, ++total) {
+            const Color c = picture.At(centre + Vec3{static_cast<float>(dx), static_cast<float>(dy), 0});
+            skinLike += std::fabs(c.r - c.g - (skin.r - skin.g)) < 0.15f && c.r > c.b;
+        }
+    EXPECT_EQ(skinLike, total) << "the face at (" << centre.x << ", " << centre.y << ")";
+}
+
 TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {
     WindowedGame scene(1);
     SKIP_WITHOUT_DISPLAY(scene);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -356,18 +357,22 @@ TEST_F(GameplayUITest, SpikeLeverLocksOutForFiveAndAHalfGameSeconds) {
     EXPECT_EQ(lever->calls, (std::vector<std::string>{"TriggerSpike", "TriggerSpike"}));
 }
 
-TEST_F(GameplayUITest, MirrorSliderTurnsInFiveDegreeSteps) {
+// The mirror control says what it turns and its angle, starts from the way the mirror faces, and reaches
+// the angles that send a beam along the grid: a drag snaps to eighths of a turn, the buttons step by one.
+TEST_F(GameplayUITest, MirrorControlTurnsInEighthsOfATurn) {
     SceneObject* mirror = world().CreateObject("Mirror");
-    mirror->SetLocalEulerAngles({20, 0, 0});
+    mirror->SetLocalEulerAngles({20, -45, 0});
+    const std::string control = std::string(kPlayPanel) + "MirrorControl/";
+    EXPECT_FALSE(Shown(control + "MirrorSlider"));
     Hud().AssignLaserReflectObject(mirror, true);
-    const std::string sliderPath = std::string(kPlayPanel) + "MirrorSlider";
-    ASSERT_TRUE(Shown(sliderPath));
-    Slider* slider = world().Find(sliderPath)->GetComponent<Slider>();
-    Text* text = world().Find(std::string(kPlayPanel) + "MirrorText")->GetComponent<Text>();
-    EXPECT_EQ(text->text, "");
+    ASSERT_TRUE(Shown(control + "MirrorSlider"));
+    Slider* slider = world().Find(control + "MirrorSlider")->GetComponent<Slider>();
+    Text* text = world().Find(control + "MirrorText")->GetComponent<Text>();
+    EXPECT_EQ(slider->value, -45);
+    EXPECT_EQ(world().strings.Resolve(text->text), "Mirror -45\u00B0");
     struct Case {
         float moved, snapped;
-    } cases[] = {{12.5f, 10}, {17.5f, 20}, {13, 15}, {-12.5f, -10}, {45, 45}};
+    } cases[] = {{20, 0}, {22.5f, 0}, {30, 45}, {67.5f, 90}, {-100, -90}, {170, 180}};
     for (const Case& c : cases) {
         slider->SetValue(c.moved);
         EXPECT_EQ(slider->value, c.snapped) << c.moved;
@@ -375,12 +380,53 @@ TEST_F(GameplayUITest, MirrorSliderTurnsInFiveDegreeSteps) {
         EXPECT_NEAR(angles.x, 20, 1e-3) << c.moved;
         EXPECT_NEAR(DeltaAngle(angles.y, c.snapped), 0, 1e-3) << c.moved;
     }
-    EXPECT_EQ(text->text, "45\u00B0\n|");
+    // From 180 one step on comes round to -135; back again, and once more the other way.
+    struct Turn {
+        const char* button;
+        float angle;
+    } turns[] = {{"MirrorRightButton", -135}, {"MirrorLeftButton", 180}, {"MirrorLeftButton", 135}};
+    for (const Turn& t : turns) {
+        ASSERT_TRUE(Press(control + t.button)) << t.button;
+        EXPECT_EQ(slider->value, t.angle) << t.button;
+        EXPECT_NEAR(DeltaAngle(mirror->LocalEulerAngles().y, t.angle), 0, 1e-3) << t.button;
+    }
+    EXPECT_EQ(world().strings.Resolve(text->text), "Mirror 135\u00B0");
+    world().strings.Select("de");
+    EXPECT_EQ(world().strings.Resolve(text->text), "Spiegel 135\u00B0");
 
     Hud().AssignLaserReflectObject(mirror, false);
-    EXPECT_FALSE(Shown(sliderPath));
+    EXPECT_FALSE(Shown(control + "MirrorSlider"));
     EXPECT_EQ(text->text, "");
-    EXPECT_EQ(slider->value, 45) << "the slider keeps its value";
+}
+
+// The control sits in the bottom band, and moves up out of the way while the character stands behind it
+// on screen.
+TEST_F(GameplayUITest, MirrorControlStaysClearOfTheCharacter) {
+    SceneObject* eye = world().CreateObject("Camera");
+    eye->tag = "MainCamera";
+    eye->AddComponent<Camera>();
+    eye->SetPosition({0, 10, -10});
+    eye->SetRotation(Quat::LookRotation(Vec3{0, -1, 1}.Normalized(), Vec3::Up()));
+    SceneObject* hero = world().CreateObject("Hero");
+    hero->tag = "Player";
+    Hud().AssignLaserReflectObject(world().CreateObject("Mirror"), true);
+    SceneObject& control = *world().Find(std::string(kPlayPanel) + "MirrorControl");
+    const Camera& camera = *world().MainCamera();
+    const float height = static_cast<float>(world().screen.height);
+    // Where on screen the character stands: in the middle, then low down behind the control's place.
+    for (const float screenY : {0.5f, 0.1f}) {
+        const Ray ray =
+            camera.ScreenPointToRay({static_cast<float>(world().screen.width) / 2, screenY * height});
+        hero->SetPosition(ray.origin + ray.direction * (-ray.origin.y / ray.direction.y));
+        game.Frames(1);
+        const std::optional<ScreenRect> box = CharacterOnScreen(world());
+        ASSERT_TRUE(box) << screenY;
+        const ScreenRect at = ScreenRectOf(control);
+        const bool apart = at.x + at.width <= box->x || box->x + box->width <= at.x ||
+                           at.y + at.height <= box->y || box->y + box->height <= at.y;
+        EXPECT_TRUE(apart) << "character at " << screenY << " of the height, control at y " << at.y;
+        EXPECT_EQ(at.y<height / 2, screenY> 0.3f) << "the bottom band unless the character is there";
+    }
 }
 
 }  // namespace

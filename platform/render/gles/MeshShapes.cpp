@@ -190,7 +190,39 @@ bool ReadCorner(std::string_view corner, int positions, int normals, int& p, int
 
 }  // namespace
 
+// A cut gem standing on y, a unit tall and wide: a six-sided crown over a girdle and a longer pavilion
+// to a point below, each facet flat, so light catches them one by one.
+MeshData Crystal() {
+    MeshData mesh;
+    constexpr int sides = 6;
+    const Vec3 top{0, 0.5f, 0}, bottom{0, -0.5f, 0};
+    auto ring = [](int i, float y, float radius) {
+        const float a = static_cast<float>(i) * 2 * kPi / sides;
+        return Vec3{std::cos(a) * radius, y, std::sin(a) * radius};
+    };
+    auto facet = [&](Vec3 a, Vec3 b, Vec3 c) {
+        Vec3 n = Cross(b - a, c - a).Normalized();
+        if (Dot(n, a + b + c) < 0) {  // wound counter-clockwise seen from outside
+            std::swap(b, c);
+            n = n * -1.0f;
+        }
+        const uint32_t first = NextIndex(mesh);
+        for (Vec3 p : {a, b, c}) AddVertex(mesh, p, n);
+        mesh.indices.insert(mesh.indices.end(), {first, first + 1, first + 2});
+    };
+    for (int i = 0; i < sides; ++i) {
+        const Vec3 crownLow = ring(i, 0.15f, 0.5f), crownLowNext = ring(i + 1, 0.15f, 0.5f);
+        const Vec3 table = ring(i, 0.38f, 0.22f), tableNext = ring(i + 1, 0.38f, 0.22f);
+        facet(crownLow, crownLowNext, tableNext);
+        facet(crownLow, tableNext, table);
+        facet(table, tableNext, top);
+        facet(crownLow, crownLowNext, bottom);
+    }
+    return mesh;
+}
+
 std::optional<MeshData> BuiltInShape(std::string_view name) {
+    if (name == "crystal") return Crystal();
     if (name == "box") return Box();
     if (name == "bevelbox") return BevelBox(0.06f);
     if (name == "sphere") return Sphere();

@@ -17,8 +17,8 @@ struct MeshData {
     std::size_t VertexCount() const { return vertices.size() / 6; }
 };
 
-// "box", "bevelbox" (a unit box with chamfered edges), "sphere", "cylinder", "capsule" or "plane";
-// nullopt for any other name.
+// "box", "bevelbox" (a unit box with chamfered edges), "sphere", "cylinder", "capsule", "plane" or
+// "crystal" (a faceted gem a unit tall and wide); nullopt for any other name.
 std::optional<MeshData> BuiltInShape(std::string_view name);
 
 // A Wavefront OBJ model: "v", "vn" and polygon "f" lines (v, v/t, v//n, v/t/n, negative indices too);

@@ -25,9 +25,8 @@ namespace {
 
 constexpr int kMaxPointLights = 4;
 constexpr std::size_t kMaxParticlesPerEffect = 4096;
-constexpr int kInstanceFloats = 28;                     // model matrix, colour, emission, grid shading
-constexpr int kFlatFloats = 9;                          // position, colour, uv
-constexpr float NearFadeStart = 1.5f, NearFadeEnd = 4;  // units from the eye
+constexpr int kInstanceFloats = 28;  // model matrix, colour, emission, grid shading
+constexpr int kFlatFloats = 9;       // position, colour, uv
 
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
     GLuint shader = glCreateShader(kind);
@@ -97,6 +96,7 @@ struct Instance {
 struct Batch {
     const GpuMesh* mesh = nullptr;
     std::vector<Instance> instances;
+    std::vector<bool> fades;        // per instance: whether it thins away near the lens
     std::size_t firstInstance = 0;  // in the frame's instance buffer
     std::vector<Instance> casters;  // the ones that cast shadows
     std::size_t firstCaster = 0;
@@ -160,7 +160,8 @@ void EnsureTarget(Target& t, int width, int height, bool texture) {
 struct Renderer::State {
     World& world;
     GLuint lit = 0, litFading = 0, depth = 0, flat = 0, ui = 0, sky = 0;
-    GLuint instanceBuffer = 0, flatBuffer = 0, flatVao = 0, uiVao = 0, uiVertices = 0, uiIndices = 0;
+    GLuint instanceBuffer = 0, nearBuffer = 0, flatBuffer = 0, flatVao = 0, uiVao = 0, uiVertices = 0,
+           uiIndices = 0;
     GLuint skyVao = 0;  // no attributes: the sky's corners come from the vertex index
     GLuint white = 0, fontTexture = 0;
     GLuint particleTextures[2] = {};  // by ParticleShape
@@ -196,7 +197,7 @@ struct Renderer::State {
     GLuint SpriteTexture(const std::string& image);
     void CollectMeshes();
     void UploadInstances();
-    void BindInstances(std::size_t first);
+    void BindInstances(GLuint buffer, std::size_t first);
     void SimulateParticles(float dt, float share);
     void ShadowPass(const RenderPipeline& pipeline);
     void DrawCamera(const Camera& camera, int width, int height);
@@ -274,12 +275,13 @@ GLuint Renderer::State::SpriteTexture(const std::string& image) {
 void Renderer::State::CollectMeshes() {
     for (Batch& b : batches) {
         b.instances.clear();
+        b.fades.clear();
         b.casters.clear();
     }
     auto batchFor = [this](const GpuMesh* mesh) -> Batch& {
         for (Batch& b : batches)
             if (b.mesh == mesh) return b;
-        batches.push_back({mesh, {}, 0, {}, 0});
+        batches.push_back({mesh, {}, {}, 0, {}, 0});
         return batches.back();
     };
     for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
@@ -290,8 +292,8 @@ void Renderer::State::CollectMeshes() {
         const Mat4 model = renderer->Owner().LocalToWorld();
         std::copy(model.m, model.m + 16, instance.data);
         const Color c = renderer->color, e = renderer->emission;
-        // Grid shading goes out one up, so zero means none.
-        const float lift = renderer->gridShaded ? 1.0f : 0.0f;
+        // Grid shading goes out two up, so zero means none.
+        const float lift = renderer->gridShaded ? 2.0f : 0.0f;
         const auto& shade = renderer->edgeShade;
         const float rest[12] = {c.r,
                                 c.g,
@@ -308,6 +310,7 @@ void Renderer::State::CollectMeshes() {
         std::copy(rest, rest + 12, instance.data + 16);
         Batch& batch = batchFor(mesh);
         batch.instances.push_back(instance);
+        batch.fades.push_back(renderer->nearFade);
         if (renderer->castShadows) batch.casters.push_back(instance);
         ++stats->meshInstances;
     }
@@ -327,8 +330,8 @@ void Renderer::State::UploadInstances() {
 }
 
 // Points the bound mesh's per-instance attributes at a run of the frame's instance buffer.
-void Renderer::State::BindInstances(std::size_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+void Renderer::State::BindInstances(GLuint buffer, std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const std::size_t base = first * sizeof(Instance);
     for (GLuint a = 0; a < 7; ++a)
         glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -430,7 +433,7 @@ void Renderer::State::ShadowPass(const RenderPipeline& pipeline) {
     for (const Batch& b : batches) {
         if (b.casters.empty()) continue;
         glBindVertexArray(b.mesh->vao);
-        BindInstances(b.firstCaster);
+        BindInstances(instanceBuffer, b.firstCaster);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.casters.size()));
         CountDraw();
@@ -500,31 +503,70 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
         glUniform1i(glGetUniformLocation(program, "uShadowMap"), 1);
         glActiveTexture(GL_TEXTURE0);
     };
-    // A mesh near the lens is drawn with the fading variant; the rest keep the cheaper plain one.
-    // (The nearest point of each instance's bounds, found in the mesh's own space.)
-    auto nearLens = [&](const Batch& b) {
-        if (!toScreen) return false;
-        return std::any_of(b.instances.begin(), b.instances.end(), [&](const Instance& i) {
-            Mat4 model;
-            std::copy(i.data, i.data + 16, model.m);
-            const Vec3 local = model.Inverse().MultiplyPoint3x4(eye);
-            Vec3 nearest;
-            for (int k = 0; k < 3; ++k) nearest[k] = std::clamp(local[k], b.mesh->low[k], b.mesh->high[k]);
-            return Distance(model.MultiplyPoint3x4(nearest), eye) < NearFadeEnd;
-        });
+    // Instances near the lens fade out smoothly, and see-through ones let what lies behind them show. Both
+    // are drawn after everything else, blended, and only their nearest surface shows: a depth pass first,
+    // then the colour where that depth is met. The fading variant costs more per pixel, so the rest keep
+    // the plain one. (The nearest point of each instance's bounds, found in the mesh's own space.)
+    auto late = [&](const Batch& b, std::size_t i) {
+        const Instance& instance = b.instances[i];
+        if (instance.data[19] < 0.999f) return true;  // the colour's alpha
+        if (!toScreen || !b.fades[i]) return false;
+        Mat4 model;
+        std::copy(instance.data, instance.data + 16, model.m);
+        const Vec3 local = model.Inverse().MultiplyPoint3x4(eye);
+        Vec3 nearest;
+        for (int k = 0; k < 3; ++k) nearest[k] = std::clamp(local[k], b.mesh->low[k], b.mesh->high[k]);
+        return Distance(model.MultiplyPoint3x4(nearest), eye) < NearFadeEnd;
     };
-    GLuint current = 0;
-    for (const Batch& b : batches) {
-        if (b.instances.empty()) continue;
-        const GLuint wanted = nearLens(b) ? litFading : lit;
-        if (wanted != current) prepare(current = wanted);
-        glBindVertexArray(b.mesh->vao);
-        BindInstances(b.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
+    struct Split {
+        const GpuMesh* mesh;
+        std::size_t first, rest, near;  // in the near buffer: the rest of the batch, then the late ones
+    };
+    std::vector<Split> splits;
+    std::vector<Instance> regrouped;
+    auto draw = [&](const GpuMesh& mesh, GLuint buffer, std::size_t first, std::size_t instances) {
+        if (!instances) return;
+        glBindVertexArray(mesh.vao);
+        BindInstances(buffer, first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(instances));
         CountDraw();
+    };
+    prepare(lit);
+    for (const Batch& b : batches) {
+        std::size_t i = 0;
+        while (i < b.instances.size() && !late(b, i)) ++i;
+        if (i == b.instances.size()) {
+            draw(*b.mesh, instanceBuffer, b.firstInstance, b.instances.size());
+            continue;
+        }
+        std::vector<Instance> near,
+            rest(b.instances.begin(), b.instances.begin() + static_cast<std::ptrdiff_t>(i));
+        for (; i < b.instances.size(); ++i) (late(b, i) ? near : rest).push_back(b.instances[i]);
+        splits.push_back({b.mesh, regrouped.size(), rest.size(), near.size()});
+        regrouped.insert(regrouped.end(), rest.begin(), rest.end());
+        regrouped.insert(regrouped.end(), near.begin(), near.end());
+    }
+    if (!splits.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, nearBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(regrouped.size() * sizeof(Instance)),
+                     regrouped.data(), GL_STREAM_DRAW);
+        for (const Split& split : splits) draw(*split.mesh, nearBuffer, split.first, split.rest);
     }
     DrawFlat(camera, viewProjection);
+    if (splits.empty()) return;
+    prepare(litFading);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const Split& split : splits) draw(*split.mesh, nearBuffer, split.first + split.rest, split.near);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    for (const Split& split : splits) draw(*split.mesh, nearBuffer, split.first + split.rest, split.near);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 // The horizon's colour fills the screen; the gradient is drawn only when a view ray can climb above the
@@ -723,8 +765,8 @@ Renderer::~Renderer() {
     glDeleteTextures(3, textures);
     glDeleteTextures(2, s.particleTextures);
     glDeleteFramebuffers(1, &s.shadowFramebuffer);
-    const GLuint buffers[] = {s.instanceBuffer, s.flatBuffer, s.uiVertices, s.uiIndices};
-    glDeleteBuffers(4, buffers);
+    const GLuint buffers[] = {s.instanceBuffer, s.nearBuffer, s.flatBuffer, s.uiVertices, s.uiIndices};
+    glDeleteBuffers(5, buffers);
     const GLuint arrays[] = {s.flatVao, s.uiVao, s.skyVao};
     glDeleteVertexArrays(3, arrays);
     for (GLuint p : {s.lit, s.litFading, s.depth, s.flat, s.ui, s.sky}) glDeleteProgram(p);
@@ -755,6 +797,7 @@ std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
     if (!s->sky) return nullptr;
     glGenVertexArrays(1, &s->skyVao);
     glGenBuffers(1, &s->instanceBuffer);
+    glGenBuffers(1, &s->nearBuffer);
 
     glGenVertexArrays(1, &s->flatVao);
     glBindVertexArray(s->flatVao);

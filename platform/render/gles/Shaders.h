@@ -62,7 +62,7 @@ uniform sampler2DShadow uShadowMap;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;       // start and end distance; no fog when end <= start
-uniform vec2 uNearFade;  // closer than x to the eye nothing is drawn, from y on all of it
+uniform vec2 uNearFade;  // closer than x to the eye nothing is drawn, from y on all of it (NEAR_FADE)
 out vec4 fragColor;
 
 float Lit() {
@@ -76,23 +76,17 @@ float Lit() {
     return sum * 0.25;
 }
 
-// A fixed pattern of thresholds per pixel, so a partly faded surface thins out evenly without sorting.
-// Only the variant built with NEAR_FADE discards: a shader that may discard tests depth late, which costs
-// every covered pixel, so the renderer uses it just for meshes close to the lens.
-float Dither() {
-    vec2 p = floor(mod(gl_FragCoord.xy, 4.0));
-    return (mod(p.x * 2.0 + p.y * 3.0, 4.0) * 4.0 + mod(p.x + p.y * 2.0, 4.0) + 0.5) / 16.0;
-}
-
-// Baked grid shading: the top darkens along edges where a block rises beside it, the sides toward their
-// foot, where they meet the ground.
+// Baked grid shading: the top darkens along edges where a block rises beside it and gets a thin rim
+// where it leads nowhere; the sides darken toward their foot, where they meet the ground.
 float Crease() {
     if (vShade.x < 0.5) return 1.0;
-    vec4 edges = vShade - 1.0;
+    vec4 edges = vShade - 2.0;
     if (vLocalNormal.y > 0.5) {
         vec4 along = vec4(vLocal.x, -vLocal.x, vLocal.z, -vLocal.z);
-        vec4 dark = edges * smoothstep(vec4(0.15), vec4(0.5), along);
-        return 1.0 - 0.45 * max(max(dark.x, dark.y), max(dark.z, dark.w));
+        vec4 dark = max(edges, 0.0) * smoothstep(vec4(0.15), vec4(0.5), along);
+        vec4 rim = max(-edges, 0.0) * smoothstep(vec4(0.4), vec4(0.47), along);
+        return 1.0 - max(0.45 * max(max(dark.x, dark.y), max(dark.z, dark.w)),
+                         0.3 * max(max(rim.x, rim.y), max(rim.z, rim.w)));
     }
     if (vLocalNormal.y < -0.5) return 0.7;
     return mix(0.72, 1.0, smoothstep(-0.5, 0.35, vLocal.y));
@@ -107,9 +101,6 @@ vec3 Shoulder(vec3 c) {
 
 void main() {
     float distance = length(vWorld - uEye);
-#ifdef NEAR_FADE
-    if (distance < uNearFade.y && (distance - uNearFade.x) / (uNearFade.y - uNearFade.x) < Dither()) discard;
-#endif
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0) * Lit();
     for (int i = 0; i < 4; ++i) {
@@ -121,7 +112,13 @@ void main() {
     }
     vec3 colour = Shoulder(vColor.rgb * light * Crease()) + vEmission.rgb;
     if (uFog.y > uFog.x) colour = mix(colour, uFogColor, smoothstep(uFog.x, uFog.y, distance));
+#ifdef NEAR_FADE
+    // As NearLensFade: the variant for meshes near the lens or see-through, drawn last and blended.
+    float fade = uNearFade.y > uNearFade.x ? smoothstep(uNearFade.x, uNearFade.y, distance) : 1.0;
+    fragColor = vec4(colour, vColor.a * fade);
+#else
     fragColor = vec4(colour, vColor.a);
+#endif
 }
 )";
 

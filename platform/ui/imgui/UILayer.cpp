@@ -291,6 +291,19 @@ void DrawIcon(ImDrawList& draw, std::string_view icon, ImVec2 at, float side, Im
                               at.y + static_cast<float>(i / 2) * (cell + gap));
             draw.AddRectFilled(from, ImVec2(from.x + cell, from.y + cell), colour, cell * 0.2f);
         }
+    } else if (icon == "turnleft" || icon == "turnright") {  // an open circle with an arrowhead at its end
+        const float r = side * 0.38f, way = icon == "turnright" ? 1.0f : -1.0f;
+        // Screen y points down: from the top, the arc runs clockwise for a right turn.
+        const float start = -kPi / 2 + way * 0.35f, end = start + way * 1.6f * kPi;
+        draw.PathArcTo(centre, r, std::min(start, end), std::max(start, end), 24);
+        draw.PathStroke(colour, 0, thick);
+        const ImVec2 tip(centre.x + std::cos(end) * r, centre.y + std::sin(end) * r);
+        const ImVec2 along(-std::sin(end) * way, std::cos(end) * way);  // the arc's direction at its end
+        const ImVec2 out(std::cos(end), std::sin(end));
+        const float head = side * 0.22f;
+        draw.AddTriangleFilled(ImVec2(tip.x + along.x * head, tip.y + along.y * head),
+                               ImVec2(tip.x + out.x * head * 0.8f, tip.y + out.y * head * 0.8f),
+                               ImVec2(tip.x - out.x * head * 0.8f, tip.y - out.y * head * 0.8f), colour);
     }
 }
 
@@ -465,7 +478,9 @@ void DrawButtonFace(const ControlBox& box, const Button& button, bool overImage,
     ImVec2 labelFrom = box.min;
     if (!button.icon.empty()) {
         const float side = std::min(box.size.y * 0.5f, box.size.x * 0.3f);
-        const ImVec2 at(box.min.x + side * 0.45f, (box.min.y + box.max.y - side) / 2);
+        // Before its label, or in the middle of a button that has none.
+        const float x = button.label.empty() ? (box.min.x + box.max.x - side) / 2 : box.min.x + side * 0.45f;
+        const ImVec2 at(x, (box.min.y + box.max.y - side) / 2);
         DrawIcon(*box.draw, button.icon, at, side, ToImColor(button.labelColor, dim));
         labelFrom.x = at.x + side;
     }

@@ -299,11 +299,11 @@ TEST_F(LaserTest, TheMirrorsReachHandsItToTheSlider) {
     game.Frames(1);
     GameplayUI& hud = *GameplayUI::Instance;
     Slider& slider = *hud.laserReflectSlider;
-    EXPECT_FALSE(slider.Owner().ActiveSelf());
+    EXPECT_FALSE(slider.Owner().ActiveInHierarchy());
 
     MoveCharacter({2, 0.5f, 3});
     game.Frames(2);
-    EXPECT_TRUE(slider.Owner().ActiveSelf());
+    EXPECT_TRUE(slider.Owner().ActiveInHierarchy());
     EXPECT_EQ(hud.laserReflectObject.Get(), mirror);
     EXPECT_NE(reach->Parent(), mirror) << "the reach no longer turns with the mirror";
     slider.SetValue(47);
@@ -313,7 +313,7 @@ TEST_F(LaserTest, TheMirrorsReachHandsItToTheSlider) {
 
     MoveCharacter(kAway);
     game.Frames(2);
-    EXPECT_FALSE(slider.Owner().ActiveSelf());
+    EXPECT_FALSE(slider.Owner().ActiveInHierarchy());
 }
 
 // The menu's beam keeps its authored x and z and rides half a unit above the followed object, until that
