@@ -68,6 +68,8 @@ void DataManager::Start() {
 }
 
 void DataManager::Update() {
+    // Frames played again for an undo were counted when first played.
+    if (GetWorld().Resimulating()) return;
     const float dt = GetWorld().time.deltaTime;
     timePlayed += dt;
     timer += dt;

@@ -168,6 +168,7 @@ void PlayerController::MovePlayer() {
     if (CalculatePathToNearestValidPoint(hit.point, point) && agent->CalculatePath(point, path) &&
         path.status == NavMeshPathStatus::PathComplete) {
         agent->SetDestination(point);
+        world.MarkAction();
         agent->updateRotation = false;  // facing follows the velocity, see RotatePlayer
         tempParticle = ShowMarker(pathParticleEffect, hit.point);
     } else {

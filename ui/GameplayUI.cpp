@@ -41,6 +41,7 @@ std::string DefaultNumber(float value) {
 void GameplayUI::Reflect(ClassBuilder<GameplayUI>& c) {
     c.Field("pauseButton", &GameplayUI::pauseButton);
     c.Field("speedUpButton", &GameplayUI::speedUpButton);
+    c.Field("undoButton", &GameplayUI::undoButton);
     c.Field("resumeButton", &GameplayUI::resumeButton);
     c.Field("menuButton", &GameplayUI::menuButton);
     c.Field("retryButton", &GameplayUI::retryButton);
@@ -76,6 +77,7 @@ void GameplayUI::Awake() {
     Show(speedUpButton, false);
     Show(cameraButton, false);
     Show(pauseButton, false);
+    Show(undoButton, false);
     AddButtonListeners();
     Invoke("EnableSpeedUpButton", SpeedUpDelay);
 }
@@ -100,6 +102,7 @@ void GameplayUI::AddButtonListeners() {
         });
     };
     bind(speedUpButton, &GameplayUI::SpeedUpClick);
+    bind(undoButton, &GameplayUI::UndoClick);
     bind(pauseButton, &GameplayUI::PauseClick);
     bind(resumeButton, &GameplayUI::ResumeClick);
     bind(retryButton, &GameplayUI::RetryClick);
@@ -123,6 +126,19 @@ void GameplayUI::SpeedUpClick() {
     ClickSound();
     DisableSpeedUpButton();
     if (GameManager::Instance) GameManager::Instance->SpeedUpLevelBuild(true);
+}
+
+// The level is built again and played, unseen, up to the last action; no retry is counted.
+void GameplayUI::UndoClick() {
+    if (!GameManager::Instance || GameManager::Instance->gameState != GameState::Playing) return;
+    ClickSound();
+    GetWorld().RequestUndo();
+}
+
+// Offered in play only: not while the level rises, a block moves, or once it is lost or finished.
+void GameplayUI::ShowUndo() {
+    const bool playing = GameManager::Instance && GameManager::Instance->gameState == GameState::Playing;
+    Show(undoButton, playing && GetWorld().UndoableActions() > 0);
 }
 
 void GameplayUI::EnableSpeedUpButton() {
@@ -170,6 +186,7 @@ void GameplayUI::PauseClick() {
 
 void GameplayUI::Update() {
     World& world = GetWorld();
+    ShowUndo();
     const bool pauseShown =
         pausePanel && pausePanel->Owner().ActiveInHierarchy() && pausePanel->GetBool("PAUSE");
     const bool canPause = GameManager::Instance && GameManager::Instance->gameState == GameState::Playing &&
@@ -262,6 +279,7 @@ void GameplayUI::BindContextButton(const Ref<Button>& button, SceneObject* obj, 
     button->onPress.AddListener(
         [self = Ref<GameplayUI>(this), mechanism = Ref<SceneObject>(obj), action, afterPress] {
             if (mechanism) CallOperation(*mechanism, action);
+            if (self) self->GetWorld().MarkAction();
             if (self && afterPress) afterPress(*self);
         });
 }
@@ -320,6 +338,7 @@ void GameplayUI::LaserReflect(float value) {
     PlaySound("laseui");
     if (!laserReflectSlider) return;
     // Snapping reports a change of its own, which runs this once more on the snapped value.
+    GetWorld().MarkAction();
     laserReflectSlider->SetValue(RoundHalfEven(value / MirrorStep) * MirrorStep);
     const float angle = laserReflectSlider->value;
     if (laserReflectObject) {

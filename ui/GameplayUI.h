@@ -1,6 +1,6 @@
 #pragma once
 // The heads-up display of the play scene: pause and its three ways out, the build-up speed-up, the camera
-// toggle, the key counter, the context buttons that mechanisms show while the character is within their
+// toggle, undo, the key counter, the context buttons that mechanisms show while the character is within their
 // reach, the mirror slider and the image of the carried object.
 
 #include <string>
@@ -28,6 +28,7 @@ class GameplayUI final : public Behaviour {
 
     Ref<Button> pauseButton;
     Ref<Button> speedUpButton;
+    Ref<Button> undoButton;  // takes back the last action; shown in play once there is one
     Ref<Button> resumeButton;
     Ref<Button> menuButton;
     Ref<Button> retryButton;
@@ -87,6 +88,8 @@ class GameplayUI final : public Behaviour {
     void RetryClick();
     void MenuClick();
     void SpeedUpClick();
+    void UndoClick();
+    void ShowUndo();
     void EnableSpeedUpButton();
     void LaserReflect(float value);
     void DisableSpikeButton();

@@ -239,6 +239,7 @@ void MoveAbleGround::OnPointerUp() {
     pressAccepted_ = false;
     if (!isMoveAble || !isDragging) return;
     isDragging = false;
+    GetWorld().MarkAction();
     if (timer <= 0) {
         CancelInvoke("ChangeState");
         Invoke("ChangeState", ChangeStateDelay);

@@ -66,6 +66,7 @@ void DragableObject::OnPointerUp() {
     pressed_ = false;
     if (!isDragging) return;
     isDragging = false;
+    GetWorld().MarkAction();
     Invoke("ChangeState", ChangeStateDelay);
     if (NavMeshSurface* surface = GetWorld().FindObjectOfType<NavMeshSurface>()) surface->BuildNavMesh();
 }

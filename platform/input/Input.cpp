@@ -29,6 +29,13 @@ void Input::BeginFrame() {
     primaryPressed_ = primaryReleased_ = false;
     keysDown_.clear();
     keysUp_.clear();
+    fed_ = 0;
+}
+
+bool Input::PressedThisFrame() const {
+    return primaryPressed_ || !keysDown_.empty() ||
+           std::any_of(touches_.begin(), touches_.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Began; });
 }
 
 Touch* Input::FindTouch(int id) {
@@ -37,6 +44,7 @@ Touch* Input::FindTouch(int id) {
 }
 
 void Input::PointerDown(int id, Vec2 position) {
+    ++fed_;
     if (FindTouch(id)) PointerUp(id, position);  // a lost release: end the old touch first
     live_[id] = touches_.size();
     touches_.push_back({id, position, {}, TouchPhase::Began});
@@ -47,6 +55,7 @@ void Input::PointerDown(int id, Vec2 position) {
 }
 
 void Input::PointerMove(int id, Vec2 position) {
+    ++fed_;
     if (Touch* t = FindTouch(id)) {
         t->deltaPosition = t->deltaPosition + (position - t->position);
         t->position = position;
@@ -56,6 +65,7 @@ void Input::PointerMove(int id, Vec2 position) {
 }
 
 void Input::PointerUp(int id, Vec2 position) {
+    ++fed_;
     if (Touch* t = FindTouch(id)) {
         t->deltaPosition = t->deltaPosition + (position - t->position);
         t->position = position;
@@ -70,12 +80,14 @@ void Input::PointerUp(int id, Vec2 position) {
 }
 
 void Input::KeyDown(std::string_view key) {
+    ++fed_;
     if (Contains(keysHeld_, key)) return;
     keysHeld_.emplace_back(key);
     keysDown_.emplace_back(key);
 }
 
 void Input::KeyUp(std::string_view key) {
+    ++fed_;
     if (!Contains(keysHeld_, key)) return;
     std::erase(keysHeld_, key);
     keysUp_.emplace_back(key);

@@ -60,7 +60,13 @@ class Input {
     void PointerUp(int id, Vec2 position);
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
-    void SetFocus(bool focused) { focused_ = focused; }
+    void SetFocus(bool focused) {
+        fed_ += focused_ != focused;
+        focused_ = focused;
+    }
+    // Whether anything was fed since BeginFrame, and whether a pointer or a key went down.
+    bool Fed() const { return fed_ > 0; }
+    bool PressedThisFrame() const;
 
     // --- desktop pinch (window backend) ------------------------------------------------------------
     static constexpr int kPinchFingerA = 100, kPinchFingerB = 101;
@@ -86,6 +92,7 @@ class Input {
     Vec2 primaryPosition_;
     std::vector<std::string> keysHeld_, keysDown_, keysUp_;
     bool pointerOverUI_ = false;
+    int fed_ = 0;
     bool focused_ = true;
     bool pinchHeld_ = false;
     Vec2 pinchCenter_;
