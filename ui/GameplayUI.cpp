@@ -16,6 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/UI.h"
 #include "ui/CallByName.h"
+#include "ui/LevelHint.h"
 #include "ui/SettingsUI.h"
 
 namespace stepstone {
@@ -45,6 +46,7 @@ void GameplayUI::Reflect(ClassBuilder<GameplayUI>& c) {
     c.Field("resumeButton", &GameplayUI::resumeButton);
     c.Field("menuButton", &GameplayUI::menuButton);
     c.Field("retryButton", &GameplayUI::retryButton);
+    c.Field("hintButton", &GameplayUI::hintButton);
     c.Field("settingsButton", &GameplayUI::settingsButton);
     c.Field("cameraButton", &GameplayUI::cameraButton);
     c.Field("zoomButton", &GameplayUI::zoomButton);
@@ -106,6 +108,7 @@ void GameplayUI::AddButtonListeners() {
     bind(pauseButton, &GameplayUI::PauseClick);
     bind(resumeButton, &GameplayUI::ResumeClick);
     bind(retryButton, &GameplayUI::RetryClick);
+    bind(hintButton, &GameplayUI::HintClick);
     bind(menuButton, &GameplayUI::MenuClick);
     bind(settingsButton, &GameplayUI::SettingsClick);
     bind(cameraButton, &GameplayUI::CameraClick);
@@ -233,6 +236,11 @@ void GameplayUI::RetryClick() {
     StartRoutine(ResumeRoutine("Retry"));
 }
 
+void GameplayUI::HintClick() {
+    ResumeClick();
+    if (LevelHint* hint = GetWorld().FindObjectOfType<LevelHint>()) hint->Show();
+}
+
 void GameplayUI::MenuClick() {
     if (DataManager::Instance) DataManager::Instance->isPlayingAgain = false;
     ClickSound();
@@ -277,9 +285,13 @@ void GameplayUI::BindContextButton(const Ref<Button>& button, SceneObject* obj, 
     button->onPress.RemoveAllListeners();
     Show(button, isButtonActive);
     button->onPress.AddListener(
-        [self = Ref<GameplayUI>(this), mechanism = Ref<SceneObject>(obj), action, afterPress] {
+        [self = Ref<GameplayUI>(this), mechanism = Ref<SceneObject>(obj), action, afterPress, button] {
             if (mechanism) CallOperation(*mechanism, action);
-            if (self) self->GetWorld().MarkAction();
+            if (!self || !button) return;
+            SolutionStep press;
+            press.kind = SolutionStepKind::Press;
+            press.control = button->Owner().name;
+            RecordAction(self->GetWorld(), press);
             if (self && afterPress) afterPress(*self);
         });
 }
@@ -338,8 +350,12 @@ void GameplayUI::LaserReflect(float value) {
     PlaySound("laseui");
     if (!laserReflectSlider) return;
     // Snapping reports a change of its own, which runs this once more on the snapped value.
-    GetWorld().MarkAction();
     laserReflectSlider->SetValue(RoundHalfEven(value / MirrorStep) * MirrorStep);
+    SolutionStep slide;
+    slide.kind = SolutionStepKind::Slide;
+    slide.control = laserReflectSlider->Owner().name;
+    slide.value = laserReflectSlider->value;
+    RecordAction(GetWorld(), slide);
     const float angle = laserReflectSlider->value;
     if (laserReflectObject) {
         const Vec3 now = laserReflectObject->LocalEulerAngles();

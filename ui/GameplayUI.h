@@ -32,6 +32,7 @@ class GameplayUI final : public Behaviour {
     Ref<Button> resumeButton;
     Ref<Button> menuButton;
     Ref<Button> retryButton;
+    Ref<Button> hintButton;  // resumes play with the level's hint shown
     Ref<Button> settingsButton;
     Ref<Button> cameraButton;
     Ref<Button> zoomButton;  // toggles the level view's zoom; shown with the camera button, its parent
@@ -86,6 +87,7 @@ class GameplayUI final : public Behaviour {
     void PauseClick();
     void ResumeClick();
     void RetryClick();
+    void HintClick();
     void MenuClick();
     void SpeedUpClick();
     void UndoClick();

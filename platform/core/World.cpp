@@ -207,11 +207,13 @@ void World::JournalControl(const SceneObject& control, std::optional<float> valu
     if (!inFrame_) pendingControls_.push_back({control.PathFrom(), value});
 }
 
-void World::MarkAction() {
-    if (journal_.size() >= static_cast<std::size_t>(JournalLimit)) return;
+bool World::MarkAction() {
+    if (journal_.size() >= static_cast<std::size_t>(JournalLimit)) return false;
     // A press made from outside a frame belongs to the next one.
     const std::size_t press = inFrame_ ? lastPress_ : journal_.size();
-    if (actions_.empty() || actions_.back() != press) actions_.push_back(press);
+    if (!actions_.empty() && actions_.back() == press) return false;
+    actions_.push_back(press);
+    return true;
 }
 
 bool World::RequestUndo() {

@@ -132,8 +132,9 @@ class World {
         30L * 60 * 60;  // half an hour of frames; later ones cannot be undone
 
     // An action the player may take back has been taken: it began with the latest press (a pointer or a
-    // key going down, or a control pressed from outside a frame). Several marks of one press are one.
-    void MarkAction();
+    // key going down, or a control pressed from outside a frame). Several marks of one press are one:
+    // false for a mark of the last action's press.
+    bool MarkAction();
     int UndoableActions() const { return static_cast<int>(actions_.size()); }
     // Frames journalled since the scene loaded; after an undo, the frames played again.
     std::size_t JournalFrames() const { return journal_.size(); }

@@ -210,5 +210,41 @@ TEST(HudTest, UndoKeepsClearOfThePuzzleThePromptsAndTheOtherButtons) {
     }
 }
 
+// The hint's line sits below the key counter, clear of the buttons beside it, and the pause panel with
+// its Hint button stays whole on the screen, in every window shape of either orientation.
+TEST(HudTest, TheHintLineAndThePausePanelFitEveryWindow) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->chapterCount = 2;
+    DataManager::Instance->levelCount = 1;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    game.Frames(2);
+    SceneObject* hud = game.world.Find("GameplayHUD");
+    ASSERT_NE(hud, nullptr);
+    SceneObject* panel = hud->FindChild("GameplayPanel");
+    SceneObject* line = hud->FindChild("GameplayPanel/HintLine");
+    SceneObject* box = hud->FindChild("PausePanel/Box");
+    ASSERT_TRUE(panel && line && box && box->FindChild("HintButton"));
+    std::vector<const SceneObject*> others;
+    for (const SceneObject* child : panel->Children())
+        if (child != line && child->name != "ObjectHoldImage") others.push_back(child);
+    if (SceneObject* zoom = panel->FindChild("CameraButton/ZoomButton")) others.push_back(zoom);
+    const struct {
+        int width, height;
+    } shapes[] = {{320, 480}, {480, 320}, {450, 800}, {800, 450}, {1280, 720}, {1920, 1080}, {1500, 500}};
+    for (const auto shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        game.world.screen.width = shape.width;
+        game.world.screen.height = shape.height;
+        const ScreenRect r = ScreenRectOf(*line);
+        for (const SceneObject* other : others)
+            EXPECT_FALSE(Overlap(r, ScreenRectOf(*other))) << "under " << other->name;
+        const ScreenRect b = ScreenRectOf(*box);
+        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.width <= static_cast<float>(shape.width) &&
+                    b.y + b.height <= static_cast<float>(shape.height));
+    }
+}
+
 }  // namespace
 }  // namespace stepstone::test
