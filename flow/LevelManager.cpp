@@ -51,7 +51,6 @@ void RecordAction(World& world, const SolutionStep& action) {
         level->actionsTaken.push_back(action);
     else
         level->actionsTaken.back() = action;
-    level->actionTaken.Raise();
 }
 
 void LevelManager::Reflect(ClassBuilder<LevelManager>& c) {

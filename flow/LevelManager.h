@@ -13,8 +13,8 @@
 namespace stepstone {
 
 class Light;
-class World;
 class MeshRenderer;
+class World;
 
 // An action the player may undo has been taken: the world marks it, the level keeps what it was. A
 // second mark of the same press (a slider moved on) replaces the first.
@@ -52,7 +52,6 @@ class LevelManager final : public Behaviour {
     // The player's actions so far, in the solution's terms (a tap's point, a drag's block and where it
     // went, a control pressed or moved); an undo plays the level again and they are taken anew.
     std::vector<SolutionStep> actionsTaken;
-    Event<> actionTaken;
 
     static std::string LevelPath(int chapter, int level);
 

@@ -527,6 +527,7 @@ bool World::LoadSceneNow(std::string_view name) {
     pendingControls_.clear();
     actions_.clear();
     lastPress_ = 0;
+    undoTo_.reset();  // an undo asked for in the frame that left the scene goes with it
     Log("[frame " + std::to_string(time.frameCount) + "] scene '" + activeScene_ + "' loaded");
     for (SceneObject* root : roots) Awaken(root);
     return true;

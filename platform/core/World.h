@@ -128,8 +128,8 @@ class World {
     // Every frame since the scene loaded is journalled (its time step, its input and the presses of
     // controls made from outside a frame, as a replay makes them). Loading the scene afresh and playing
     // the journal again gives the same frames, so the scene can be taken back to any of them: undo.
-    static constexpr long JournalLimit =
-        30L * 60 * 60;  // half an hour of frames; later ones cannot be undone
+    // Half an hour of frames at 60 a second; actions after it cannot be undone.
+    static constexpr long JournalLimit = 30L * 60 * 60;
 
     // An action the player may take back has been taken: it began with the latest press (a pointer or a
     // key going down, or a control pressed from outside a frame). Several marks of one press are one:
