@@ -210,6 +210,9 @@ void GameplayUI::Update() {
         focus_.Clear();
     else if (focus_.Update(world, &pausePanel->Owner()))
         return;
+    // Backspace, or Z (as in Ctrl+Z), takes the last action back as the Undo button does.
+    if (!pauseShown && undoButton && (world.input.GetKeyDown("Backspace") || world.input.GetKeyDown("Z")))
+        undoButton->Press();
     if (!world.input.GetKeyDown("Escape")) return;
     if (pauseShown)
         ResumeClick();

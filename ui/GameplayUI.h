@@ -77,8 +77,8 @@ class GameplayUI final : public Behaviour {
 
     void Awake() override;
     void Start() override;
-    // Desktop: Esc pauses and resumes, Tab and Return work the pause panel's buttons, and play pauses
-    // while the window is in the background.
+    // Desktop: Esc pauses and resumes, Tab and Return work the pause panel's buttons, Backspace or Z
+    // undoes, and play pauses while the window is in the background.
     void Update() override;
 
   private:

@@ -158,6 +158,37 @@ INSTANTIATE_TEST_SUITE_P(Levels, UndoEveryAction, ::testing::ValuesIn(ShippedSol
                                     std::to_string(shipped.param.level);
                          });
 
+// On a desktop, Backspace and Z undo as the button does, in play only.
+TEST(UndoTest, BackspaceAndZTakeTheLastActionBack) {
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(solution.Load(ShippedLevelFile(2, 5, ".solution"), &error)) << error;
+    GameWorld game(GameAssets(), FreshFolder("undo-keys"));
+    World& world = game.world;
+    ASSERT_TRUE(world.LoadSceneNow("InitScene"));
+    HeadlessLoop loop(world);
+    for (const char* key : {"Backspace", "Z"}) {
+        SCOPED_TRACE(key);
+        Replay replay(world, solution,
+                      world.ActiveSceneName() == "PlayScene" ? ReplayStart::InLevel : ReplayStart::Boot);
+        while (replay.Status() == ReplayStatus::Running && world.UndoableActions() == 0) {
+            loop.RunFrame(replay.NextFrameInput());
+            replay.AfterFrame();
+        }
+        for (int wait = 0; wait < 600 && !world.Find(kUndo); ++wait) loop.RunFrame();
+        ASSERT_EQ(world.UndoableActions(), 1);
+        InputEvent down;
+        down.kind = InputEventKind::KeyDown;
+        down.key = key;
+        InputEvent up = down;
+        up.kind = InputEventKind::KeyUp;
+        loop.RunFrame(std::vector<InputEvent>{down});
+        loop.RunFrame(std::vector<InputEvent>{up});
+        EXPECT_EQ(world.UndoableActions(), 0);
+        EXPECT_EQ(world.Find(kUndo), nullptr);
+    }
+}
+
 // Undo is offered in play only: not while the level rises, nor once it is lost or finished.
 TEST(UndoTest, IsRefusedDuringTheBuildUpAfterALossAndAtTheExit) {
     // The attempt walks into a beam; the solution reaches the exit.
