@@ -258,6 +258,7 @@ void World::Undo(std::size_t toFrame) {
         }
     }
     resimulating_ = false;
+    undoTo_.reset();  // the frames played again asked for none; the player has not asked again yet
     haptics = std::move(silenced);
     input = live;
 }
