@@ -2,6 +2,7 @@
 // (BM_ReplaySolution) and as a whole `stepstone --headless --replay` process with its start-up and exit
 // (BM_ReplayProcess). The "realtime_x" counter is how many seconds of play run in one second of wall
 // time. Every shipped level is measured, so each chapter's slowest is among them as chapters arrive.
+// BM_UndoLastAction times the frame of an undo of the last action.
 // BM_BootPeakMemory reports the peak resident memory of a process booting into the densest shipped
 // level (the one whose template makes most objects) and playing it.
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "game/Replay.h"
 #include "platform/app/headless/HeadlessLoop.h"
 #include "platform/core/Game.h"
+#include "platform/ui/UI.h"
 
 extern char** environ;
 
@@ -91,6 +94,52 @@ void BM_ReplaySolution(benchmark::State& state) {
     SetReplayCounters(state, frames);
 }
 BENCHMARK(BM_ReplaySolution)->Apply(EveryShippedLevel)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The frame of an undo of a solution's last action: the level built again and its journal played,
+// unseen, up to that action's press. "frames" is how many frames the undo played again.
+void BM_UndoLastAction(benchmark::State& state) {
+    const ShippedLevel level{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    Solution solution;
+    std::string error;
+    if (!solution.Load(SolutionFile(level), &error)) return state.SkipWithError(error.c_str());
+    std::unique_ptr<BenchWorld> world;
+    // Played until the last action is done and Undo is offered for it.
+    auto playToLastAction = [&](int actions) {
+        world = std::make_unique<BenchWorld>("undo");
+        RegisterGameTypes(world->types);
+        world->LoadSceneNow("InitScene");
+        Replay replay(*world, solution);
+        HeadlessLoop loop(*world);
+        int most = 0;
+        while (replay.Status() == ReplayStatus::Running) {
+            loop.RunFrame(replay.NextFrameInput());
+            replay.AfterFrame();
+            most = std::max(most, world->UndoableActions());
+            if (most == actions && world->Find("GameplayHUD/GameplayPanel/UndoButton")) break;
+        }
+        return most;
+    };
+    const int actions = playToLastAction(-1);
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        playToLastAction(actions);
+        SceneObject* undo = world->Find("GameplayHUD/GameplayPanel/UndoButton");
+        Button* button = undo ? undo->GetComponent<Button>() : nullptr;
+        if (!button || !button->Press())
+            return state.SkipWithError("Undo is not offered for the last action");
+        HeadlessLoop loop(*world);
+        state.ResumeTiming();
+        loop.RunFrame();
+        state.PauseTiming();
+        frames += static_cast<long>(world->JournalFrames());
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UndoLastAction)->Apply(EveryShippedLevel)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The peak resident memory so far of a running process, in KiB; 0 once it is gone. Its rusage cannot
 // tell: a child's peak starts from the spawning process's, this benchmark's own.

@@ -67,7 +67,16 @@ void DataManager::Start() {
     }
 }
 
+void DataManager::CountLevelStart(int chapter, int level) {
+    const bool again = chapter == startedChapter && level == startedLevel;
+    levelRetries = again ? levelRetries + 1 : 0;
+    startedChapter = chapter;
+    startedLevel = level;
+}
+
 void DataManager::Update() {
+    // Frames played again for an undo were counted when first played.
+    if (GetWorld().Resimulating()) return;
     const float dt = GetWorld().time.deltaTime;
     timePlayed += dt;
     timer += dt;

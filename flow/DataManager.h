@@ -70,6 +70,11 @@ class DataManager final : public Behaviour {
     Event<int> chapterPlayed;                // `chapterCount`: the chapter achievements' steps
     Event<float, int64_t> playTimeReported;  // seconds played and the time leaderboard's milliseconds
 
+    // The level begun in this session, and how often it was begun again in a row (a retry, or a loss).
+    int startedChapter = 0, startedLevel = 0;
+    int levelRetries = 0;
+    void CountLevelStart(int chapter, int level);
+
     void SaveLevelData();
     void SaveSettingsData();
     // Puts the language and the text size into effect at once, without saving them.

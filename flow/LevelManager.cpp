@@ -43,6 +43,16 @@ constexpr float FogStart = 40, FogEnd = 95;  // beyond the farthest level view, 
 
 }  // namespace
 
+void RecordAction(World& world, const SolutionStep& action) {
+    const bool next = world.MarkAction();
+    LevelManager* level = LevelManager::Instance.Get();
+    if (!level) return;
+    if (next || level->actionsTaken.empty())
+        level->actionsTaken.push_back(action);
+    else
+        level->actionsTaken.back() = action;
+}
+
 void LevelManager::Reflect(ClassBuilder<LevelManager>& c) {
     c.Field("playerHeadLight", &LevelManager::playerHeadLight);
     c.Field("directionalLight", &LevelManager::directionalLight);
@@ -64,6 +74,9 @@ void LevelManager::Start() {
     }
     if (chapterCount == 0) chapterCount = 1;
     if (levelCount == 0) levelCount = 1;
+    // An undo builds the level again too; it is no retry.
+    if (DataManager* data = DataManager::Instance.Get(); data && !GetWorld().Resimulating())
+        data->CountLevelStart(chapterCount, levelCount);
     ApplyChapterLighting();
     GenerateLevel();
 }

@@ -3,8 +3,10 @@
 // character and the HUD to it, counts its keys and unlocks its door.
 
 #include <string>
+#include <vector>
 
 #include "flow/Event.h"
+#include "flow/Solution.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/Colliders.h"
 
@@ -12,6 +14,11 @@ namespace stepstone {
 
 class Light;
 class MeshRenderer;
+class World;
+
+// An action the player may undo has been taken: the world marks it, the level keeps what it was. A
+// second mark of the same press (a slider moved on) replaces the first.
+void RecordAction(World& world, const SolutionStep& action);
 
 class LevelManager final : public Behaviour {
     STEPSTONE_COMPONENT(LevelManager)
@@ -41,6 +48,10 @@ class LevelManager final : public Behaviour {
     Event<> levelBuilt;           // the level stands: frame it, place the character on `playerTarget`
     Event<int, int> keysChanged;  // keys in the level, keys collected
     Event<> allKeysCollected;     // the door opens
+
+    // The player's actions so far, in the solution's terms (a tap's point, a drag's block and where it
+    // went, a control pressed or moved); an undo plays the level again and they are taken anew.
+    std::vector<SolutionStep> actionsTaken;
 
     static std::string LevelPath(int chapter, int level);
 

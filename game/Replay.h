@@ -39,6 +39,8 @@ class Replay final : public LevelReplay {
     ReplayStatus Status() const { return status_; }
     const std::string& Failure() const { return failure_; }
     long Frames() const { return frames_; }
+    // The solution's step the replay is at: those before it are done.
+    std::size_t StepIndex() const { return step_; }
 
   private:
     enum class Phase { Boot, Loading, Play };

@@ -168,6 +168,10 @@ void PlayerController::MovePlayer() {
     if (CalculatePathToNearestValidPoint(hit.point, point) && agent->CalculatePath(point, path) &&
         path.status == NavMeshPathStatus::PathComplete) {
         agent->SetDestination(point);
+        SolutionStep tap;
+        tap.kind = SolutionStepKind::Tap;
+        tap.from = hit.point;
+        RecordAction(world, tap);
         agent->updateRotation = false;  // facing follows the velocity, see RotatePlayer
         tempParticle = ShowMarker(pathParticleEffect, hit.point);
     } else {

@@ -17,6 +17,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "ui/CallByName.h"
+#include "ui/LevelHint.h"
 #include "ui/SettingsUI.h"
 
 namespace stepstone {
@@ -74,9 +75,11 @@ std::optional<ScreenRect> CharacterOnScreen(const World& world) {
 void GameplayUI::Reflect(ClassBuilder<GameplayUI>& c) {
     c.Field("pauseButton", &GameplayUI::pauseButton);
     c.Field("speedUpButton", &GameplayUI::speedUpButton);
+    c.Field("undoButton", &GameplayUI::undoButton);
     c.Field("resumeButton", &GameplayUI::resumeButton);
     c.Field("menuButton", &GameplayUI::menuButton);
     c.Field("retryButton", &GameplayUI::retryButton);
+    c.Field("hintButton", &GameplayUI::hintButton);
     c.Field("settingsButton", &GameplayUI::settingsButton);
     c.Field("cameraButton", &GameplayUI::cameraButton);
     c.Field("zoomButton", &GameplayUI::zoomButton);
@@ -112,6 +115,7 @@ void GameplayUI::Awake() {
     Show(speedUpButton, false);
     Show(cameraButton, false);
     Show(pauseButton, false);
+    Show(undoButton, false);
     AddButtonListeners();
     Invoke("EnableSpeedUpButton", SpeedUpDelay);
 }
@@ -136,9 +140,11 @@ void GameplayUI::AddButtonListeners() {
         });
     };
     bind(speedUpButton, &GameplayUI::SpeedUpClick);
+    bind(undoButton, &GameplayUI::UndoClick);
     bind(pauseButton, &GameplayUI::PauseClick);
     bind(resumeButton, &GameplayUI::ResumeClick);
     bind(retryButton, &GameplayUI::RetryClick);
+    bind(hintButton, &GameplayUI::HintClick);
     bind(menuButton, &GameplayUI::MenuClick);
     bind(settingsButton, &GameplayUI::SettingsClick);
     bind(cameraButton, &GameplayUI::CameraClick);
@@ -164,6 +170,19 @@ void GameplayUI::SpeedUpClick() {
     ClickSound();
     DisableSpeedUpButton();
     if (GameManager::Instance) GameManager::Instance->SpeedUpLevelBuild(true);
+}
+
+// The level is built again and played, unseen, up to the last action; no retry is counted.
+void GameplayUI::UndoClick() {
+    if (!GameManager::Instance || GameManager::Instance->gameState != GameState::Playing) return;
+    ClickSound();
+    GetWorld().RequestUndo();
+}
+
+// Offered in play only: not while the level rises, a block moves, or once it is lost or finished.
+void GameplayUI::ShowUndo() {
+    const bool playing = GameManager::Instance && GameManager::Instance->gameState == GameState::Playing;
+    Show(undoButton, playing && GetWorld().UndoableActions() > 0);
 }
 
 void GameplayUI::EnableSpeedUpButton() {
@@ -212,6 +231,7 @@ void GameplayUI::PauseClick() {
 void GameplayUI::Update() {
     World& world = GetWorld();
     PlaceMirrorControl();
+    ShowUndo();
     const bool pauseShown =
         pausePanel && pausePanel->Owner().ActiveInHierarchy() && pausePanel->GetBool("PAUSE");
     const bool canPause = GameManager::Instance && GameManager::Instance->gameState == GameState::Playing &&
@@ -232,6 +252,9 @@ void GameplayUI::Update() {
         focus_.Clear();
     else if (focus_.Update(world, &pausePanel->Owner()))
         return;
+    // Backspace, or Z (as in Ctrl+Z), takes the last action back as the Undo button does.
+    if (!pauseShown && undoButton && (world.input.GetKeyDown("Backspace") || world.input.GetKeyDown("Z")))
+        undoButton->Press();
     if (!world.input.GetKeyDown("Escape")) return;
     if (pauseShown)
         ResumeClick();
@@ -256,6 +279,11 @@ void GameplayUI::RetryClick() {
     if (GameManager::Instance) GameManager::Instance->ChangeState(GameState::GameOver);
     LeavePausePanel();
     StartRoutine(ResumeRoutine("Retry"));
+}
+
+void GameplayUI::HintClick() {
+    ResumeClick();
+    if (LevelHint* hint = GetWorld().FindObjectOfType<LevelHint>()) hint->Show();
 }
 
 void GameplayUI::MenuClick() {
@@ -302,8 +330,13 @@ void GameplayUI::BindContextButton(const Ref<Button>& button, SceneObject* obj, 
     button->onPress.RemoveAllListeners();
     Show(button, isButtonActive);
     button->onPress.AddListener(
-        [self = Ref<GameplayUI>(this), mechanism = Ref<SceneObject>(obj), action, afterPress] {
+        [self = Ref<GameplayUI>(this), mechanism = Ref<SceneObject>(obj), action, afterPress, button] {
             if (mechanism) CallOperation(*mechanism, action);
+            if (!self || !button) return;
+            SolutionStep press;
+            press.kind = SolutionStepKind::Press;
+            press.control = button->Owner().name;
+            RecordAction(self->GetWorld(), press);
             if (self && afterPress) afterPress(*self);
         });
 }
@@ -384,6 +417,11 @@ void GameplayUI::LaserReflect(float value) {
     if (!laserReflectSlider) return;
     // Snapping reports a change of its own, which runs this once more on the snapped value.
     laserReflectSlider->SetValue(RoundHalfEven(value / MirrorStep) * MirrorStep);
+    SolutionStep slide;
+    slide.kind = SolutionStepKind::Slide;
+    slide.control = laserReflectSlider->Owner().name;
+    slide.value = laserReflectSlider->value;
+    RecordAction(GetWorld(), slide);
     const float angle = laserReflectSlider->value;
     if (laserReflectObject) {
         const Vec3 now = laserReflectObject->LocalEulerAngles();

@@ -1,7 +1,7 @@
 #pragma once
 // The heads-up display of the play scene: pause and its three ways out, the build-up speed-up, the camera
-// toggle, the key counter, the context buttons that mechanisms show while the character is within their
-// reach, the mirror control and the image of the carried object.
+// toggle, undo, the key counter, the context buttons that mechanisms show while the character is within
+// their reach, the mirror control and the image of the carried object.
 
 #include <optional>
 #include <string>
@@ -40,9 +40,11 @@ class GameplayUI final : public Behaviour {
 
     Ref<Button> pauseButton;
     Ref<Button> speedUpButton;
+    Ref<Button> undoButton;  // takes back the last action; shown in play once there is one
     Ref<Button> resumeButton;
     Ref<Button> menuButton;
     Ref<Button> retryButton;
+    Ref<Button> hintButton;  // resumes play with the level's hint shown
     Ref<Button> settingsButton;
     Ref<Button> cameraButton;
     Ref<Button> zoomButton;  // toggles the level view's zoom; shown with the camera button, its parent
@@ -94,8 +96,8 @@ class GameplayUI final : public Behaviour {
 
     void Awake() override;
     void Start() override;
-    // Desktop: Esc pauses and resumes, Tab and Return work the pause panel's buttons, and play pauses
-    // while the window is in the background.
+    // Desktop: Esc pauses and resumes, Tab and Return work the pause panel's buttons, Backspace or Z
+    // undoes, and play pauses while the window is in the background.
     void Update() override;
 
   private:
@@ -104,8 +106,11 @@ class GameplayUI final : public Behaviour {
     void PauseClick();
     void ResumeClick();
     void RetryClick();
+    void HintClick();
     void MenuClick();
     void SpeedUpClick();
+    void UndoClick();
+    void ShowUndo();
     void EnableSpeedUpButton();
     void LaserReflect(float value);
     void DisableSpikeButton();

@@ -9,6 +9,7 @@
 #include "audio/SoundRequest.h"
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
@@ -232,6 +233,7 @@ void MoveAbleGround::OnPointerDown() {
     PlaySound();
     if (!DataManager::ReducedMotion()) Trigger(spritesAnimator.Get(), "TRIGGER");  // the arrows' pulse
     timer = PressTime;
+    pressedFrom_ = Owner().Position();
     mZCoord = cam->WorldToScreenPoint(Owner().Position()).z;
     mOffset = Owner().Position() - PointerWorldPosition();
 }
@@ -272,6 +274,11 @@ void MoveAbleGround::OnPointerUp() {
     pressAccepted_ = false;
     if (!isMoveAble || !isDragging) return;
     isDragging = false;
+    SolutionStep drag;
+    drag.kind = SolutionStepKind::Drag;
+    drag.from = pressedFrom_;
+    drag.to = pos;
+    RecordAction(GetWorld(), drag);
     if (timer <= 0) {
         CancelInvoke("ChangeState");
         Invoke("ChangeState", ChangeStateDelay);

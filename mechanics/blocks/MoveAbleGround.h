@@ -99,6 +99,7 @@ class MoveAbleGround final : public Behaviour, public IDragAlongAxis {
 
     uint32_t playerMask_ = 0;
     bool pressAccepted_ = false;  // the gesture under way began with an accepted press
+    Vec3 pressedFrom_;            // where the block stood when the press began
 };
 
 }  // namespace stepstone

@@ -1,6 +1,7 @@
 #include "mechanics/weights/DragableObject.h"
 
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "mechanics/common/LevelDataError.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -41,6 +42,7 @@ void DragableObject::StartDrag() {
     depth_ = cam_->WorldToScreenPoint(Owner().Position()).z;
     offset = Owner().Position() - PointerWorldPosition(pressedAt_);  // from where the finger came down
     isDragging = true;
+    dragFrom_ = Owner().Position();
     CancelInvoke("ChangeState");
     GameManager::Instance->ChangeState(GameState::ObjectMove);
 }
@@ -66,6 +68,11 @@ void DragableObject::OnPointerUp() {
     pressed_ = false;
     if (!isDragging) return;
     isDragging = false;
+    SolutionStep drag;
+    drag.kind = SolutionStepKind::Drag;
+    drag.from = dragFrom_;
+    drag.to = Owner().Position();
+    RecordAction(GetWorld(), drag);
     Invoke("ChangeState", ChangeStateDelay);
     if (NavMeshSurface* surface = GetWorld().FindObjectOfType<NavMeshSurface>()) surface->BuildNavMesh();
 }

@@ -41,6 +41,7 @@ class DragableObject final : public Behaviour {
     bool pressed_ = false;
     float held_ = 0;
     Vec2 pressedAt_;
+    Vec3 dragFrom_;  // where the piece stood when the drag began
 };
 
 }  // namespace stepstone

@@ -143,6 +143,15 @@ bool World::IsKnownTag(std::string_view tag) const {
 
 void World::Step(float unscaledDelta) {
     STEPSTONE_ASSERT_NOT_REENTERED(stepping_, "World::Step entered again while a frame runs");
+    inFrame_ = true;
+    Journal(unscaledDelta);
+    RunFrame(unscaledDelta);
+    if (undoTo_) Undo(*std::exchange(undoTo_, std::nullopt));
+    inFrame_ = false;
+    if (audio) audio->Update(*this);
+}
+
+void World::RunFrame(float unscaledDelta) {
     ++time.frameCount;
     time.unscaledDeltaTime = unscaledDelta;
     time.deltaTime = unscaledDelta * time.timeScale;
@@ -176,7 +185,82 @@ void World::Step(float unscaledDelta) {
             Quit();
         }
     }
-    if (audio) audio->Update(*this);
+}
+
+// --- going back -------------------------------------------------------------------------------------
+
+void World::Journal(float unscaledDelta) {
+    if (journal_.size() >= static_cast<std::size_t>(JournalLimit)) {
+        actions_.clear();
+        pendingControls_.clear();
+        return;
+    }
+    JournalFrame frame;
+    frame.delta = unscaledDelta;
+    if (input.Fed()) frame.input = std::make_unique<Input>(input);
+    frame.controls = std::exchange(pendingControls_, {});
+    if (input.PressedThisFrame() || !frame.controls.empty()) lastPress_ = journal_.size();
+    journal_.push_back(std::move(frame));
+}
+
+void World::JournalControl(const SceneObject& control, std::optional<float> value) {
+    if (!inFrame_) pendingControls_.push_back({control.PathFrom(), value});
+}
+
+bool World::MarkAction() {
+    if (journal_.size() >= static_cast<std::size_t>(JournalLimit)) return false;
+    // A press made from outside a frame belongs to the next one.
+    const std::size_t press = inFrame_ ? lastPress_ : journal_.size();
+    if (!actions_.empty() && actions_.back() == press) return false;
+    actions_.push_back(press);
+    return true;
+}
+
+bool World::RequestUndo() {
+    if (actions_.empty()) return false;
+    undoTo_ = actions_.back();
+    return true;
+}
+
+void World::PlayControl(const JournalControlCall& call) {
+    SceneObject* object = Find(call.path);
+    if (!object) return;
+    if (!call.value) {
+        if (Button* button = object->GetComponent<Button>()) button->Press();
+    } else if (Slider* slider = object->GetComponent<Slider>()) {
+        slider->SetValue(*call.value);
+    }
+}
+
+// The scene is loaded again in the state it first was, and its frames up to `toFrame` run again; they are
+// journalled anew, and so are their actions.
+void World::Undo(std::size_t toFrame) {
+    std::vector<JournalFrame> frames = std::move(journal_);
+    frames.resize(std::min(toFrame, frames.size()));
+    const Input live = input;
+    input = journalStart_.input;
+    random = journalStart_.random;
+    time.timeScale = journalStart_.timeScale;
+    std::unique_ptr<Haptics> silenced = std::move(haptics);
+    resimulating_ = true;
+    if (!LoadSceneNow(std::string(activeScene_))) {
+        failed_ = true;
+        Quit();
+    } else {
+        for (JournalFrame& frame : frames) {
+            input.BeginFrame();
+            if (frame.input) input = *frame.input;
+            pendingControls_ = frame.controls;
+            Journal(frame.delta);
+            for (const JournalControlCall& call : frame.controls) PlayControl(call);
+            RunFrame(frame.delta);
+            if (quitRequested_) break;
+        }
+    }
+    resimulating_ = false;
+    undoTo_.reset();  // the frames played again asked for none; the player has not asked again yet
+    haptics = std::move(silenced);
+    input = live;
 }
 
 void World::RunStarts() {
@@ -420,6 +504,7 @@ void World::LoadScene(std::string_view name) {
 }
 
 bool World::LoadSceneNow(std::string_view name) {
+    JournalStart start{input, random, time.timeScale};
     const Resource* scene = resources.LoadScene(name);
     if (!scene) {
         LogError(resources.LastError());
@@ -436,7 +521,14 @@ bool World::LoadSceneNow(std::string_view name) {
         if (!o->parent_ && !o->survivesSceneLoad_ && !incoming.contains(o.get())) MarkDestroyed(*o);
     delayedDestroys_.clear();  // what was due to go has gone with its scene, survivors' timers are kept below
     FlushDestroyed();
+    physics.Restart();
     activeScene_ = std::string(name);
+    journalStart_ = std::move(start);
+    journal_.clear();
+    pendingControls_.clear();
+    actions_.clear();
+    lastPress_ = 0;
+    undoTo_.reset();  // an undo asked for in the frame that left the scene goes with it
     Log("[frame " + std::to_string(time.frameCount) + "] scene '" + activeScene_ + "' loaded");
     for (SceneObject* root : roots) Awaken(root);
     return true;

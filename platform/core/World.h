@@ -124,6 +124,29 @@ class World {
     // Runs one frame of `unscaledDelta` real seconds (see Component.h for the order of calls).
     void Step(float unscaledDelta);
 
+    // --- going back -----------------------------------------------------------------------------
+    // Every frame since the scene loaded is journalled (its time step, its input and the presses of
+    // controls made from outside a frame, as a replay makes them). Loading the scene afresh and playing
+    // the journal again gives the same frames, so the scene can be taken back to any of them: undo.
+    // Half an hour of frames at 60 a second; actions after it cannot be undone.
+    static constexpr long JournalLimit = 30L * 60 * 60;
+
+    // An action the player may take back has been taken: it began with the latest press (a pointer or a
+    // key going down, or a control pressed from outside a frame). Several marks of one press are one:
+    // false for a mark of the last action's press.
+    bool MarkAction();
+    int UndoableActions() const { return static_cast<int>(actions_.size()); }
+    // Frames journalled since the scene loaded; after an undo, the frames played again.
+    std::size_t JournalFrames() const { return journal_.size(); }
+    // At the end of this frame the scene is loaded afresh and the journal played to the press of the last
+    // action, without sound or vibration; false when there is none.
+    bool RequestUndo();
+    // True while frames are played again for an undo: what counts play (time played, reports) waits.
+    bool Resimulating() const { return resimulating_; }
+    // Journals a press of `control` (an object's path) or, with a value, a slider moved to it, when made
+    // from outside a frame; the next frame plays it again.
+    void JournalControl(const SceneObject& control, std::optional<float> value = std::nullopt);
+
     // --- objects --------------------------------------------------------------------------------
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     // Creates a template's objects; nullptr (with the error logged) when its data is not valid.
@@ -270,6 +293,34 @@ class World {
     bool quitRequested_ = false;
     bool failed_ = false;
     bool stepping_ = false;  // inside Step, for the check that it is not entered again
+
+    struct JournalControlCall {
+        std::string path;
+        std::optional<float> value;
+    };
+    struct JournalFrame {
+        float delta = 0;
+        std::unique_ptr<Input> input;  // the frame's input, when anything was fed to it
+        std::vector<JournalControlCall> controls;
+    };
+    // The state the scene was loaded in, restored before it is loaded again.
+    struct JournalStart {
+        Input input;
+        Random random;
+        float timeScale = 1;
+    };
+    void RunFrame(float unscaledDelta);
+    void Journal(float unscaledDelta);
+    void Undo(std::size_t toFrame);
+    void PlayControl(const JournalControlCall& call);
+    JournalStart journalStart_;
+    std::vector<JournalFrame> journal_;
+    std::vector<JournalControlCall> pendingControls_;  // made since the last frame, for the next
+    std::vector<std::size_t> actions_;                 // the journal frame of each action's press
+    std::size_t lastPress_ = 0;
+    std::optional<std::size_t> undoTo_;
+    bool resimulating_ = false;
+    bool inFrame_ = false;  // inside Step (the assertion's flag lives in checked builds only)
     std::string lastError_;
 };
 

@@ -32,6 +32,7 @@ void Input::BeginFrame() {
     if (padHeld_ && padPointer_ &&
         (padPointer_->x != primaryPosition_.x || padPointer_->y != primaryPosition_.y))
         PointerMove(0, *padPointer_);
+    fed_ = 0;
 }
 
 void Input::PlacePadPointer(std::optional<Vec2> screen) {
@@ -42,12 +43,19 @@ void Input::PlacePadPointer(std::optional<Vec2> screen) {
     }
 }
 
+bool Input::PressedThisFrame() const {
+    return primaryPressed_ || !keysDown_.empty() ||
+           std::any_of(touches_.begin(), touches_.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Began; });
+}
+
 Touch* Input::FindTouch(int id) {
     const auto found = live_.find(id);
     return found == live_.end() ? nullptr : &touches_[found->second];
 }
 
 void Input::PointerDown(int id, Vec2 position) {
+    ++fed_;
     if (FindTouch(id)) PointerUp(id, position);  // a lost release: end the old touch first
     live_[id] = touches_.size();
     touches_.push_back({id, position, {}, TouchPhase::Began});
@@ -58,6 +66,7 @@ void Input::PointerDown(int id, Vec2 position) {
 }
 
 void Input::PointerMove(int id, Vec2 position) {
+    ++fed_;
     if (Touch* t = FindTouch(id)) {
         t->deltaPosition = t->deltaPosition + (position - t->position);
         t->position = position;
@@ -67,6 +76,7 @@ void Input::PointerMove(int id, Vec2 position) {
 }
 
 void Input::PointerUp(int id, Vec2 position) {
+    ++fed_;
     if (Touch* t = FindTouch(id)) {
         t->deltaPosition = t->deltaPosition + (position - t->position);
         t->position = position;
@@ -81,6 +91,7 @@ void Input::PointerUp(int id, Vec2 position) {
 }
 
 void Input::KeyDown(std::string_view key) {
+    ++fed_;
     if (key.starts_with("Pad_")) controllerInUse_ = true;
     if (Contains(keysHeld_, key)) return;
     keysHeld_.emplace_back(key);
@@ -92,6 +103,7 @@ void Input::KeyDown(std::string_view key) {
 }
 
 void Input::KeyUp(std::string_view key) {
+    ++fed_;
     if (!Contains(keysHeld_, key)) return;
     std::erase(keysHeld_, key);
     keysUp_.emplace_back(key);

@@ -61,7 +61,13 @@ class Input {
     void PointerUp(int id, Vec2 position);
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
-    void SetFocus(bool focused) { focused_ = focused; }
+    void SetFocus(bool focused) {
+        fed_ += focused_ != focused;
+        focused_ = focused;
+    }
+    // Whether anything was fed since BeginFrame, and whether a pointer or a key went down.
+    bool Fed() const { return fed_ > 0; }
+    bool PressedThisFrame() const;
 
     // --- a game controller in play -------------------------------------------------------------------
     // Besides the menu keys they stand for, the controller's buttons arrive as these keys. One of them
@@ -108,6 +114,7 @@ class Input {
     Vec2 primaryPosition_;
     std::vector<std::string> keysHeld_, keysDown_, keysUp_;
     bool pointerOverUI_ = false;
+    int fed_ = 0;
     bool focused_ = true;
     bool pinchHeld_ = false;
     Vec2 pinchCenter_;

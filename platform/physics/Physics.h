@@ -82,6 +82,9 @@ class Physics {
     // --- used by the world and the colliders ------------------------------------------------------
     // Adds the frame's scaled time and runs the steps that are due.
     void Simulate(float scaledDeltaTime);
+    // A scene begins: with no body left, the step clock and the solver's and broadphase's state start
+    // afresh, so the same scene and input give the same steps each time it is loaded.
+    void Restart();
     void AddCollider(Collider& collider);
     // Ends the collider's contacts (reporting the exits) and forgets it.
     void RemoveCollider(Collider& collider);

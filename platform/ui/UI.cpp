@@ -74,6 +74,7 @@ bool Button::CanPress() const {
 
 bool Button::Press() {
     if (!CanPress()) return false;
+    GetWorld().JournalControl(Owner());
     onPress.Invoke();
     onClick.Run();
     return true;
@@ -100,6 +101,7 @@ float Slider::Constrain(float v) const {
 void Slider::SetValue(float v) {
     v = Constrain(v);
     if (v == value) return;
+    GetWorld().JournalControl(Owner(), v);
     value = v;
     onValueChanged.Invoke(value);
 }

@@ -15,6 +15,8 @@
 #include "mechanics/traps/Swiper.h"
 #include "platform/animation/Animator.h"
 #include "platform/ui/UI.h"
+#include "player/CameraController.h"
+#include "tests/GameFixture.h"
 #include "tests/PlaySceneFixture.h"
 #include "ui/LevelTitle.h"
 
@@ -148,6 +150,82 @@ TEST(HudTest, TheContextButtonsKeepClearOfThePromptsAndThePicture) {
         EXPECT_GE(r.y, 0);
         EXPECT_FALSE(Overlap(r, ScreenRectOf(*prompt))) << "under the prompt";
         EXPECT_FALSE(Overlap(r, ScreenRectOf(*picture))) << "under the picture";
+    }
+}
+
+// Undo sits in the bottom corner, under the band the level is framed above, clear of every other control
+// of the in-play panel and of the prompts, in every window shape of either orientation.
+TEST(HudTest, UndoKeepsClearOfThePuzzleThePromptsAndTheOtherButtons) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->chapterCount = 3;
+    DataManager::Instance->levelCount = 1;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    SceneObject* picture = game.world.FindWithTag("TextureImage");
+    game.Frames(2);
+    SceneObject* prompt = game.world.Find("Prompt Carry");
+    SceneObject* panel = game.world.Find("GameplayHUD/GameplayPanel");
+    ASSERT_TRUE(picture && prompt && panel);
+    SceneObject* undo = panel->FindChild("UndoButton");
+    ASSERT_NE(undo, nullptr);
+    picture->GetComponent<UIRect>()->size = {240, 240};
+    std::vector<const SceneObject*> others = {prompt, picture};
+    for (const SceneObject* child : panel->Children())
+        if (child != undo) others.push_back(child);
+    if (SceneObject* zoom = panel->FindChild("CameraButton/ZoomButton")) others.push_back(zoom);
+    const struct {
+        int width, height;
+    } shapes[] = {{320, 480},  {480, 320},   {450, 800},   {800, 450}, {720, 1280},
+                  {1280, 720}, {1080, 1920}, {1920, 1080}, {320, 900}, {1500, 500}};
+    for (const auto shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        game.world.screen.width = shape.width;
+        game.world.screen.height = shape.height;
+        const ScreenRect r = ScreenRectOf(*undo);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= static_cast<float>(shape.width));
+        EXPECT_LE(r.y + r.height, CameraController::HudBottom * UIScale(game.world.screen))
+            << "over the level";
+        for (const SceneObject* other : others) {
+            if (other->name == "SpeedUpButton") continue;  // gone once play begins, before Undo is offered
+            EXPECT_FALSE(Overlap(r, ScreenRectOf(*other))) << "under " << other->name;
+        }
+    }
+}
+
+// The hint's line sits below the key counter, clear of the buttons beside it, and the pause panel with
+// its Hint button stays whole on the screen, in every window shape of either orientation.
+TEST(HudTest, TheHintLineAndThePausePanelFitEveryWindow) {
+    GameWorld game(GameAssets(), FreshFolder("data"));
+    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+    game.Frames(1);
+    DataManager::Instance->chapterCount = 2;
+    DataManager::Instance->levelCount = 1;
+    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    game.Frames(2);
+    SceneObject* hud = game.world.Find("GameplayHUD");
+    ASSERT_NE(hud, nullptr);
+    SceneObject* panel = hud->FindChild("GameplayPanel");
+    SceneObject* line = hud->FindChild("GameplayPanel/HintLine");
+    SceneObject* box = hud->FindChild("PausePanel/Box");
+    ASSERT_TRUE(panel && line && box && box->FindChild("HintButton"));
+    std::vector<const SceneObject*> others;
+    for (const SceneObject* child : panel->Children())
+        if (child != line && child->name != "ObjectHoldImage") others.push_back(child);
+    if (SceneObject* zoom = panel->FindChild("CameraButton/ZoomButton")) others.push_back(zoom);
+    const struct {
+        int width, height;
+    } shapes[] = {{320, 480}, {480, 320}, {450, 800}, {800, 450}, {1280, 720}, {1920, 1080}, {1500, 500}};
+    for (const auto shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        game.world.screen.width = shape.width;
+        game.world.screen.height = shape.height;
+        const ScreenRect r = ScreenRectOf(*line);
+        for (const SceneObject* other : others)
+            EXPECT_FALSE(Overlap(r, ScreenRectOf(*other))) << "under " << other->name;
+        const ScreenRect b = ScreenRectOf(*box);
+        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.width <= static_cast<float>(shape.width) &&
+                    b.y + b.height <= static_cast<float>(shape.height));
     }
 }
 

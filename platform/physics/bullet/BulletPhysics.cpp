@@ -647,6 +647,13 @@ void Physics::RemoveCollider(Collider& collider) {
     impl_->EndContacts(*body);
 }
 
+void Physics::Restart() {
+    impl_->accumulator = 0;
+    if (!impl_->bodies.empty()) return;
+    impl_->solver.reset();
+    impl_->broadphase.resetPool(&impl_->dispatcher);
+}
+
 void Physics::Simulate(float scaledDeltaTime) {
     if (fixedDeltaTime <= 0 || scaledDeltaTime <= 0) return;
     impl_->accumulator += scaledDeltaTime;
