@@ -27,7 +27,7 @@ struct WindowRun {
     const InputScript* script = nullptr;              // scripted input played on top of the real one
     std::function<std::vector<InputEvent>()> feed;    // more input, asked for before each frame
     std::function<bool()> finished;                   // asked after each frame; true ends the run
-    bool paced = true;                                // hold each frame to the target frame rate
+    bool paced = true;  // hold each frame to the target frame rate, and sleep while minimised
     // Sees the last frame before it goes to the screen (the back buffer is gone after the swap).
     std::function<void(const Renderer&, int width, int height)> onLastFrame;
 };
@@ -44,6 +44,11 @@ class GameWindow {
     // Runs until the world quits, the window closes or this run's frame count is reached; false when the
     // screenshot could not be written.
     bool Run(const WindowRun& run);
+    // The same run with the loop outside (the browser's, one call per display frame): Start, then Frame
+    // until it returns false; RunOk then says what Run would have returned.
+    void Start(WindowRun run);
+    bool Frame();
+    bool RunOk() const;
     long FramesRun() const;  // over every Run
     // Queues a left-button press or release at a screen position (pixels, origin bottom-left) on the
     // window's own event queue, so the next Run handles it exactly as a click of the desktop's mouse.
