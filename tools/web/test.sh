@@ -3,7 +3,9 @@
 #  1. the page plays chapter 1 level 1's shipped solution (?replay=) and publishes its result line as the
 #     page's title, which must equal the native headless replay's line for the same solution;
 #  2. a screenshot of the first menu is not blank;
-#  3. what a level's play saved in the page (its atomic saves, TDPTEST.holt among them) survives reloading it.
+#  3. what a level's play saved in the page (its atomic saves, TDPTEST.holt among them) survives reloading it;
+#  4. the reloaded page's menu asks this test's server for the remote settings (an HTTP POST from the game)
+#     and keeps the answer among its saves.
 # Each run has a time limit; any failure stops the script with a message and exit code 1.
 set -eu
 cd "$(dirname "$0")/../.."
@@ -29,7 +31,14 @@ fail() {
 }
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >"$scratch/server.log" 2>&1 &
+# The services file the page is told to use points the remote settings at this same server's canned answer.
+mkdir "$scratch/answers"
+echo '{"info": false, "update": false}' >"$scratch/answers/remote-settings"
+sed "s|\"remoteConfig\": \"\"|\"remoteConfig\": \"http://127.0.0.1:$port/remote-settings\"|" data/services.json \
+    >"$scratch/answers/test-services.json"
+grep -q "remote-settings" "$scratch/answers/test-services.json" || fail "data/services.json has no empty remoteConfig"
+python3 tools/web/server.py --port "$port" --directory build/web --answers "$scratch/answers" \
+    >"$scratch/server.log" 2>&1 &
 server=$!
 page="http://127.0.0.1:$port/index.html"
 python3 - "$page" <<'PY' || fail "the local web server did not start: $(cat "$scratch/server.log")"
@@ -105,7 +114,15 @@ echo "web: first frame $first ms after the page opened; the menu's screenshot is
 
 echo "== web: progress survives a reload"
 before=$(browser saves "?replay=Chapter_1/Level_1&keep=1&headless=1" "title != 'Stepstone'" --then 2)
-after=$(browser saves "" "'saves' in data")
+# With progress the page opens on the menu, which fetches the remote settings: time for that is left.
+after=$(browser saves "?services=test-services.json" "'saves' in data" --then 15)
 echo "$before" | field saves | grep -q "TDPTEST.holt" && fail "a fresh page already had progress: $before"
 echo "$after" | field saves | grep -q "TDPTEST.holt" || fail "the progress was lost on reload: $after"
 echo "web: the reloaded page found its saves: $(echo "$after" | field saves)"
+
+echo "== web: HTTP from the page"
+grep -A1 "^POST /remote-settings 200" "$scratch/server.log" | grep -q '"installationId":"[0-9a-f]\{32\}"' ||
+    fail "the menu sent no remote settings request to the server: $(grep -v '^GET' "$scratch/server.log")"
+kept=$(browser saves "" "'saves' in data")
+echo "$kept" | field saves | grep -q "remote-config.json" || fail "the page did not keep the server's answer: $kept"
+echo "web: the menu's request reached the server and its answer was kept"

@@ -44,6 +44,7 @@ function(stepstone_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/Browser.js")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js
+    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
     "SHELL:--pre-js ${web}/Browser.js"
