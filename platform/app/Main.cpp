@@ -23,6 +23,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+
+#include "platform/app/web/PageTouch.h"
 #endif
 
 using namespace stepstone;
@@ -316,6 +318,8 @@ int RunLoop(std::unique_ptr<App> app) {
     if (!app->window) return RunHeadless(*app);
     WindowRun run = WindowRunFor(*app);
     run.paced = false;  // the browser's display refresh paces the frames
+    if (LevelReplay* replay = app->replay.get(); replay && PageWantsTouchReplay())
+        run.feed = [replay] { return TouchTheCanvas(replay->NextFrameInput()); };
     app->window->Start(std::move(run));
     emscripten_set_main_loop_arg(RunFrame, app.release(), 0, false);
     return 0;

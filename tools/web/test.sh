@@ -2,9 +2,12 @@
 # The browser build tested in a real browser (headless Chromium on a software WebGL 2):
 #  1. the page plays chapter 1 level 1's shipped solution (?replay=) and publishes its result line as the
 #     page's title, which must equal the native headless replay's line for the same solution;
-#  2. a screenshot of the first menu is not blank;
-#  3. what a level's play saved in the page (its atomic saves, TDPTEST.holt among them) survives reloading it;
-#  4. the reloaded page's menu asks this test's server for the remote settings (an HTTP POST from the game)
+#  2. the page plays chapter 1 level 3's solution, whose block drags go in as the browser's touch events on
+#     the canvas (?touch=1): the level only finishes, in the native replay's frames, if the touches moved
+#     the blocks;
+#  3. a screenshot of the first menu is not blank;
+#  4. what a level's play saved in the page (its atomic saves, TDPTEST.holt among them) survives reloading it;
+#  5. the reloaded page's menu asks this test's server for the remote settings (an HTTP POST from the game)
 #     and keeps the answer among its saves.
 # Each run has a time limit; any failure stops the script with a message and exit code 1.
 set -eu
@@ -66,9 +69,20 @@ solution=data/resources/Levels/Chapter_1/Level_1.solution
 expected=$(build/release/stepstone --headless --quiet --replay "$solution" | sed 's/^stepstone: //') ||
     fail "the native replay of $solution did not finish"
 started=$(date +%s)
-got=$(browser replay "?replay=Chapter_1/Level_1" "title != 'Stepstone'" | field title)
+# A small page draws faster: the frames are the point here, the picture is the menu's step.
+got=$(browser replay "?replay=Chapter_1/Level_1" "title != 'Stepstone'" --size 225,400 | field title)
 [ "$got" = "$expected" ] || fail "the page's replay says '$got', the native one '$expected'"
 echo "web: '$got' in the browser, as natively ($(($(date +%s) - started)) s)"
+
+echo "== web: touch drags move the blocks"
+solution=data/resources/Levels/Chapter_1/Level_3.solution
+grep -q "^drag " "$solution" || fail "$solution drags no block"
+expected=$(build/release/stepstone --headless --quiet --replay "$solution" | sed 's/^stepstone: //') ||
+    fail "the native replay of $solution did not finish"
+started=$(date +%s)
+got=$(browser touch "?replay=Chapter_1/Level_3&touch=1" "title != 'Stepstone'" --size 225,400 | field title)
+[ "$got" = "$expected" ] || fail "with touches the page's replay says '$got', the native one '$expected'"
+echo "web: '$got' with the drags as touches, as natively ($(($(date +%s) - started)) s)"
 
 echo "== web: first menu"
 state=$(browser menu "" "'firstFrameMs' in data" --then 8 --screenshot "$scratch/menu.png")
