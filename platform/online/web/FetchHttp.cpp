@@ -48,7 +48,11 @@ HttpRequestId FetchHttp::Send(HttpRequest request, HttpDone done) {
         completions_.Add(id, std::move(done), TransferOutcome(0, {}, 0, std::move(refusal)));
         return id;
     }
-    auto* transfer = new Transfer{this, id, std::move(request), std::move(done)};
+    auto* transfer = new Transfer;
+    transfer->owner = this;
+    transfer->id = id;
+    transfer->request = std::move(request);
+    transfer->done = std::move(done);
     const HttpRequest& r = transfer->request;
     transfer->maxBytes = limits_.maxResponseBytes;
     transfer->timeoutMs = limits_.timeoutSeconds * 1000;

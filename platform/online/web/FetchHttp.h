@@ -5,6 +5,7 @@
 // from here without it later writing into freed memory.
 
 #include <map>
+#include <utility>
 
 #include "platform/online/Http.h"
 
