@@ -317,7 +317,6 @@ void RunFrame(void* running) {
 int RunLoop(std::unique_ptr<App> app) {
     if (!app->window) return RunHeadless(*app);
     WindowRun run = WindowRunFor(*app);
-    run.paced = false;  // the browser's display refresh paces the frames
     if (LevelReplay* replay = app->replay.get(); replay && PageWantsTouchReplay())
         run.feed = [replay] { return TouchTheCanvas(replay->NextFrameInput()); };
     app->window->Start(std::move(run));

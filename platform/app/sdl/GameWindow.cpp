@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <stb_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -84,6 +87,7 @@ struct GameWindow::State {
     uint64_t lastInput = 0;
     bool rightDragging = false;  // the right button is held: mouse movement spreads a pinch
     int swapInterval = -1;
+    int paceRefreshes = 0;  // in the browser: the display refreshes per frame last asked for
     long frames = 0;
     WindowRun run;  // the run going on, its frames so far, and whether it has gone as asked
     long ran = 0;
@@ -96,7 +100,7 @@ struct GameWindow::State {
     void Handle(const SDL_Event& e);
     void PumpEvents();
     void FollowScreen();
-    void Pace(uint64_t frameStart) const;
+    void Pace(uint64_t frameStart);
     void SetFocus(bool focus);
     void Keep();
 };
@@ -237,8 +241,10 @@ void GameWindow::State::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     // Minimised: block in the queue until something happens, rather than drawing frames nobody sees.
-    if (std::exchange(restNext, false) || !run.paced) return;
+    if (std::exchange(restNext, false)) return;
+#ifndef __EMSCRIPTEN__  // the browser stops calling a hidden page's frames by itself
     while (minimised && !world.QuitRequested() && SDL_WaitEvent(&e)) Handle(e);
+#endif
 }
 
 // Keeps the world's screen size current and turns the window when the game asks for the other shape.
@@ -262,19 +268,31 @@ void GameWindow::State::FollowScreen() {
     if (interval != swapInterval) {
         SDL_GL_SetSwapInterval(interval);
         swapInterval = interval;
+        paceRefreshes = 0;  // in the browser that also set the loop's timing
     }
 }
 
-void GameWindow::State::Pace(uint64_t frameStart) const {
+void GameWindow::State::Pace(uint64_t frameStart) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const bool resting = world.time.restful && static_cast<double>(now - lastInput) / frequency > kRestAfter;
     const int rate = resting                          ? kRestingFrameRate
                      : world.time.targetFrameRate > 0 ? world.time.targetFrameRate
                                                       : kDefaultFrameRate;
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at a display refresh (taken as 60 a second): a lower rate lets
+    // refreshes pass by, since nothing in a page may wait.
+    static_cast<void>(frameStart);
+    const int refreshes = std::max(1, (kDefaultFrameRate + rate / 2) / rate);
+    if (refreshes != paceRefreshes) {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, refreshes);
+        paceRefreshes = refreshes;
+    }
+#else
     const double spent = static_cast<double>(now - frameStart) / frequency;
     const double left = 1.0 / rate - spent;
     if (left > 0.001) SDL_Delay(static_cast<uint32_t>(left * 1000));
+#endif
 }
 
 GameWindow::GameWindow(std::unique_ptr<State> state) : state_(std::move(state)) {

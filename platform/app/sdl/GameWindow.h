@@ -27,7 +27,7 @@ struct WindowRun {
     const InputScript* script = nullptr;              // scripted input played on top of the real one
     std::function<std::vector<InputEvent>()> feed;    // more input, asked for before each frame
     std::function<bool()> finished;                   // asked after each frame; true ends the run
-    bool paced = true;  // hold each frame to the target frame rate, and sleep while minimised
+    bool paced = true;                                // hold each frame to the target frame rate
     // Sees the last frame before it goes to the screen (the back buffer is gone after the swap).
     std::function<void(const Renderer&, int width, int height)> onLastFrame;
 };
