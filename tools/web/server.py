@@ -34,8 +34,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_error(404)
         sys.stderr.write(f"POST body: {body}\n")
 
+    def log_request(self, code="-", size="-"):
+        sys.stderr.write(f"{self.command} {self.path} {getattr(code, 'value', code)}\n")
+        sys.stderr.flush()
+
     def log_message(self, format, *args):
-        sys.stderr.write(f"{self.command} {self.path} {args[1] if len(args) > 1 else ''}\n")
+        sys.stderr.write(format % args + "\n")
         sys.stderr.flush()
 
 
