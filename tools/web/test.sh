@@ -13,7 +13,8 @@
 set -eu
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-limit=${STEPSTONE_WEB_TEST_SECONDS:-300}
+# Per page: on two busy cores the software renderer draws the replays at a few frames a second.
+limit=${STEPSTONE_WEB_TEST_SECONDS:-600}
 
 tools/web/build.sh
 if [ ! -x build/release/stepstone ]; then
