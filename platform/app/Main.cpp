@@ -21,6 +21,12 @@
 #include "platform/online/Online.h"
 #include "platform/ui/imgui/UILayer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "platform/app/web/PageTouch.h"
+#endif
+
 using namespace stepstone;
 
 namespace {
@@ -162,92 +168,177 @@ int ReplayResult(const LevelReplay& replay, ReplayStatus status) {
     return finished ? 0 : 1;
 }
 
-int RunWindowed(GameWindow& window, World& world, const CommandLine& options, const InputScript* script,
-                LevelReplay* replay) {
+// One run of the game: what the start-up stages make, kept until the frame loop ends. Its members go in
+// the reverse order of their making: the scratch folder outlives the world that writes into it.
+struct App {
+    CommandLine options;
+    InputScript script;
+    std::optional<ScratchFolder> scratch;
+    std::unique_ptr<DataFolderLock> lock;
+    WorldConfig config;
+    LogFile log;
+    std::optional<World> world;
+    std::optional<UILayer> ui;
+    std::unique_ptr<GameWindow> window;
+    std::unique_ptr<LevelReplay> replay;
+    ReplayStatus replayStatus = ReplayStatus::Running;
+    long headlessFrames = 0;
+};
+
+// Each start-up stage returns the exit code when the run ends there, nothing when it goes on.
+using Stop = std::optional<int>;
+
+// The options, their input script, and the answers that need no game (help, version, a refusal).
+Stop ReadArguments(App& app, int argc, char** argv) {
+    const std::vector<const char*> args(argv + 1, argv + argc);
+    const ParseResult parsed = ParseCommandLine(args);
+    if (parsed.status != ParseStatus::Ok) return AnswerWithoutRunning(parsed);
+    app.options = parsed.options;
+    if (app.options.version) {
+        std::printf("stepstone %s\n", STEPSTONE_VERSION);
+        return 0;
+    }
+    if (const int refused = CheckOptions(app.options, app.script)) return refused;
+    return {};
+}
+
+// The folder the saves go to: a scratch one for a replay, else the player's, held by this game alone.
+Stop TakeDataFolder(App& app) {
+    const CommandLine& options = app.options;
+    if (options.replay && !options.dataDir) {
+        ScratchFolder::RemoveStale();
+        app.scratch.emplace();
+    }
+    app.config = ConfigFor(options, app.scratch);
+    if (std::string error; !EnsureFolder(app.config.dataFolder, &error)) return Fail(1, error);
+    // One game per data folder: a second would write its own copy of the saves over the first one's.
+    if (app.scratch) return {};
+    std::string error;
+    const DataFolderLock::Outcome taken = DataFolderLock::Take(app.config.dataFolder, app.lock, &error);
+    if (taken == DataFolderLock::Outcome::Busy)
+        return Fail(1, "another Stepstone is using " + app.config.dataFolder.string());
+    if (taken == DataFolderLock::Outcome::Unavailable) std::fprintf(stderr, "stepstone: %s\n", error.c_str());
+    return {};
+}
+
+// The log file, and the world writing into it.
+void OpenWorld(App& app) {
+    app.log = LogFile::Open(ResolveStateFolder() / "stepstone.log");
+    World& world = app.world.emplace(app.config);
+    SetUpWorld(world, app.options, app.config, app.log);
+    app.ui.emplace(world).Install();
+}
+
+// A window, or none when the run is headless.
+Stop ChooseWindow(App& app) {
+    const CommandLine& options = app.options;
+    std::string noWindow;
+    app.window = OpenWindow(*app.world, *app.ui, options, app.config, &noWindow);
+    if (!options.headless && !app.window) {
+        app.world->LogError("stepstone: " + noWindow + " (--headless runs without a window)");
+        return 1;
+    }
+    if (options.screenshot && (!app.window || !options.frames))
+        return Fail(2, "--screenshot needs a window and --frames");
+    return {};
+}
+
+// The first scene, and the solution a replay plays from it.
+Stop LoadFirstScene(App& app) {
+    const CommandLine& options = app.options;
+    if (!app.world->LoadSceneNow(options.scene.value_or(kFirstScene)))
+        return FailToStart(*app.world, app.window.get(), app.log);
+    if (std::string error;
+        options.replay && !(app.replay = OpenLevelReplay(*app.world, *options.replay, &error)))
+        return Fail(2, error);
+    if (app.replay && options.maxFrames) app.replay->LimitFrames(*options.maxFrames);
+    return {};
+}
+
+// The window's frame loop as the options ask for it.
+WindowRun WindowRunFor(App& app) {
+    const CommandLine& options = app.options;
     WindowRun run;
     run.frames = options.frames;
     run.fixedFrameTime = options.frameTime;
     if (options.screenshot) run.screenshot = *options.screenshot;
-    run.script = script;
-    ReplayStatus status = ReplayStatus::Running;
-    if (replay) {
+    run.script = options.inputFile ? &app.script : nullptr;
+    if (LevelReplay* replay = app.replay.get()) {
         // A solution plays the same in a window as headless: at a fixed frame time.
         run.fixedFrameTime = options.frameTime.value_or(kFrameTime);
         run.feed = [replay] { return replay->NextFrameInput(); };
-        run.finished = [&status, replay] { return (status = replay->AfterFrame()) != ReplayStatus::Running; };
+        run.finished = [&app, replay] {
+            return (app.replayStatus = replay->AfterFrame()) != ReplayStatus::Running;
+        };
     }
-    const bool ok = window.Run(run);
-    if (replay) return ReplayResult(*replay, status);
-    world.Log("stepstone: stopped after " + std::to_string(window.FramesRun()) + " frames");
-    return ok ? 0 : 1;
+    return run;
 }
 
-int RunHeadless(World& world, const CommandLine& options, const InputScript* script, LevelReplay* replay) {
-    HeadlessLoop loop(world, options.frameTime.value_or(kFrameTime), script);
-    if (replay) return ReplayResult(*replay, loop.Run(*replay));
-    if (options.frames)
+// The exit code once the loop has ended; `ran` is whether it ran as asked.
+int Finish(App& app, bool ran) {
+    World& world = *app.world;
+    int code = ran ? 0 : 1;
+    if (app.replay)
+        code = ReplayResult(*app.replay, app.replayStatus);
+    else
+        world.Log("stepstone: stopped after " +
+                  std::to_string(app.window ? app.window->FramesRun() : app.headlessFrames) + " frames");
+    return world.Failed() ? FailToStart(world, app.window.get(), app.log) : code;
+}
+
+// Without a window: every frame at once, at the fixed frame time.
+int RunHeadless(App& app) {
+    const CommandLine& options = app.options;
+    World& world = *app.world;
+    HeadlessLoop loop(world, options.frameTime.value_or(kFrameTime),
+                      options.inputFile ? &app.script : nullptr);
+    if (app.replay)
+        app.replayStatus = loop.Run(*app.replay);
+    else if (options.frames)
         loop.RunFrames(*options.frames);
     else
         while (!world.QuitRequested()) loop.RunFrame();
-    world.Log("stepstone: stopped after " + std::to_string(loop.FramesRun()) + " frames");
+    app.headlessFrames = loop.FramesRun();
+    return Finish(app, true);
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser calls this once per display frame: the game is never in a loop of its own, so the page
+// stays responsive and the game runs at full speed. The run's end tears the game down as main would.
+void RunFrame(void* running) {
+    App* app = static_cast<App*>(running);
+    if (app->window->Frame()) return;
+    emscripten_cancel_main_loop();
+    Finish(*app, app->window->RunOk());
+    delete app;
+}
+
+// The frames from the browser's loop; main returns at once and the game lives on in the page.
+int RunLoop(std::unique_ptr<App> app) {
+    if (!app->window) return RunHeadless(*app);
+    WindowRun run = WindowRunFor(*app);
+    if (LevelReplay* replay = app->replay.get(); replay && PageWantsTouchReplay())
+        run.feed = [replay] { return TouchTheCanvas(replay->NextFrameInput()); };
+    app->window->Start(std::move(run));
+    emscripten_set_main_loop_arg(RunFrame, app.release(), 0, false);
     return 0;
 }
+#else
+int RunLoop(std::unique_ptr<App> app) {
+    if (!app->window) return RunHeadless(*app);
+    const bool ran = app->window->Run(WindowRunFor(*app));
+    return Finish(*app, ran);
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<const char*> args(argv + 1, argv + argc);
-    const ParseResult parsed = ParseCommandLine(args);
-    if (parsed.status != ParseStatus::Ok) return AnswerWithoutRunning(parsed);
-    const CommandLine& options = parsed.options;
-    if (options.version) {
-        std::printf("stepstone %s\n", STEPSTONE_VERSION);
-        return 0;
-    }
-    InputScript script;
-    if (const int refused = CheckOptions(options, script)) return refused;
-
-    // The scratch folder outlives the world that writes into it.
-    std::optional<ScratchFolder> scratch;
-    if (options.replay && !options.dataDir) {
-        ScratchFolder::RemoveStale();
-        scratch.emplace();
-    }
-    const WorldConfig config = ConfigFor(options, scratch);
-    if (std::string error; !EnsureFolder(config.dataFolder, &error)) return Fail(1, error);
-    // One game per data folder: a second would write its own copy of the saves over the first one's.
-    std::unique_ptr<DataFolderLock> lock;
-    if (!scratch) {
-        std::string error;
-        const DataFolderLock::Outcome taken = DataFolderLock::Take(config.dataFolder, lock, &error);
-        if (taken == DataFolderLock::Outcome::Busy)
-            return Fail(1, "another Stepstone is using " + config.dataFolder.string());
-        if (taken == DataFolderLock::Outcome::Unavailable)
-            std::fprintf(stderr, "stepstone: %s\n", error.c_str());
-    }
-    const LogFile log = LogFile::Open(ResolveStateFolder() / "stepstone.log");
-    World world(config);
-    SetUpWorld(world, options, config, log);
-
-    UILayer ui(world);
-    ui.Install();
-    std::string noWindow;
-    const std::unique_ptr<GameWindow> window = OpenWindow(world, ui, options, config, &noWindow);
-    if (!options.headless && !window) {
-        world.LogError("stepstone: " + noWindow + " (--headless runs without a window)");
-        return 1;
-    }
-    if (options.screenshot && (!window || !options.frames))
-        return Fail(2, "--screenshot needs a window and --frames");
-    if (!world.LoadSceneNow(options.scene.value_or(kFirstScene)))
-        return FailToStart(world, window.get(), log);
-    std::unique_ptr<LevelReplay> replay;
-    if (std::string error; options.replay && !(replay = OpenLevelReplay(world, *options.replay, &error)))
-        return Fail(2, error);
-    if (replay && options.maxFrames) replay->LimitFrames(*options.maxFrames);
-
-    const InputScript* input = options.inputFile ? &script : nullptr;
-    const int code = window ? RunWindowed(*window, world, options, input, replay.get())
-                            : RunHeadless(world, options, input, replay.get());
-    return world.Failed() ? FailToStart(world, window.get(), log) : code;
+    auto app = std::make_unique<App>();
+    if (const Stop stop = ReadArguments(*app, argc, argv)) return *stop;
+    if (const Stop stop = TakeDataFolder(*app)) return *stop;
+    OpenWorld(*app);
+    if (const Stop stop = ChooseWindow(*app)) return *stop;
+    if (const Stop stop = LoadFirstScene(*app)) return *stop;
+    return RunLoop(std::move(app));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace stepstone {
 namespace {
@@ -51,6 +52,43 @@ std::string CheckAddress(std::string_view url) {
     if (!secure && !IsLoopbackHost(host))
         return "plain http:// is only allowed to this machine; use https://";
     return {};
+}
+
+std::string CheckRequest(const HttpRequest& request) {
+    if (std::string refusal = CheckAddress(request.url); !refusal.empty()) return refusal;
+    if (request.method != "GET" && request.method != "POST") return "unsupported method " + request.method;
+    return {};
+}
+
+std::string OversizeError(std::size_t maxBytes) {
+    return "the response is larger than " + std::to_string(maxBytes) + " bytes";
+}
+
+HttpResponse TransferOutcome(long status, std::string body, std::size_t maxBytes, std::string failure) {
+    HttpResponse response;
+    if (status <= 0) {
+        response.error = failure.empty() ? "no answer" : std::move(failure);
+    } else if (body.size() > maxBytes) {
+        response.error = OversizeError(maxBytes);
+    } else {
+        response.completed = true;
+        response.status = status;
+        response.body = std::move(body);
+    }
+    return response;
+}
+
+void HttpCompletions::Add(HttpRequestId id, HttpDone done, HttpResponse response) {
+    waiting_.push_back({id, std::move(done), std::move(response)});
+}
+
+void HttpCompletions::Drop(HttpRequestId id) {
+    std::erase_if(waiting_, [id](const Waiting& w) { return w.id == id; });
+}
+
+void HttpCompletions::Run() {
+    for (Waiting& w : std::exchange(waiting_, {}))
+        if (w.done) w.done(w.response);
 }
 
 std::string PercentEncode(std::string_view text) {

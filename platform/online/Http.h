@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stepstone {
 
@@ -50,6 +51,35 @@ class HttpClient {
 // Empty when the address may be used: https:// to any host, plain http:// only to a loopback host
 // (localhost, 127.x.x.x, [::1]); otherwise the reason it is refused.
 std::string CheckAddress(std::string_view url);
+
+// Empty when the request may be sent (an allowed address, GET or POST); otherwise why it is refused.
+std::string CheckRequest(const HttpRequest& request);
+
+// What a finished transfer reports, whichever client ran it: `status` is the answer's HTTP status, 0 when
+// no answer arrived (`failure` then says why). An answer is completed whatever its status, unless its body
+// is over `maxBytes`; without one the request failed, and is never reported as completed.
+HttpResponse TransferOutcome(long status, std::string body, std::size_t maxBytes, std::string failure);
+std::string OversizeError(std::size_t maxBytes);
+
+// The completions of a client's finished (or refused) requests, waiting for its next Pump.
+class HttpCompletions {
+  public:
+    void Add(HttpRequestId id, HttpDone done, HttpResponse response);
+    // A cancelled request's completion never runs.
+    void Drop(HttpRequestId id);
+    // Runs the waiting completions in the order they finished; those they cause (a completion may send
+    // again) wait for the next call.
+    void Run();
+    std::size_t Size() const { return waiting_.size(); }
+
+  private:
+    struct Waiting {
+        HttpRequestId id;
+        HttpDone done;
+        HttpResponse response;
+    };
+    std::vector<Waiting> waiting_;
+};
 
 // Percent-encodes every byte except the unreserved ASCII letters, digits and "-._~"; UTF-8 text thus
 // travels byte for byte and a space becomes "%20".

@@ -4,6 +4,7 @@
 
 #include "platform/online/sqlite/LocalGamesService.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/online/web/FetchHttp.h"
 #include "platform/online/web/WebDevice.h"
 #else
 #include "platform/online/curl/CurlHttp.h"
@@ -34,7 +35,7 @@ bool OpenOnline(Online& online, const OnlineSetup& setup, std::function<void(Gam
         return false;
     online.config = std::move(config);
 #ifdef __EMSCRIPTEN__
-    // No HTTP client in the browser yet: the services that need one work as when offline.
+    online.http = std::make_unique<FetchHttp>(online.config.http);
     online.device = std::make_unique<WebDevice>(setup.appVersion);
 #else
     online.http = std::make_unique<CurlHttp>(online.config.http);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/online/Http.h"
 #include "platform/online/curl/CurlHttp.h"
@@ -49,6 +50,81 @@ TEST(HttpTest, FormBodyIsOneFieldWithEveryReservedByteEncoded) {
               "entry.1135152320=a%20b%26c%3Dd%2Be%2Ff%3F%0A100%25");
     EXPECT_EQ(FormBody("k", "é ü-._~"), "k=%C3%A9%20%C3%BC-._~");  // UTF-8 bytes, unreserved kept
     EXPECT_EQ(FormBody("k", ""), "k=");
+}
+
+TEST(HttpTest, OnlyGetAndPostAreSent) {
+    const auto request = [](const char* method, const char* url) {
+        HttpRequest r;
+        r.method = method;
+        r.url = url;
+        return r;
+    };
+    EXPECT_EQ(CheckRequest(request("GET", "https://example.com/config")), "");
+    EXPECT_EQ(CheckRequest(request("POST", "https://example.com/config")), "");
+    EXPECT_NE(CheckRequest(request("PUT", "https://example.com/config")).find("PUT"), std::string::npos);
+    EXPECT_NE(CheckRequest(request("GET", "http://example.com/config")), "");
+}
+
+// Every client reports the end of a transfer through TransferOutcome: an answer of any status completes,
+// a missing or oversized one fails, and a failure never carries a body or a status.
+TEST(HttpTest, TransferOutcomeCompletesOnlyAnswersWithinTheLimit) {
+    const struct {
+        long status;
+        const char* body;
+        const char* failure;
+        bool completed;
+        const char* error;  // part of the error when not completed
+    } cases[] = {
+        {200, "{}", "", true, ""},
+        {404, "missing", "", true, ""},
+        {500, "", "", true, ""},
+        {200, "0123456789", "", true, ""},  // exactly the limit
+        {200, "0123456789a", "", false, "larger than 10 bytes"},
+        {0, "partial", "the request timed out", false, "timed out"},
+        {0, "", "", false, "no answer"},
+        {-1, "", "aborted", false, "aborted"},
+    };
+    for (const auto& c : cases) {
+        const HttpResponse r = TransferOutcome(c.status, c.body, 10, c.failure);
+        EXPECT_EQ(r.completed, c.completed) << c.status << " " << c.body;
+        if (c.completed) {
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.body, c.body);
+            EXPECT_EQ(r.error, "");
+        } else {
+            EXPECT_EQ(r.status, 0) << c.body;
+            EXPECT_EQ(r.body, "") << c.body;
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        }
+    }
+}
+
+TEST(HttpTest, CompletionsRunInTheirOrderAtTheNextRunAndNeverOnceDropped) {
+    HttpCompletions completions;
+    std::vector<HttpRequestId> ran;
+    const auto note = [&ran](HttpRequestId id) {
+        return [&ran, id](const HttpResponse&) { ran.push_back(id); };
+    };
+    completions.Add(3, note(3), {});
+    completions.Add(
+        1,
+        [&](const HttpResponse& r) {
+            ran.push_back(1);
+            EXPECT_TRUE(r.completed);
+            completions.Add(4, note(4), {});  // sent again from a completion: waits for the next run
+        },
+        TransferOutcome(200, "", 10, ""));
+    completions.Add(2, note(2), {});
+    completions.Drop(2);
+    completions.Drop(7);  // unknown: ignored
+    EXPECT_EQ(completions.Size(), 2u);
+    completions.Run();
+    EXPECT_EQ(ran, (std::vector<HttpRequestId>{3, 1}));
+    EXPECT_EQ(completions.Size(), 1u);
+    completions.Run();
+    EXPECT_EQ(ran, (std::vector<HttpRequestId>{3, 1, 4}));
+    completions.Run();
+    EXPECT_EQ(ran.size(), 3u);
 }
 
 // Pumps like the frame loop does, until `done` holds; false when it never did.

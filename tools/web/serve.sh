@@ -9,4 +9,4 @@ if [ "${1:-}" = "--lan" ]; then bind=0.0.0.0; shift; fi
 port=${1:-8080}
 [ -f build/web/stepstone.wasm ] || { echo "no browser build: run tools/web/build.sh first" >&2; exit 1; }
 echo "serving build/web/ at http://$bind:$port/"
-exec python3 -m http.server "$port" --bind "$bind" --directory build/web
+exec python3 tools/web/server.py --port "$port" --bind "$bind" --directory build/web

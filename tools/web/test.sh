@@ -2,13 +2,19 @@
 # The browser build tested in a real browser (headless Chromium on a software WebGL 2):
 #  1. the page plays chapter 1 level 1's shipped solution (?replay=) and publishes its result line as the
 #     page's title, which must equal the native headless replay's line for the same solution;
-#  2. a screenshot of the first menu is not blank;
-#  3. what a level's play saved in the page (its atomic saves, TDPTEST.holt among them) survives reloading it.
+#  2. the page plays chapter 1 level 3's solution, whose block drags go in as the browser's touch events on
+#     the canvas (?touch=1): the level only finishes, in the native replay's frames, if the touches moved
+#     the blocks;
+#  3. a screenshot of the first menu is not blank;
+#  4. what a level's play saved in the page (its atomic saves, TDPTEST.holt among them) survives reloading it;
+#  5. the reloaded page's menu asks this test's server for the remote settings (an HTTP POST from the game)
+#     and keeps the answer among its saves.
 # Each run has a time limit; any failure stops the script with a message and exit code 1.
 set -eu
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-limit=${STEPSTONE_WEB_TEST_SECONDS:-300}
+# Per page: on two busy cores the software renderer draws the replays at a few frames a second.
+limit=${STEPSTONE_WEB_TEST_SECONDS:-600}
 
 tools/web/build.sh
 if [ ! -x build/release/stepstone ]; then
@@ -29,7 +35,14 @@ fail() {
 }
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web >"$scratch/server.log" 2>&1 &
+# The services file the page is told to use points the remote settings at this same server's canned answer.
+mkdir "$scratch/answers"
+echo '{"info": false, "update": false}' >"$scratch/answers/remote-settings"
+sed "s|\"remoteConfig\": \"\"|\"remoteConfig\": \"http://127.0.0.1:$port/remote-settings\"|" data/services.json \
+    >"$scratch/answers/test-services.json"
+grep -q "remote-settings" "$scratch/answers/test-services.json" || fail "data/services.json has no empty remoteConfig"
+python3 tools/web/server.py --port "$port" --directory build/web --answers "$scratch/answers" \
+    >"$scratch/server.log" 2>&1 &
 server=$!
 page="http://127.0.0.1:$port/index.html"
 python3 - "$page" <<'PY' || fail "the local web server did not start: $(cat "$scratch/server.log")"
@@ -57,9 +70,20 @@ solution=data/resources/Levels/Chapter_1/Level_1.solution
 expected=$(build/release/stepstone --headless --quiet --replay "$solution" | sed 's/^stepstone: //') ||
     fail "the native replay of $solution did not finish"
 started=$(date +%s)
-got=$(browser replay "?replay=Chapter_1/Level_1" "title != 'Stepstone'" | field title)
+# A small page draws faster: the frames are the point here, the picture is the menu's step.
+got=$(browser replay "?replay=Chapter_1/Level_1" "title != 'Stepstone'" --size 225,400 | field title)
 [ "$got" = "$expected" ] || fail "the page's replay says '$got', the native one '$expected'"
 echo "web: '$got' in the browser, as natively ($(($(date +%s) - started)) s)"
+
+echo "== web: touch drags move the blocks"
+solution=data/resources/Levels/Chapter_1/Level_3.solution
+grep -q "^drag " "$solution" || fail "$solution drags no block"
+expected=$(build/release/stepstone --headless --quiet --replay "$solution" | sed 's/^stepstone: //') ||
+    fail "the native replay of $solution did not finish"
+started=$(date +%s)
+got=$(browser touch "?replay=Chapter_1/Level_3&touch=1" "title != 'Stepstone'" --size 225,400 | field title)
+[ "$got" = "$expected" ] || fail "with touches the page's replay says '$got', the native one '$expected'"
+echo "web: '$got' with the drags as touches, as natively ($(($(date +%s) - started)) s)"
 
 echo "== web: first menu"
 state=$(browser menu "" "'firstFrameMs' in data" --then 8 --screenshot "$scratch/menu.png")
@@ -105,7 +129,15 @@ echo "web: first frame $first ms after the page opened; the menu's screenshot is
 
 echo "== web: progress survives a reload"
 before=$(browser saves "?replay=Chapter_1/Level_1&keep=1&headless=1" "title != 'Stepstone'" --then 2)
-after=$(browser saves "" "'saves' in data")
+# With progress the page opens on the menu, which fetches the remote settings: time for that is left.
+after=$(browser saves "?services=test-services.json" "'saves' in data" --then 15)
 echo "$before" | field saves | grep -q "TDPTEST.holt" && fail "a fresh page already had progress: $before"
 echo "$after" | field saves | grep -q "TDPTEST.holt" || fail "the progress was lost on reload: $after"
 echo "web: the reloaded page found its saves: $(echo "$after" | field saves)"
+
+echo "== web: HTTP from the page"
+grep -A1 "^POST /remote-settings 200" "$scratch/server.log" | grep -q '"installationId":"[0-9a-f]\{32\}"' ||
+    fail "the menu sent no remote settings request to the server: $(grep -v '^GET' "$scratch/server.log")"
+kept=$(browser saves "" "'saves' in data")
+echo "$kept" | field saves | grep -q "remote-config.json" || fail "the page did not keep the server's answer: $kept"
+echo "web: the menu's request reached the server and its answer was kept"

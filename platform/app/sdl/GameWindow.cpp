@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <stb_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -84,7 +87,12 @@ struct GameWindow::State {
     uint64_t lastInput = 0;
     bool rightDragging = false;  // the right button is held: mouse movement spreads a pinch
     int swapInterval = -1;
+    int paceRefreshes = 0;  // in the browser: the display refreshes per frame last asked for
     long frames = 0;
+    WindowRun run;  // the run going on, its frames so far, and whether it has gone as asked
+    long ran = 0;
+    bool runOk = true;
+    uint64_t lastFrame = 0;
 
     State(World& w, UILayer& u) : world(w), ui(u) {}
 
@@ -92,7 +100,7 @@ struct GameWindow::State {
     void Handle(const SDL_Event& e);
     void PumpEvents();
     void FollowScreen();
-    void Pace(uint64_t frameStart) const;
+    void Pace(uint64_t frameStart);
     void SetFocus(bool focus);
     void Keep();
 };
@@ -237,7 +245,9 @@ void GameWindow::State::PumpEvents() {
     while (SDL_PollEvent(&e)) Handle(e);
     // Minimised: block in the queue until something happens, rather than drawing frames nobody sees.
     if (std::exchange(restNext, false)) return;
+#ifndef __EMSCRIPTEN__  // the browser stops calling a hidden page's frames by itself
     while (minimised && !world.QuitRequested() && SDL_WaitEvent(&e)) Handle(e);
+#endif
 }
 
 // Keeps the world's screen size current and turns the window when the game asks for the other shape.
@@ -261,19 +271,31 @@ void GameWindow::State::FollowScreen() {
     if (interval != swapInterval) {
         SDL_GL_SetSwapInterval(interval);
         swapInterval = interval;
+        paceRefreshes = 0;  // in the browser that also set the loop's timing
     }
 }
 
-void GameWindow::State::Pace(uint64_t frameStart) const {
+void GameWindow::State::Pace(uint64_t frameStart) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const bool resting = world.time.restful && static_cast<double>(now - lastInput) / frequency > kRestAfter;
     const int rate = resting                          ? kRestingFrameRate
                      : world.time.targetFrameRate > 0 ? world.time.targetFrameRate
                                                       : kDefaultFrameRate;
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at a display refresh (taken as 60 a second): a lower rate lets
+    // refreshes pass by, since nothing in a page may wait.
+    static_cast<void>(frameStart);
+    const int refreshes = std::max(1, (kDefaultFrameRate + rate / 2) / rate);
+    if (refreshes != paceRefreshes) {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, refreshes);
+        paceRefreshes = refreshes;
+    }
+#else
     const double spent = static_cast<double>(now - frameStart) / frequency;
     const double left = 1.0 / rate - spent;
     if (left > 0.001) SDL_Delay(static_cast<uint32_t>(left * 1000));
+#endif
 }
 
 GameWindow::GameWindow(std::unique_ptr<State> state) : state_(std::move(state)) {
@@ -386,47 +408,64 @@ void GameWindow::ShowError(const std::string& message) const {
 }
 
 bool GameWindow::Run(const WindowRun& run) {
+    Start(run);
+    while (Frame()) {
+    }
+    return RunOk();
+}
+
+void GameWindow::Start(WindowRun run) {
+    State& s = *state_;
+    s.run = std::move(run);
+    s.ran = 0;
+    s.runOk = true;
+    s.lastFrame = SDL_GetPerformanceCounter();
+}
+
+bool GameWindow::RunOk() const {
+    return state_->runOk;
+}
+
+bool GameWindow::Frame() {
     State& s = *state_;
     World& world = s.world;
-    uint64_t last = SDL_GetPerformanceCounter();
-    for (long ran = 0; !world.QuitRequested() && (!run.frames || ran < *run.frames); ++ran) {
-        const uint64_t start = SDL_GetPerformanceCounter();
-        world.input.BeginFrame();
-        if (run.script)
-            ApplyInputEvents(world.input, run.script->EventsAt(static_cast<int>(world.time.frameCount + 1)));
-        if (run.feed) ApplyInputEvents(world.input, run.feed());
-        s.PumpEvents();
-        s.FollowScreen();
-        const uint64_t now = SDL_GetPerformanceCounter();
-        const float real = static_cast<float>(static_cast<double>(now - last) /
-                                              static_cast<double>(SDL_GetPerformanceFrequency()));
-        last = now;
-        world.Step(run.fixedFrameTime.value_or(std::clamp(real, 1e-4f, kLongestFrame)));
-        s.renderer->Render(world.screen.width, world.screen.height, s.ui.DrawData());
-        ++s.frames;
-        const bool lastFrame = run.frames && ran + 1 == *run.frames;
-        if (lastFrame && run.onLastFrame)
-            run.onLastFrame(*s.renderer, world.screen.width, world.screen.height);
-        if (lastFrame && run.screenshot) {
-            const FrameStats& stats = s.renderer->Stats();
-            world.Log("renderer: " + std::to_string(stats.DrawCalls()) + " draw calls (" +
-                      std::to_string(stats.sceneDrawCalls) + " scene, " + std::to_string(stats.uiDrawCalls) +
-                      " UI) for " + std::to_string(stats.meshInstances) + " meshes");
-            std::string error;
-            if (!s.renderer->SaveScreenshot(*run.screenshot, world.screen.width, world.screen.height,
-                                            &error)) {
-                world.LogError("stepstone: " + error);
-                return false;
-            }
-            world.Log("stepstone: screenshot written to " + run.screenshot->string());
+    const WindowRun& run = s.run;
+    if (world.QuitRequested() || (run.frames && s.ran >= *run.frames)) return false;
+    const uint64_t start = SDL_GetPerformanceCounter();
+    world.input.BeginFrame();
+    if (run.script)
+        ApplyInputEvents(world.input, run.script->EventsAt(static_cast<int>(world.time.frameCount + 1)));
+    if (run.feed) ApplyInputEvents(world.input, run.feed());
+    s.PumpEvents();
+    s.FollowScreen();
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const float real = static_cast<float>(static_cast<double>(now - s.lastFrame) /
+                                          static_cast<double>(SDL_GetPerformanceFrequency()));
+    s.lastFrame = now;
+    world.Step(run.fixedFrameTime.value_or(std::clamp(real, 1e-4f, kLongestFrame)));
+    s.renderer->Render(world.screen.width, world.screen.height, s.ui.DrawData());
+    ++s.frames;
+    ++s.ran;
+    const bool lastFrame = run.frames && s.ran == *run.frames;
+    if (lastFrame && run.onLastFrame) run.onLastFrame(*s.renderer, world.screen.width, world.screen.height);
+    if (lastFrame && run.screenshot) {
+        const FrameStats& stats = s.renderer->Stats();
+        world.Log("renderer: " + std::to_string(stats.DrawCalls()) + " draw calls (" +
+                  std::to_string(stats.sceneDrawCalls) + " scene, " + std::to_string(stats.uiDrawCalls) +
+                  " UI) for " + std::to_string(stats.meshInstances) + " meshes");
+        std::string error;
+        if (!s.renderer->SaveScreenshot(*run.screenshot, world.screen.width, world.screen.height, &error)) {
+            world.LogError("stepstone: " + error);
+            s.runOk = false;
+            return false;
         }
-        SDL_GL_SwapWindow(s.window);
-        if (run.paced && !run.screenshot) s.Pace(start);
-        world.time.restful = false;
-        s.Keep();
-        if (run.finished && run.finished()) break;
+        world.Log("stepstone: screenshot written to " + run.screenshot->string());
     }
-    return true;
+    SDL_GL_SwapWindow(s.window);
+    if (run.paced && !run.screenshot) s.Pace(start);
+    world.time.restful = false;
+    s.Keep();
+    return !(run.finished && run.finished());
 }
 
 }  // namespace stepstone

@@ -44,6 +44,11 @@ class GameWindow {
     // Runs until the world quits, the window closes or this run's frame count is reached; false when the
     // screenshot could not be written.
     bool Run(const WindowRun& run);
+    // The same run with the loop outside (the browser's, one call per display frame): Start, then Frame
+    // until it returns false; RunOk then says what Run would have returned.
+    void Start(WindowRun run);
+    bool Frame();
+    bool RunOk() const;
     long FramesRun() const;  // over every Run
     // Queues a left-button press or release at a screen position (pixels, origin bottom-left) on the
     // window's own event queue, so the next Run handles it exactly as a click of the desktop's mouse.

@@ -23,10 +23,9 @@ list(FILTER STEPSTONE_WEB_LIBS EXCLUDE REGEX "SDL2main|SDL2_test")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${STEPSTONE_WEB_INCLUDES})
 
-# Exceptions are on: the data readers catch the JSON parser's. The frame loop yields to the browser at
-# each buffer swap through Asyncify (see stepstone_web_page), so the desktop window's loop runs unchanged.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are on: the data readers catch the JSON parser's.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # include/ fills the gaps of the toolchain's C++ library (libc++ 13); its compiler warns that the
 # std::experimental coroutines it maps to are on their way out.
 include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
@@ -45,7 +44,8 @@ function(stepstone_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/Browser.js")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
     "SHELL:--pre-js ${web}/Browser.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"

@@ -60,13 +60,11 @@ CurlHttp::~CurlHttp() {
 
 HttpRequestId CurlHttp::Send(HttpRequest request, HttpDone done) {
     const HttpRequestId id = nextId_++;
-    std::string refusal = CheckAddress(request.url);
-    if (refusal.empty() && request.method != "GET" && request.method != "POST")
-        refusal = "unsupported method " + request.method;
+    std::string refusal = CheckRequest(request);
     auto transfer = std::make_unique<Transfer>();
     if (refusal.empty() && !(transfer->easy = curl_easy_init())) refusal = "cannot create a transfer";
     if (!refusal.empty()) {
-        refused_.push_back({id, std::move(done), std::move(refusal)});
+        completions_.Add(id, std::move(done), TransferOutcome(0, {}, 0, std::move(refusal)));
         return id;
     }
     transfer->id = id;
@@ -104,7 +102,7 @@ HttpRequestId CurlHttp::Send(HttpRequest request, HttpDone done) {
 }
 
 void CurlHttp::Cancel(HttpRequestId id) {
-    std::erase_if(refused_, [id](const Refused& r) { return r.id == id; });
+    completions_.Drop(id);
     auto found = transfers_.find(id);
     if (found == transfers_.end()) return;
     curl_multi_remove_handle(Multi(multi_), found->second->easy);
@@ -112,13 +110,6 @@ void CurlHttp::Cancel(HttpRequestId id) {
 }
 
 void CurlHttp::Pump() {
-    // Completions may start or cancel requests, so everything that finished is collected first.
-    std::vector<std::pair<HttpDone, HttpResponse>> finished;
-    for (Refused& r : std::exchange(refused_, {})) {
-        HttpResponse response;
-        response.error = std::move(r.reason);
-        finished.emplace_back(std::move(r.done), std::move(response));
-    }
     int running = 0;
     curl_multi_perform(Multi(multi_), &running);
     int queued = 0;
@@ -129,23 +120,21 @@ void CurlHttp::Pump() {
         auto found = done ? transfers_.find(done->id) : transfers_.end();
         if (found == transfers_.end()) continue;
         Transfer& t = *found->second;
-        HttpResponse response;
         const CURLcode code = message->data.result;
-        if (code == CURLE_OK) {
-            response.completed = true;
-            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
-            response.body = std::move(t.received);
-        } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            response.error = "the response is larger than " + std::to_string(t.maxBytes) + " bytes";
-        } else {
-            response.error = curl_easy_strerror(code);
-        }
-        finished.emplace_back(std::move(t.done), std::move(response));
+        long status = 0;
+        std::string failure;
+        if (code == CURLE_OK)
+            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+            failure = OversizeError(t.maxBytes);
+        else
+            failure = curl_easy_strerror(code);
+        completions_.Add(t.id, std::move(t.done),
+                         TransferOutcome(status, std::move(t.received), t.maxBytes, std::move(failure)));
         curl_multi_remove_handle(Multi(multi_), t.easy);
         transfers_.erase(found);
     }
-    for (auto& [done, response] : finished)
-        if (done) done(response);
+    completions_.Run();
 }
 
 }  // namespace stepstone

@@ -3,7 +3,6 @@
 
 #include <map>
 #include <memory>
-#include <vector>
 
 #include "platform/online/Http.h"
 
@@ -19,23 +18,16 @@ class CurlHttp final : public HttpClient {
     HttpRequestId Send(HttpRequest request, HttpDone done) override;
     void Cancel(HttpRequestId id) override;
     void Pump() override;
-    std::size_t InFlight() const override { return transfers_.size() + refused_.size(); }
+    std::size_t InFlight() const override { return transfers_.size() + completions_.Size(); }
 
     struct Transfer;
 
   private:
-    void Finish(HttpRequestId id, HttpResponse response);
-
     HttpLimits limits_;
     void* multi_ = nullptr;  // CURLM*, kept out of the header
     HttpRequestId nextId_ = 1;
     std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
-    struct Refused {
-        HttpRequestId id;
-        HttpDone done;
-        std::string reason;
-    };
-    std::vector<Refused> refused_;  // answered with their reason at the next Pump
+    HttpCompletions completions_;
 };
 
 }  // namespace stepstone
