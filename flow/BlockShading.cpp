@@ -91,15 +91,18 @@ void BlockShading::LateUpdate() {
 // resting right on another needs none: the baked shading already darkens the tops round its foot.
 void BlockShading::PlaceShadows() {
     const std::vector<SceneObject*>& blocks = Owner().Children();
+    std::vector<Vec3> at;
+    at.reserve(blocks.size());
+    for (const SceneObject* block : blocks) at.push_back(block->Position());
     const float waterHeight = water ? water->Position().y : -std::numeric_limits<float>::infinity();
-    for (SceneObject* block : blocks) {
-        const Vec3 p = block->Position();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Vec3 p = at[i];
         const float foot = p.y - 0.5f;
-        const long x = std::lround(p.x), z = std::lround(p.z);
         float surface = -std::numeric_limits<float>::infinity();
-        for (const SceneObject* other : blocks) {
-            const Vec3 q = other->Position();
-            if (other == block || std::lround(q.x) != x || std::lround(q.z) != z) continue;
+        for (std::size_t j = 0; j < blocks.size(); ++j) {
+            const Vec3 q = at[j];
+            if (j == i || std::lround(q.x) != std::lround(p.x) || std::lround(q.z) != std::lround(p.z))
+                continue;
             if (q.y + 0.5f <= foot + 0.05f) surface = std::max(surface, q.y + 0.5f);
         }
         const bool onBlock = std::isfinite(surface);
@@ -108,13 +111,14 @@ void BlockShading::PlaceShadows() {
         if (onWater) surface = waterHeight;
         const float drop = std::max(foot - surface, 0.0f);
         const bool casts = (onWater || (onBlock && drop > 0.05f)) && drop < ShadowReach;
-        ContactShadow* shadow = block->GetComponent<ContactShadow>();
+        SceneObject& block = *blocks[i];
+        ContactShadow* shadow = block.GetComponent<ContactShadow>();
         if (!casts) {
             if (shadow) shadow->strength = 0;
             continue;
         }
-        if (!shadow) shadow = block->AddComponent<ContactShadow>();
-        const Vec3 scale = block->LossyScale();
+        if (!shadow) shadow = block.AddComponent<ContactShadow>();
+        const Vec3 scale = block.LossyScale();
         shadow->surface = surface;
         shadow->size = {scale.x, scale.z};
         shadow->strength = ShadowStrength(drop);
