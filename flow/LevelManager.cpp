@@ -105,7 +105,9 @@ void LevelManager::GenerateLevel() {
     }
     if (!FindObjects(path)) return;
     keysInLevel = keysParent->ChildCount();
-    ShadeBlockGrid(*groundContent);
+    BlockShading* shading = groundContent->AddComponent<BlockShading>();
+    if (planeGround) shading->water = &planeGround->Owner();
+    shading->Refresh();
 
     levelBuilt.Raise();
     keysChanged.Raise(keysInLevel, collectedKeys);

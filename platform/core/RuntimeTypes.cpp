@@ -20,6 +20,7 @@ void RegisterRuntimeTypes(TypeRegistry& types) {
     types.Add<LineRenderer>();
     types.Add<ParticleEffect>();
     types.Add<Sprite>();
+    types.Add<ContactShadow>();
     types.Add<AudioPlayer>();
     types.Add<BoxCollider>();
     types.Add<SphereCollider>();

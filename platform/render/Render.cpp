@@ -25,6 +25,13 @@ float NearLensFade(float distance) {
     return t * t * (3 - 2 * t);
 }
 
+void ContactShadow::Reflect(ClassBuilder<ContactShadow>& c) {
+    c.Field("surface", &ContactShadow::surface);
+    c.Field("size", &ContactShadow::size);
+    c.Field("softness", &ContactShadow::softness);
+    c.Field("strength", &ContactShadow::strength);
+}
+
 void Light::Reflect(ClassBuilder<Light>& c) {
     c.Field("lightType", &Light::lightType, {"Directional", "Point", "Spot"});
     c.Field("color", &Light::color);

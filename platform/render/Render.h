@@ -147,6 +147,22 @@ class ParticleEffect : public Component {
     bool playing_ = false;
 };
 
+// A soft dark patch lying flat on the surface at height `surface` under its object, the shade the object
+// casts straight down: `size` across (x and z, world units) round the object's position, at `strength`
+// (0..1) in the middle and fading out over `softness` either side of its edges. It tells which cell a
+// piece stands over, and by how faint and soft it is, how high.
+class ContactShadow : public Component {
+    STEPSTONE_COMPONENT(ContactShadow)
+
+  public:
+    static void Reflect(ClassBuilder<ContactShadow>& c);
+
+    float surface = 0;
+    Vec2 size{1, 1};
+    float softness = 0.1f;
+    float strength = 0.5f;
+};
+
 class Sprite : public Component {
     STEPSTONE_COMPONENT(Sprite)
 

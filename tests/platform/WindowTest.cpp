@@ -346,6 +346,44 @@ TEST(WindowTest, LinesParticlesSpritesAndCameraTexturesShow) {
     EXPECT_EQ(scene.Look().CountWhere(green), 0);
 }
 
+// A contact shadow darkens the surface under it, fully in its middle, a little at its soft edge, not at
+// all beyond it, and nothing when its strength is zero.
+TEST(WindowTest, AContactShadowDarkensTheSurfaceUnderItOnly) {
+    WindowedGame scene(1);
+    SKIP_WITHOUT_DISPLAY(scene);
+    World& world = scene.game.world;
+    SceneObject* eye = world.CreateObject("Camera");
+    eye->tag = "MainCamera";
+    eye->SetLocalPosition({0, 10, 0});
+    eye->SetLocalRotation(Quat::LookRotation({0, -1, 0}, {0, 0, 1}));
+    Camera* camera = eye->AddComponent<Camera>();
+    SceneObject* floor = world.CreateObject("Floor");
+    floor->SetLocalScale({20, 1, 20});
+    floor->AddComponent<MeshRenderer>()->mesh = "plane";
+    SceneObject* block = world.CreateObject("Block");
+    block->SetLocalPosition({1, 3, 0});
+    ContactShadow* shadow = block->AddComponent<ContactShadow>();
+    shadow->size = {2, 2};
+    shadow->softness = 0.5f;
+    shadow->strength = 0.6f;
+    scene.Run(2);
+    const Picture shaded = scene.Look();
+    auto light = [&](const Picture& p, Vec3 at) {
+        const Color c = p.At(camera->WorldToScreenPoint(at));
+        return c.r + c.g + c.b;
+    };
+    const float open = light(shaded, {-3, 0, 0});
+    EXPECT_GT(open, 0.3f) << "the floor shows";
+    EXPECT_NEAR(light(shaded, {1, 0, 0}), open * 0.4f, 0.06f) << "the middle";
+    const float edge = light(shaded, {2, 0, 0.5f});
+    EXPECT_GT(edge, light(shaded, {1, 0, 0}) + 0.03f) << "the soft edge";
+    EXPECT_LT(edge, open - 0.03f);
+    EXPECT_NEAR(light(shaded, {1.5f, 0, 1}), edge, 0.03f) << "the same along z";
+    EXPECT_NEAR(light(shaded, {2.6f, 0, 0}), open, 0.02f) << "beyond the soft edge";
+    shadow->strength = 0;
+    EXPECT_NEAR(light(scene.Look(), {1, 0, 0}), open, 0.02f);
+}
+
 TEST(WindowTest, TheWindowTurnsWhenTheGameAsksForTheOtherOrientation) {
     WindowedGame game(1, GameAssets());
     SKIP_WITHOUT_DISPLAY(game);

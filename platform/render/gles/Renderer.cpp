@@ -159,7 +159,7 @@ void EnsureTarget(Target& t, int width, int height, bool texture) {
 
 struct Renderer::State {
     World& world;
-    GLuint lit = 0, litFading = 0, depth = 0, flat = 0, ui = 0, sky = 0;
+    GLuint lit = 0, litFading = 0, depth = 0, flat = 0, contact = 0, ui = 0, sky = 0;
     GLuint instanceBuffer = 0, nearBuffer = 0, flatBuffer = 0, flatVao = 0, uiVao = 0, uiVertices = 0,
            uiIndices = 0;
     GLuint skyVao = 0;  // no attributes: the sky's corners come from the vertex index
@@ -204,6 +204,7 @@ struct Renderer::State {
     void DrawSky(const Mat4& viewProjection);
     void EnsureMultisampled(int width, int height, int samples);
     void DrawFlat(const Camera& camera, const Mat4& viewProjection);
+    void DrawContactShadows(const Mat4& viewProjection);
     void DrawUI(ImDrawData* data, int width, int height);
 };
 
@@ -553,6 +554,7 @@ void Renderer::State::DrawCamera(const Camera& camera, int width, int height) {
                      regrouped.data(), GL_STREAM_DRAW);
         for (const Split& split : splits) draw(*split.mesh, nearBuffer, split.first, split.rest);
     }
+    DrawContactShadows(viewProjection);
     DrawFlat(camera, viewProjection);
     if (splits.empty()) return;
     prepare(litFading);
@@ -615,6 +617,39 @@ void Renderer::State::EnsureMultisampled(int width, int height, int samples) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) DeleteTarget(t);
+}
+
+// All of them in one call, over the meshes and under the lines, particles and sprites. A patch lies a
+// hair above its surface, so it never fights the surface for depth.
+void Renderer::State::DrawContactShadows(const Mat4& viewProjection) {
+    constexpr float lift = 0.03f;
+    flatVertices.clear();
+    for (ContactShadow* shadow : world.FindObjectsOfType<ContactShadow>()) {
+        if (!shadow->IsActiveAndEnabled() || shadow->strength <= 0) continue;
+        const Vec3 at = shadow->Owner().Position();
+        const float soft = std::max(shadow->softness, 0.01f);
+        const float hx = std::max(shadow->size.x, 0.0f) * 0.5f, hz = std::max(shadow->size.y, 0.0f) * 0.5f;
+        const float ex = hx + soft, ez = hz + soft, y = shadow->surface + lift;
+        const float shape[4] = {hx, hz, soft, std::min(shadow->strength, 1.0f)};
+        auto corner = [&](float sx, float sz) {
+            flatVertices.insert(flatVertices.end(), {at.x + sx * ex, y, at.z + sz * ez});
+            flatVertices.insert(flatVertices.end(), shape, shape + 4);
+            flatVertices.insert(flatVertices.end(), {sx * ex, sz * ez});
+        };
+        corner(-1, -1), corner(1, -1), corner(1, 1);
+        corner(-1, -1), corner(1, 1), corner(-1, 1);
+    }
+    if (flatVertices.empty()) return;
+    glDepthMask(GL_FALSE);
+    glUseProgram(contact);
+    glUniformMatrix4fv(glGetUniformLocation(contact, "uViewProjection"), 1, GL_FALSE, viewProjection.m);
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(float)),
+                 flatVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flatVertices.size() / kFlatFloats));
+    CountDraw();
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::State::DrawFlat(const Camera& camera, const Mat4& viewProjection) {
@@ -769,7 +804,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(5, buffers);
     const GLuint arrays[] = {s.flatVao, s.uiVao, s.skyVao};
     glDeleteVertexArrays(3, arrays);
-    for (GLuint p : {s.lit, s.litFading, s.depth, s.flat, s.ui, s.sky}) glDeleteProgram(p);
+    for (GLuint p : {s.lit, s.litFading, s.depth, s.flat, s.contact, s.ui, s.sky}) glDeleteProgram(p);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
@@ -792,7 +827,8 @@ std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
     s->litFading = s->lit ? Link(shaders::kLitVertex, fading.c_str(), error) : 0;
     s->depth = s->litFading ? Link(shaders::kDepthVertex, shaders::kDepthFragment, error) : 0;
     s->flat = s->depth ? Link(shaders::kFlatVertex, shaders::kFlatFragment, error) : 0;
-    s->ui = s->flat ? Link(shaders::kUIVertex, shaders::kUIFragment, error) : 0;
+    s->contact = s->flat ? Link(shaders::kShadeVertex, shaders::kShadeFragment, error) : 0;
+    s->ui = s->contact ? Link(shaders::kUIVertex, shaders::kUIFragment, error) : 0;
     s->sky = s->ui ? Link(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
     if (!s->sky) return nullptr;
     glGenVertexArrays(1, &s->skyVao);

@@ -2,9 +2,9 @@
 // Draws the world's render components (platform/Render.h) and the UI layer's draw data with OpenGL ES 3.
 //
 // Per frame: a shadow map of the directional light, then every camera in depth order (off-screen ones into
-// their own textures), meshes drawn instanced one call per shape, then lines, particles and sprites in
-// batches, then the UI. The 3D scene is drawn at the quality's resolution scale and stretched to the
-// window. Needs a current OpenGL ES 3 context for its whole life.
+// their own textures), meshes drawn instanced one call per shape, the contact shadows in one call, then
+// lines, particles and sprites in batches, then the UI. The 3D scene is drawn at the quality's resolution
+// scale and stretched to the window. Needs a current OpenGL ES 3 context for its whole life.
 
 #include <cstdint>
 #include <filesystem>
