@@ -411,6 +411,10 @@ std::string_view ShownPart(std::string_view text) {
     return text.substr(0, end);
 }
 
+// A block of text keeps this share of a line clear above and below it, so a text shrunk to its room's
+// height never touches the edges of the band or face it is written on.
+constexpr float kLineMargin = 0.12f;
+
 // Lines of text centred vertically between `from` and `to`, each aligned across it. A reference is
 // looked up in the chosen language; text too large for its room shrinks until it fits.
 void DrawTextBlock(const ControlBox& box, const std::string& source, float fontSize, ImVec2 from, ImVec2 to,
@@ -427,7 +431,8 @@ void DrawTextBlock(const ControlBox& box, const std::string& source, float fontS
         widest = std::max(widest, box.font->CalcTextSizeA(wanted, FLT_MAX, 0, line.c_str()).x);
     const ImVec2 room(std::max(1.0f, to.x - from.x), std::max(1.0f, to.y - from.y));
     const float lineCount = static_cast<float>(std::max<std::size_t>(lines.size(), 1));
-    const float fit = std::min({1.0f, room.x / std::max(widest, 1.0f), room.y / (wanted * lineCount)});
+    const float fit =
+        std::min({1.0f, room.x / std::max(widest, 1.0f), room.y / (wanted * (lineCount + 2 * kLineMargin))});
     const float pixels = std::max(1.0f, wanted * fit);
     const float blockHeight = pixels * lineCount;
     float y = (from.y + to.y - blockHeight) / 2;
