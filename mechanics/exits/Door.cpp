@@ -5,6 +5,10 @@
 #include "flow/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/Colliders.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "ui/GameplayUI.h"
 
 namespace stepstone {
 namespace {
@@ -46,7 +50,23 @@ void Door::Update() {
     Approach(moveOutPos, moveOutRot, dt);
     if (Distance(door.Position(), moveOutPos) < GrowDistance)
         door.SetLocalScale(Lerp(door.localScale, moveOutScale, 5 * dt));
-    if (door.localScale.x >= VanishScale) Vanish();
+    if (door.localScale.x >= VanishScale || ReachesTheKeyCounter()) Vanish();
+}
+
+// The door's box seen through the main camera against the bottom of the HUD's key counter, which sits
+// at the top of the screen where the door flies.
+bool Door::ReachesTheKeyCounter() const {
+    const Camera* camera = GetWorld().MainCamera();
+    const BoxCollider* box = Owner().GetComponent<BoxCollider>();
+    const GameplayUI* hud = GameplayUI::Instance.Get();
+    if (!camera || !box || !hud || !hud->keyText || !hud->keyText->Owner().Parent()) return false;
+    const float counterBottom = ScreenRectOf(*hud->keyText->Owner().Parent()).y;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 half{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f};
+        const Vec3 local = box->center + Scale(half, box->size);
+        if (camera->WorldToScreenPoint(Owner().TransformPoint(local)).y >= counterBottom) return true;
+    }
+    return false;
 }
 
 void Door::Approach(Vec3 position, Vec3 angles, float f) {
