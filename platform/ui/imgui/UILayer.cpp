@@ -417,8 +417,13 @@ constexpr float kLineMargin = 0.12f;
 
 // Lines of text centred vertically between `from` and `to`, each aligned across it. A reference is
 // looked up in the chosen language; text too large for its room shrinks until it fits.
+struct Rim {
+    float width = 0;  // screen pixels
+    ImU32 colour = 0;
+};
+
 void DrawTextBlock(const ControlBox& box, const std::string& source, float fontSize, ImVec2 from, ImVec2 to,
-                   ImU32 colour, TextAlignment alignment) {
+                   ImU32 colour, TextAlignment alignment, Rim rim = {}) {
     const std::string resolved = box.text->strings->Resolve(source);
     const std::string text(ShownPart(resolved));
     ReportMissingGlyphs(box, text);
@@ -441,6 +446,14 @@ void DrawTextBlock(const ControlBox& box, const std::string& source, float fontS
         float x = from.x;
         if (alignment == TextAlignment::Center) x = (from.x + to.x - extent.x) / 2;
         if (alignment == TextAlignment::Right) x = to.x - extent.x;
+        // The rim is the line drawn in its colour a rim's width away in eight directions, under the line.
+        const float rimWidth = std::min(rim.width, pixels / 4);
+        if (rimWidth > 0)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx != 0 || dy != 0)
+                        box.draw->AddText(box.font, pixels, ImVec2(x + dx * rimWidth, y + dy * rimWidth),
+                                          rim.colour, line.c_str());
         box.draw->AddText(box.font, pixels, ImVec2(x, y), colour, line.c_str());
         y += pixels;
     }
@@ -649,7 +662,9 @@ void UILayer::DrawControls(SceneObject& object, const ScreenRect& r, Frame& fram
     if (InputField* field = Enabled<InputField>(object)) DrawInputField(box, *field, frame.changes);
     if (const Text* text = Enabled<Text>(object); text && !text->text.empty())
         DrawTextBlock(box, text->text, text->fontSize, box.min, box.max, ToImColor(text->color),
-                      text->alignment);
+                      text->alignment,
+                      {std::isfinite(text->outline) ? std::max(0.0f, text->outline * box.scale) : 0.0f,
+                       ToImColor(text->outlineColor)});
 }
 
 }  // namespace stepstone
