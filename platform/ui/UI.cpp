@@ -155,6 +155,8 @@ void Text::Reflect(ClassBuilder<Text>& c) {
     c.Field("fontSize", &Text::fontSize);
     c.Field("color", &Text::color);
     c.Field("alignment", &Text::alignment, {"Left", "Center", "Right"});
+    c.Field("outline", &Text::outline);
+    c.Field("outlineColor", &Text::outlineColor);
 }
 
 void InputField::Reflect(ClassBuilder<InputField>& c) {

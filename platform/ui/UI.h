@@ -157,6 +157,10 @@ class Text final : public Component {
     float fontSize = 36;
     Color color = Color::White();
     TextAlignment alignment = TextAlignment::Center;
+    // Reference pixels of a rim round every glyph, so a text over the 3D scene reads whatever lies
+    // behind it; 0 for none.
+    float outline = 0;
+    Color outlineColor{0, 0, 0, 0.6f};
 };
 
 class InputField final : public Component {

@@ -221,6 +221,46 @@ TEST_F(UILayerTest, FontCoversTheScriptsAndReportsAMissingCharacterOnce) {
     EXPECT_NE(errors.front().find("U+6F22"), std::string::npos) << errors.front();
 }
 
+// A text with a rim draws each line in the rim's colour a rim's width away on all eight sides, under the
+// line itself; without one only the line is drawn.
+TEST_F(UILayerTest, ATextsRimSurroundsItsGlyphsUnderneath) {
+    SceneObject* line = world.CreateObject("Header");
+    Place(*line, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 60});
+    Text* text = line->AddComponent<Text>();
+    text->text = "Night";
+    text->fontSize = 40;
+    text->outlineColor = {0, 0, 0, 1};
+    const ImU32 rim = IM_COL32(0, 0, 0, 255), white = IM_COL32_WHITE;
+    struct Drawn {
+        int rim = 0, white = 0;
+        int lastRim = -1, firstWhite = -1;  // vertex order in the draw list
+        float rimLeft = 1e9f, whiteLeft = 1e9f;
+    };
+    const auto drawn = [&] {
+        world.Step(1.0f / 60);
+        Drawn d;
+        const ImDrawData* data = layer.DrawData();
+        for (int l = 0; data && l < data->CmdListsCount; ++l)
+            for (int i = 0; i < data->CmdLists[l]->VtxBuffer.Size; ++i) {
+                const ImDrawVert& v = data->CmdLists[l]->VtxBuffer[i];
+                if (v.col == rim) ++d.rim, d.lastRim = i, d.rimLeft = std::min(d.rimLeft, v.pos.x);
+                if (v.col != white) continue;
+                ++d.white, d.whiteLeft = std::min(d.whiteLeft, v.pos.x);
+                if (d.firstWhite < 0) d.firstWhite = i;
+            }
+        return d;
+    };
+    const Drawn plain = drawn();
+    EXPECT_EQ(plain.rim, 0);
+    ASSERT_GT(plain.white, 0);
+    text->outline = 3;
+    const Drawn rimmed = drawn();
+    EXPECT_EQ(rimmed.white, plain.white);
+    EXPECT_EQ(rimmed.rim, 8 * plain.white);
+    EXPECT_LT(rimmed.lastRim, rimmed.firstWhite) << "the rim lies under the line";
+    EXPECT_NEAR(rimmed.whiteLeft - rimmed.rimLeft, 3 * UIScale(world.screen), 0.5f);
+}
+
 // Rectangles that no scene file may hold but a layout can still reach (a size and a pivot far beyond any
 // screen, corner radii below zero or huge) never hand ImGui a size or rounding that is not finite and at
 // least zero: what cannot be shown is drawn as nothing.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/haptics/headless/RecordingHaptics.h"
 #include "platform/render/Render.h"
 #include "platform/ui/imgui/UILayer.h"
@@ -207,6 +209,40 @@ TEST_F(ChapterMenuTest, TheHeaderShowsTheProgressOfTheChapterOnShow) {
         Settle();
         EXPECT_EQ(Control<Text>(header + "Percent").text, s.percent);
         EXPECT_EQ(world().strings.Resolve(Control<Text>(header + "Journey").text), s.name);
+    }
+}
+
+// The carousel's plain texts lie over the turning display, whose white parts (the moon of chapter 2)
+// may pass behind them: each carries a dark rim so it reads over any of them, on every chapter and in
+// both orientations.
+TEST_F(ChapterMenuTest, TheHeaderReadsOverEveryDisplay) {
+    const struct { int width, height; } shapes[] = {{450, 800}, {1280, 720}};
+    for (const auto shape : shapes) {
+        OpenAt(5, 5);
+        world().screen.width = shape.width, world().screen.height = shape.height;
+        for (int chapter = 5; chapter >= 1; --chapter) {
+            SCOPED_TRACE(testing::Message()
+                         << "chapter " << chapter << " at " << shape.width << "x" << shape.height);
+            int plain = 0;
+            std::function<void(SceneObject&, bool)> walk = [&](SceneObject& o, bool onBackdrop) {
+                if (!o.ActiveInHierarchy()) return;
+                onBackdrop = onBackdrop || o.GetComponent<Image>() || o.GetComponent<Panel>() ||
+                             o.GetComponent<Button>() || o.GetComponent<InputField>();
+                if (const Text* text = o.GetComponent<Text>(); text && !onBackdrop && !text->text.empty()) {
+                    ++plain;
+                    EXPECT_GT(text->outline, 0) << o.PathFrom();
+                }
+                for (SceneObject* child : o.Children()) walk(*child, onBackdrop);
+            };
+            SceneObject* panel = world().Find("MenuUI/MenuPanel");
+            ASSERT_NE(panel, nullptr);
+            walk(*panel, false);
+            EXPECT_GE(plain, 4) << "the title, the progress line and the chapter's line";
+            if (chapter > 1) {
+                ASSERT_TRUE(Press(std::string(kChapterUI) + "PreviousChapter"));
+                Settle();
+            }
+        }
     }
 }
 

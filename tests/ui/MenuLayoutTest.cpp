@@ -45,6 +45,8 @@ bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
 // A text may shrink to fit its control, but not below this share of its normal size (large text may
 // give back its growth first).
 constexpr float kLegibleShare = 0.7f;
+// The share of a line a text on a band keeps clear above and below it.
+constexpr float kPromptMargin = 0.1f;
 
 class MenuLayoutTest : public MenuSceneTest,
                        public ::testing::WithParamInterface<std::tuple<Size, const char*, bool>> {
@@ -306,6 +308,18 @@ TEST_P(MenuLayoutTest, TheHudAndPauseTextsFit) {
     for (SceneObject* button : context->Children()) button->SetActive(true);
     CheckTexts();
     for (SceneObject* button : context->Children()) button->SetActive(false);
+    // A two-line prompt keeps clear of its band's edges, above and below.
+    SceneObject* walk = world().Find("Prompt Walk");
+    ASSERT_TRUE(walk && walk->Parent());
+    SceneObject* tutorial = walk->Parent();
+    for (SceneObject* prompt : tutorial->Children()) prompt->SetActive(prompt->name == "Prompt Key");
+    CheckTexts();
+    const std::string prompt = world().strings.Resolve("@level.c1.l1.take_the_key_the");
+    const auto drawn = std::find_if(layer->DrawnTexts().begin(), layer->DrawnTexts().end(),
+                                    [&](const UILayer::DrawnText& t) { return t.text == prompt; });
+    ASSERT_NE(drawn, layer->DrawnTexts().end());
+    EXPECT_GE((drawn->roomHeight - drawn->height) / 2, kPromptMargin * drawn->pixels)
+        << "a " << drawn->height << " pixel block in a " << drawn->roomHeight << " pixel band";
     Do("GameplayHUD/GameplayPanel/PauseButton");
     CheckTexts();
     const std::string paused = world().strings.Resolve("@ui.paused");

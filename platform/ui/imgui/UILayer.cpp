@@ -411,10 +411,19 @@ std::string_view ShownPart(std::string_view text) {
     return text.substr(0, end);
 }
 
+// A block of text keeps this share of a line clear above and below it, so a text shrunk to its room's
+// height never touches the edges of the band or face it is written on.
+constexpr float kLineMargin = 0.12f;
+
 // Lines of text centred vertically between `from` and `to`, each aligned across it. A reference is
 // looked up in the chosen language; text too large for its room shrinks until it fits.
+struct Rim {
+    float width = 0;  // screen pixels
+    ImU32 colour = 0;
+};
+
 void DrawTextBlock(const ControlBox& box, const std::string& source, float fontSize, ImVec2 from, ImVec2 to,
-                   ImU32 colour, TextAlignment alignment) {
+                   ImU32 colour, TextAlignment alignment, Rim rim = {}) {
     const std::string resolved = box.text->strings->Resolve(source);
     const std::string text(ShownPart(resolved));
     ReportMissingGlyphs(box, text);
@@ -427,7 +436,8 @@ void DrawTextBlock(const ControlBox& box, const std::string& source, float fontS
         widest = std::max(widest, box.font->CalcTextSizeA(wanted, FLT_MAX, 0, line.c_str()).x);
     const ImVec2 room(std::max(1.0f, to.x - from.x), std::max(1.0f, to.y - from.y));
     const float lineCount = static_cast<float>(std::max<std::size_t>(lines.size(), 1));
-    const float fit = std::min({1.0f, room.x / std::max(widest, 1.0f), room.y / (wanted * lineCount)});
+    const float fit =
+        std::min({1.0f, room.x / std::max(widest, 1.0f), room.y / (wanted * (lineCount + 2 * kLineMargin))});
     const float pixels = std::max(1.0f, wanted * fit);
     const float blockHeight = pixels * lineCount;
     float y = (from.y + to.y - blockHeight) / 2;
@@ -436,6 +446,14 @@ void DrawTextBlock(const ControlBox& box, const std::string& source, float fontS
         float x = from.x;
         if (alignment == TextAlignment::Center) x = (from.x + to.x - extent.x) / 2;
         if (alignment == TextAlignment::Right) x = to.x - extent.x;
+        // The rim is the line drawn in its colour a rim's width away in eight directions, under the line.
+        const float rimWidth = std::min(rim.width, pixels / 4);
+        if (rimWidth > 0)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx != 0 || dy != 0)
+                        box.draw->AddText(box.font, pixels, ImVec2(x + dx * rimWidth, y + dy * rimWidth),
+                                          rim.colour, line.c_str());
         box.draw->AddText(box.font, pixels, ImVec2(x, y), colour, line.c_str());
         y += pixels;
     }
@@ -644,7 +662,9 @@ void UILayer::DrawControls(SceneObject& object, const ScreenRect& r, Frame& fram
     if (InputField* field = Enabled<InputField>(object)) DrawInputField(box, *field, frame.changes);
     if (const Text* text = Enabled<Text>(object); text && !text->text.empty())
         DrawTextBlock(box, text->text, text->fontSize, box.min, box.max, ToImColor(text->color),
-                      text->alignment);
+                      text->alignment,
+                      {std::isfinite(text->outline) ? std::max(0.0f, text->outline * box.scale) : 0.0f,
+                       ToImColor(text->outlineColor)});
 }
 
 }  // namespace stepstone
