@@ -166,21 +166,22 @@ void PlayerController::MovePlayer() {
     RaycastHit hit;
     const Ray ray = mainCamera->ScreenPointToRay(input.MousePosition());
     if (!PickGround(ray, hit)) return;
-    Vec3 point;
-    NavMeshPath path;
     RemoveMarkers();
     lastTap_ = TopBehind(ray.direction, hit);
     lastTapMesh_ = world.navigation.Version();
-    if (CalculatePathToNearestValidPoint(hit.point, point) && agent->CalculatePath(point, path) &&
-        path.status == NavMeshPathStatus::PathComplete) {
+    // A piece standing on a cell stands for the cell's top where that is in reach, else for the nearest
+    // point to the piece itself.
+    Vec3 point;
+    const bool onTop = CalculatePathToNearestValidPoint(lastTap_, point) && OnTappedCell(point, lastTap_);
+    if (onTop || CalculatePathToNearestValidPoint(hit.point, point)) {
         agent->SetDestination(point);
         SolutionStep tap;
         tap.kind = SolutionStepKind::Tap;
         tap.from = hit.point;
         RecordAction(world, tap);
         agent->updateRotation = false;  // facing follows the velocity, see RotatePlayer
-        tempParticle = ShowMarker(pathParticleEffect, hit.point);
-        lastTapPending_ = !OnTappedCell(point, hit.point);
+        tempParticle = ShowMarker(pathParticleEffect, onTop ? lastTap_ : hit.point);
+        lastTapPending_ = !onTop;
     } else {
         errorTempParticle = ShowMarker(errorParticleEffect, hit.point);
         errorMarkerMesh_ = world.navigation.Version();
