@@ -73,7 +73,10 @@ void PlayerController::Update() {
     RotatePlayer();
     DropStaleErrorMarker();
     KnockDownOnLoss();
-    if (gameManager && gameManager->gameState == GameState::Playing) MovePlayer();
+    if (gameManager && gameManager->gameState == GameState::Playing) {
+        MovePlayer();
+        WalkOnToLastTap();
+    }
 }
 
 // --- per frame ------------------------------------------------------------------------------------------
@@ -161,23 +164,61 @@ void PlayerController::MovePlayer() {
     if (!input.GetMouseButtonUp(0) || input.IsPointerOverUI() || !agent || !agent->IsEnabled() || !mainCamera)
         return;
     RaycastHit hit;
-    if (!PickGround(mainCamera->ScreenPointToRay(input.MousePosition()), hit)) return;
-    Vec3 point;
-    NavMeshPath path;
+    const Ray ray = mainCamera->ScreenPointToRay(input.MousePosition());
+    if (!PickGround(ray, hit)) return;
     RemoveMarkers();
-    if (CalculatePathToNearestValidPoint(hit.point, point) && agent->CalculatePath(point, path) &&
-        path.status == NavMeshPathStatus::PathComplete) {
+    lastTap_ = TopBehind(ray.direction, hit);
+    lastTapMesh_ = world.navigation.Version();
+    // A piece standing on a cell stands for the cell's top where that is in reach, else for the nearest
+    // point to the piece itself.
+    Vec3 point;
+    const bool onTop = CalculatePathToNearestValidPoint(lastTap_, point) && OnTappedCell(point, lastTap_);
+    if (onTop || CalculatePathToNearestValidPoint(hit.point, point)) {
         agent->SetDestination(point);
         SolutionStep tap;
         tap.kind = SolutionStepKind::Tap;
         tap.from = hit.point;
         RecordAction(world, tap);
         agent->updateRotation = false;  // facing follows the velocity, see RotatePlayer
-        tempParticle = ShowMarker(pathParticleEffect, hit.point);
+        tempParticle = ShowMarker(pathParticleEffect, onTop ? lastTap_ : hit.point);
+        lastTapPending_ = !onTop;
     } else {
         errorTempParticle = ShowMarker(errorParticleEffect, hit.point);
         errorMarkerMesh_ = world.navigation.Version();
+        lastTapPending_ = true;
     }
+    lastTapActions_ = world.UndoableActions();
+}
+
+// Blocks stand on whole coordinates, one unit wide.
+bool PlayerController::OnTappedCell(Vec3 point, Vec3 tapped) {
+    return std::round(point.x) == std::round(tapped.x) && std::round(point.z) == std::round(tapped.z);
+}
+
+// A tap that could only bring the character near its target (a shut door, a gap a block will fill)
+// is finished once the walkable area opens the way: the character, standing idle, walks on, once.
+// Anything else the player does in between cancels it.
+void PlayerController::WalkOnToLastTap() {
+    World& world = GetWorld();
+    if (!lastTapPending_ || !agent || !agent->IsEnabled()) return;
+    if (world.UndoableActions() != lastTapActions_) {
+        lastTapPending_ = false;
+        return;
+    }
+    const bool idle = agent->Velocity().SqrMagnitude() < 1e-6f && agent->RemainingDistance() < 0.05f;
+    if (!idle || world.navigation.Version() == lastTapMesh_) return;
+    lastTapMesh_ = world.navigation.Version();
+    NavMeshHit nearest;
+    NavMeshPath path;
+    if (!world.navigation.SamplePosition(lastTap_, nearest, NearestPointRadius) ||
+        !OnTappedCell(nearest.position, lastTap_) || !agent->CalculatePath(nearest.position, path) ||
+        path.status != NavMeshPathStatus::PathComplete)
+        return;
+    lastTapPending_ = false;
+    RemoveMarkers();
+    agent->SetDestination(nearest.position);
+    agent->updateRotation = false;
+    tempParticle = ShowMarker(pathParticleEffect, lastTap_);
 }
 
 // A tap on a piece standing too high above the walkable area to be sampled (the top of a door, the
@@ -197,6 +238,22 @@ bool PlayerController::PickGround(Ray ray, RaycastHit& hit) {
         ray = past;
     }
     return true;
+}
+
+// A tap on the side of a standing piece (a shut door) means the block top seen past it, if any.
+Vec3 PlayerController::TopBehind(Vec3 direction, RaycastHit hit) {
+    constexpr int piecesLookedPast = 2;
+    constexpr float facingUp = 0.7f;
+    const Vec3 step = direction.Normalized() * 0.01f;
+    for (int looked = 0; looked < piecesLookedPast && hit.normal.y < facingUp; ++looked) {
+        RaycastHit behind;
+        if (!GetWorld().physics.Raycast({hit.point + step, direction}, behind, Physics::kNoLimit,
+                                        groundLayer))
+            break;
+        if (behind.normal.y >= facingUp) return behind.point;
+        hit = behind;
+    }
+    return hit.point;
 }
 
 // Whatever hazard ended the level, the model falls over and stays down.

@@ -82,6 +82,9 @@ class PlayerController final : public Behaviour {
     void MovePlayer();
     bool CalculatePathToNearestValidPoint(Vec3 hitPoint, Vec3& validPoint) const;
     bool PickGround(Ray ray, RaycastHit& hit);
+    Vec3 TopBehind(Vec3 direction, RaycastHit hit);
+    static bool OnTappedCell(Vec3 point, Vec3 tapped);
+    void WalkOnToLastTap();
     void DropStaleErrorMarker();
     void KnockDownOnLoss();
     SceneObject* ShowMarker(const TemplateRef& marker, Vec3 at);
@@ -94,6 +97,11 @@ class PlayerController final : public Behaviour {
     Routine HitRoutine();
 
     uint64_t errorMarkerMesh_ = 0;
+    // The last tap, while it has not brought the character onto the tapped cell.
+    Vec3 lastTap_;
+    bool lastTapPending_ = false;
+    uint64_t lastTapMesh_ = 0;
+    int lastTapActions_ = 0;
     bool knockedDown_ = false;  // the walkable mesh's version when the error marker was shown
 };
 

@@ -40,7 +40,11 @@ void Door::Awake() {
     Owner().SetPosition(moveOutPos);
     Owner().SetLocalEulerAngles(angles_);
     if (LevelManager* level = LevelManager::Instance.Get())
-        level->allKeysCollected.Subscribe(*this, [this] { isUnlocked = true; });
+        level->allKeysCollected.Subscribe(*this, [this] {
+            isUnlocked = true;
+            // A door on its way out takes no taps meant for what lies behind it.
+            if (Collider* collider = Owner().GetComponent<Collider>()) collider->SetEnabled(false);
+        });
 }
 
 void Door::Update() {

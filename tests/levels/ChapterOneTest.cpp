@@ -159,6 +159,45 @@ TEST(ChapterOneTest, ASolutionThatMissesTheExitFails) {
         << replay.Outcome();
 }
 
+// A tap on the exit before the way is open brings the character as near as it gets; once the door has
+// gone, the character walks on to the exit by itself, unless the player did something else meanwhile.
+// Taps aimed past a leaving door reach what lies behind it.
+TEST(ChapterOneTest, TheLastTapIsFollowedOnceTheDoorHasGone) {
+    struct Case {
+        const char* script;
+        bool finished;
+        Vec3 standsAt;  // where a run that does not finish leaves the character
+    };
+    const Case cases[] = {
+        // the exit tapped first: the walk to the door takes the key on the way
+        {"tap 2 0.5 5\nwait still\nwait 400\n", true, {}},
+        // the exit tapped right after the key, through the door on its way up
+        {"tap 2 0.5 3\nwait still\ntap 2 0.5 5\nwait still\nwait 400\n", true, {}},
+        // the door's cell tapped right after the key: the character goes there and no further
+        {"tap 2 0.5 3\nwait still\ntap 2 0.5 4\nwait still\nwait 400\n", false, {2, 0.5f, 4}},
+        // another tap while the exit's is still on its way: it is the last one
+        {"tap 2 0.5 5\nwait 30\ntap 0 0.5 1\nwait still\nwait 400\n", false, {0, 0.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(
+            solution.Parse(std::string("level 1 1\nwait playing\n") + c.script, "taps.solution", &error))
+            << error;
+        GameWorld game(GameAssets(), FreshFolder("data"));
+        ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
+        Replay replay(game.world, solution);
+        HeadlessLoop loop(game.world);
+        const ReplayStatus status = loop.Run(replay);
+        EXPECT_EQ(status == ReplayStatus::Finished, c.finished) << replay.Outcome();
+        if (!c.finished && PlayerController::Instance) {
+            EXPECT_TRUE(VecNear(PlayerController::Instance->Owner().Position(), c.standsAt, 0.05f))
+                << replay.Outcome();
+        }
+    }
+}
+
 // A loss is followed through the real death path to the level's reload, and its cause is reported; HUD
 // controls are found by name and must be on screen.
 TEST(ChapterOneTest, ALostLevelAndMissingControlsFailWithTheirReason) {

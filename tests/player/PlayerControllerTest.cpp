@@ -150,6 +150,21 @@ TEST_F(PlayerTest, TapOnATallPieceCountsForTheGroundBehindIt) {
     EXPECT_LT(Distance(Agent().Destination(), {2, 0, 2}), 0.75f);
 }
 
+// A tap that meets the side of a piece standing on the ground (a shut door, seen from aslant) is meant
+// for the ground seen past it: the character walks there when it can, around the piece.
+TEST_F(PlayerTest, TapOnASidePieceWalksToTheGroundSeenPastIt) {
+    camera->Owner().SetLocalPosition({0, 10, -10});
+    camera->Owner().SetLocalRotation(Quat::Euler(45, 0, 0));
+    Block("Wall", nullptr, {2, 0.8f, 2}, {1, 1.6f, 0.3f}, "Ground");
+    game.world.FindObjectOfType<NavMeshSurface>()->BuildNavMesh();
+    Frames(1);
+    Tap({2, 0, 3});
+    EXPECT_FALSE(controller->errorTempParticle);
+    EXPECT_TRUE(VecNear(Agent().Destination(), {2, 0, 3}, 0.1f));
+    Frames(240);
+    EXPECT_TRUE(VecNear(player->Position(), {2, 0, 3}, 0.1f));
+}
+
 // The "cannot go there" marker stays while the level stays as it is, and goes once the walkable area
 // is built again (a block moved, a door opened).
 TEST_F(PlayerTest, TheErrorMarkerGoesWhenTheLevelChangesUnderIt) {
