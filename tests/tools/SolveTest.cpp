@@ -1,12 +1,15 @@
 // The level solver's model on small hand-made levels: what connects, what a drag may do, what a tied pair
-// allows, and the points of no return a walling button makes.
+// allows, the points of no return a walling button makes, and where ladders and teleports carry the
+// character.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tools/solve/LevelReader.h"
 #include "tools/solve/Rush.h"
+#include "tools/solve/Script.h"
 #include "tools/solve/Search.h"
 
 namespace stepstone::solve {
@@ -135,6 +138,76 @@ TEST(SolveTest, AButtonOnAnyShortestWayIsMet) {
     EXPECT_GT(careful.deadEnds, 0);
     ASSERT_FALSE(careful.deadEnd.empty()) << "a way into a dead end is found";
     EXPECT_EQ(careful.deadEnd.size(), 1u) << "the nearest dead end is one careless walk away";
+}
+
+// A cliff two blocks up, reachable only by its ladder: the climb is the one way to the key, and the way
+// back down is the ladder's other end.
+TEST(SolveTest, ALadderClimbsToACliffAndBack) {
+    Level level = Drawn({"   ", "   ", "S.E"});
+    level.ground.push_back({1, 2, 1});
+    level.ground.push_back({1, 2, 2});
+    level.keys.push_back({1, 2, 2});
+    level.ladders = {{"Up", {1, 0, 0}, {1, 2, 1}, 4}, {"Down", {1, 2, 1}, {1, 0, 0}, 4}};
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 6) << "to the foot, climb, the key, back to the top, climb down, the exit";
+    EXPECT_EQ(result.optimalSolutions, 1);
+    EXPECT_FALSE(Search(level, {Family::Ladder}).solved);
+    const std::string script = ScriptOf(level, result.solution, "test");
+    EXPECT_NE(script.find("press ClimbLadderButton\nwait "), std::string::npos) << script;
+
+    // The button is offered only on the ladder's foot.
+    for (const Next& next : Successors(level, {}, StartState(level))) EXPECT_NE(next.move.kind, Move::Press);
+}
+
+// A teleport lands only on standing ground: its pair's far pad is in the water until a slider fills it.
+TEST(SolveTest, ATeleportNeedsGroundToLandOn) {
+    Level level = Drawn({"   K", "S  E"});
+    level.teleports = {{"West", {0, 0, 0}, {3, 0, 0}, 1}, {"East", {3, 0, 0}, {0, 0, 0}, 1}};
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 3) << "jump, the key, the exit";
+    EXPECT_FALSE(Search(level, {Family::Teleport}).solved);
+    const std::string script = ScriptOf(level, result.solution, "test");
+    EXPECT_NE(script.find("press TeleportButton\nwait "), std::string::npos) << script;
+
+    level.teleports[0].to = {2, 0, 1};
+    level.teleports[1].from = {2, 0, 1};
+    Block slider;
+    slider.start = {2, 0, 0};
+    slider.axis = 2;
+    slider.hi = 1;
+    level.blocks.push_back(slider);
+    const SearchResult filled = Search(level, {});
+    ASSERT_TRUE(filled.solved);
+    EXPECT_EQ(filled.minActions, 3) << "the slider under the far pad, jump, then the exit past the key";
+    EXPECT_FALSE(Search(level, {Family::Slider}).solved);
+}
+
+// The shipped ladder is read from its piece: the climb starts on the block at its foot and ends on the
+// cliff's edge two blocks up, and the climb down goes back.
+TEST(SolveTest, ALadderIsReadFromItsPiece) {
+    Level level;
+    std::string error;
+    ASSERT_TRUE(ReadLevel(std::string(STEPSTONE_ASSET_DIR) + "/resources/Levels/Chapter_2/Level_3.json",
+                          level, &error))
+        << error;
+    ASSERT_EQ(level.ladders.size(), 2u);
+    EXPECT_TRUE(level.teleports.empty());
+    const Passage& up = level.ladders[0].from.y == 0 ? level.ladders[0] : level.ladders[1];
+    const Passage& down = &up == &level.ladders[0] ? level.ladders[1] : level.ladders[0];
+    EXPECT_EQ(up.from, (Cell{0, 0, 1}));
+    EXPECT_EQ(up.to, (Cell{0, 2, 2}));
+    EXPECT_EQ(down.from, up.to);
+    EXPECT_EQ(down.to, up.from);
+    EXPECT_GT(up.seconds, 2 / 0.75 - 0.01) << "at least the rise at the game's climbing pace";
+
+    ASSERT_TRUE(ReadLevel(std::string(STEPSTONE_ASSET_DIR) + "/resources/Levels/Chapter_2/Level_4.json",
+                          level, &error))
+        << error;
+    ASSERT_EQ(level.teleports.size(), 2u);
+    EXPECT_EQ(level.teleports[0].to, level.teleports[1].from);
+    EXPECT_EQ(level.teleports[1].to, level.teleports[0].from);
 }
 
 }  // namespace

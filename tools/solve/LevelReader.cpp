@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "mechanics/traversal/Ladder.h"
+#include "mechanics/traversal/Teleport.h"
 #include "platform/core/Resources.h"
 
 namespace stepstone::solve {
@@ -43,6 +45,23 @@ const Json* ComponentOf(const Json& node, const std::string& type) {
     return nullptr;
 }
 
+// The block a context button's trigger stands on: the one under the trigger volume's floor.
+Cell StandingUnder(const Placed& trigger) {
+    double centre = trigger.y, height = 1;
+    if (const Json* box = ComponentOf(*trigger.node, "BoxCollider")) {
+        auto second = [](const Json& v, double fallback) {
+            return v.is_array() && v.size() == 3 && v[1].is_number() ? v[1].get<double>() : fallback;
+        };
+        centre += second(box->value("center", Json()), 0);
+        height = second(box->value("size", Json()), 1);
+    }
+    return {Whole(trigger.x), Whole(centre - height / 2 - 0.5), Whole(trigger.z)};
+}
+
+double Between(const Placed& a, const Placed& b) {
+    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
 bool Under(const std::string& path, const std::string& parent) {
     return path.size() > parent.size() && path.compare(0, parent.size() + 1, parent + "/") == 0;
 }
@@ -55,7 +74,9 @@ Family FamilyNamed(const std::string& idea) {
                                                         {"Slider", Family::Slider},
                                                         {"LowBlock", Family::LowBlock},
                                                         {"TiedBlocks", Family::TiedBlocks},
-                                                        {"FloorButton", Family::FloorButton}};
+                                                        {"FloorButton", Family::FloorButton},
+                                                        {"Ladder", Family::Ladder},
+                                                        {"Teleport", Family::Teleport}};
     auto it = names.find(idea);
     return it == names.end() ? Family::None : it->second;
 }
@@ -101,6 +122,36 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
             level.keys.push_back(cell(placed, 1.1));
         if (Under(objectPath, name + "/Features") && ComponentOf(node, "GroundMoveFeature"))
             buttons.push_back({objectPath, ComponentOf(node, "GroundMoveFeature")});
+        if (const Json* teleport = ComponentOf(node, "Teleport")) {
+            auto target = objects.find(teleport->value("target", ""));
+            if (target == objects.end()) return fail(objectPath, "Teleport.target", "names no object");
+            level.teleports.push_back({objectPath, StandingUnder(placed), cell(target->second, 0.5),
+                                       Between(placed, target->second) / Teleport::TravelSpeed});
+        }
+        // A ladder's climbs are parts of its piece, placed where the level puts the piece.
+        const Resource* piece =
+            Under(objectPath, name + "/Features") && !templ.empty() ? resources.Load(templ) : nullptr;
+        if (piece) {
+            const std::string pieceName = piece->json->value("name", "");
+            std::map<std::string, Placed> parts;
+            Collect(*piece->json, pieceName, placed.x, placed.y, placed.z, parts);
+            for (const auto& [partPath, part] : parts) {
+                const Json* ladder = ComponentOf(*part.node, "Ladder");
+                if (!ladder) continue;
+                auto start = parts.find(ladder->value(
+                    ladder->value("isUp", false) ? "upStartPosition" : "downStartPosition", ""));
+                auto target = parts.find(ladder->value("targets", ""));
+                if (start == parts.end() || target == parts.end())
+                    return fail(objectPath + partPath.substr(pieceName.size()), "Ladder",
+                                "names no start or target point");
+                // Up the face, then over the edge.
+                const double rise = std::abs(target->second.y - start->second.y);
+                const double along =
+                    std::hypot(target->second.x - start->second.x, target->second.z - start->second.z);
+                level.ladders.push_back({objectPath + partPath.substr(pieceName.size()), StandingUnder(part),
+                                         cell(target->second, 0.5), (rise + along) / Ladder::ClimbSpeed});
+            }
+        }
         if (!Under(objectPath, name + "/BaseGround")) continue;
         // A movable block's looks and markers are parts of it, not ground.
         if (std::any_of(level.blocks.begin(), level.blocks.end(),
@@ -159,13 +210,16 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
             {objectPath, cell(objects[objectPath], 0), static_cast<int>(level.risers.size())});
         level.risers.push_back(risen);
     }
-    if (level.keys.size() > 16 || level.buttons.size() > 16 || level.blocks.size() > 24)
+    if (level.keys.size() > 16 || level.buttons.size() > 16 || level.blocks.size() > 24 ||
+        level.ladders.size() + level.teleports.size() > 32)
         return *error = resource->displayName + ": too many pieces to search", false;
 
     // The grid: every cell a block can be in, and a margin.
     std::vector<Cell> all = level.ground;
     all.insert(all.end(), level.risers.begin(), level.risers.end());
     all.push_back(level.start);
+    for (const auto* passages : {&level.ladders, &level.teleports})
+        for (const Passage& passage : *passages) all.push_back(passage.from), all.push_back(passage.to);
     for (const Block& block : level.blocks)
         all.push_back(block.At(block.lo)), all.push_back(block.At(block.hi));
     level.minX = level.maxX = all[0].x;

@@ -37,6 +37,14 @@ struct Button {
     int riser = -1;  // index into Level::risers
 };
 
+// A ladder's climb or a teleport's jump: the context button, shown while the character stands on `from`,
+// carries it to `to`.
+struct Passage {
+    std::string path;
+    Cell from, to;
+    double seconds = 0;  // how long the trip takes in the game
+};
+
 struct Level {
     std::string file;  // as given on the command line
     std::string name;  // "Chapter_1/Level_4"
@@ -47,6 +55,7 @@ struct Level {
     std::vector<Block> blocks;
     std::vector<Button> buttons;
     std::vector<Cell> keys;  // the block under each key
+    std::vector<Passage> ladders, teleports;
     bool hasDoor = false;
     Cell door, exit, start;
     // The grid's bounds, the cells the character may stand on.
@@ -67,7 +76,7 @@ struct State {
 };
 
 // The families a level's idea can name; freezing one takes that piece out of play.
-enum class Family { None, Key, Camera, Slider, LowBlock, TiedBlocks, FloorButton };
+enum class Family { None, Key, Camera, Slider, LowBlock, TiedBlocks, FloorButton, Ladder, Teleport };
 Family FamilyNamed(const std::string& idea);
 
 struct Rules {

@@ -65,13 +65,13 @@ RushResult Rush(const Level& level) {
             state = walk->state;
             continue;
         }
-        // Otherwise the action that closes the gap most: a drag, a button stepped on, or a walk to the
-        // edge nearest the wanted place.
+        // Otherwise the action that closes the gap most: a drag, a climb or a jump, a button stepped on, or a
+        // walk to the edge nearest the wanted place.
         const int gap = Gap(level, state, wanted);
         const Next* best = nullptr;
         int bestGap = gap;
         for (const Next& next : options) {
-            const bool act = next.move.kind == Move::Drag || next.state.buttons != state.buttons;
+            const bool act = next.move.kind != Move::Tap || next.state.buttons != state.buttons;
             if (!act) continue;
             const int g = Gap(level, next.state, wanted);
             if (g < bestGap) bestGap = g, best = &next;

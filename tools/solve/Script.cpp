@@ -1,10 +1,12 @@
 #include "tools/solve/Script.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "tools/solve/Camera.h"
 #include "tools/solve/Exits.h"
+#include "tools/solve/Passages.h"
 #include "tools/solve/Search.h"
 #include "tools/solve/Walk.h"
 
@@ -44,6 +46,11 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
                 turned = true;
             }
             out << TapOn(CellOf(level, surface, move.column));
+        } else if (move.kind == Move::Press) {
+            // The trip's own time, and a second for the character to settle.
+            const bool ladder = FamilyOfPassage(level, move.block) == Family::Ladder;
+            out << "press " << (ladder ? "ClimbLadderButton" : "TeleportButton") << "\nwait "
+                << static_cast<int>(std::ceil(PassageOf(level, move.block).seconds * 60)) + 60 << '\n';
         } else {
             const Block& block = level.blocks[move.block];
             const Cell from = block.At(state.offsets[move.block]), to = block.At(move.offset);

@@ -11,6 +11,7 @@
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Camera.h"
 #include "tools/solve/Exits.h"
+#include "tools/solve/Passages.h"
 
 namespace stepstone::solve {
 
@@ -59,6 +60,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
         out.push_back({{Move::Tap, column}, next});
     }
     AddDrags(level, rules, state, surface, out);
+    AddPresses(level, rules, state, surface, out);
     return out;
 }
 
@@ -82,6 +84,8 @@ long Event(const State& from, const Next& next) {
         for (int8_t offset : next.state.offsets) arrangement = arrangement * 31 + offset + 16;
         return -arrangement;
     }
+    // A climb or a jump is a step of the plan wherever it leads.
+    if (next.move.kind == Move::Press) return 1000000 + next.move.block;
     if (next.state.keys != from.keys || next.state.buttons != from.buttons || next.state.finished)
         return next.move.column + 1;
     return 0;
