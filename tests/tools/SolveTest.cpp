@@ -1,5 +1,5 @@
 // The level solver's model on small hand-made levels: what connects, what a drag may do, what a tied pair
-// allows, and the points of no return a walling button makes.
+// allows, the points of no return a walling button makes, and spike fields with their levers.
 
 #include <gtest/gtest.h>
 
@@ -135,6 +135,46 @@ TEST(SolveTest, AButtonOnAnyShortestWayIsMet) {
     EXPECT_GT(careful.deadEnds, 0);
     ASSERT_FALSE(careful.deadEnd.empty()) << "a way into a dead end is found";
     EXPECT_EQ(careful.deadEnd.size(), 1u) << "the nearest dead end is one careless walk away";
+}
+
+// A raised spike field across the only way: the lever beside it must be pulled first, and a player who
+// may not pull it cannot pass.
+TEST(SolveTest, ALeverLowersTheSpikesAcrossTheWay) {
+    Level level = Drawn({"S..E"});
+    level.keys.push_back(level.exit);
+    level.spikes.push_back({"Spikes", {2, 0, 0}, true});
+    EXPECT_FALSE(Search(level, {}).solved) << "nobody walks into raised spikes";
+
+    level.levers.push_back({"Lever", {1, 0, 0}, {0}});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 3) << "to the lever, press, walk on";
+    ASSERT_EQ(result.solution.size(), 3u);
+    EXPECT_EQ(result.solution[1].kind, Move::Press);
+    EXPECT_EQ(result.optimalSolutions, 1);
+    EXPECT_FALSE(Search(level, {Family::Lever}).solved);
+
+    level.spikes[0].raised = false;
+    EXPECT_EQ(Search(level, {}).minActions, 1) << "a field that starts covered is walked over";
+}
+
+// One lever raising one field as it lowers the other: pulled at the start, it opens the first field and
+// closes the second, so only a second lever between them lets the player through.
+TEST(SolveTest, ALeverTogglesItsFieldsInOppositePhase) {
+    Level level = Drawn({"S.....E"});
+    level.keys.push_back(level.exit);
+    level.spikes = {{"Near", {1, 0, 0}, true}, {"Far", {4, 0, 0}, false}};
+    level.levers = {{"Start", level.start, {0, 1}}};
+    const SearchResult stuck = Search(level, {});
+    EXPECT_FALSE(stuck.solved);
+    EXPECT_EQ(stuck.states, 5) << "the start, the pull, and the three cells before the far field";
+
+    level.levers.push_back({"Middle", {3, 0, 0}, {1}});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 4) << "press, walk to the second lever, press, walk on";
+    EXPECT_EQ(result.optimalSolutions, 1);
+    EXPECT_FALSE(Search(level, {Family::Lever}).solved);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Camera.h"
 #include "tools/solve/Exits.h"
+#include "tools/solve/Spikes.h"
 
 namespace stepstone::solve {
 
@@ -59,6 +60,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
         out.push_back({{Move::Tap, column}, next});
     }
     AddDrags(level, rules, state, surface, out);
+    AddPresses(level, rules, state, surface, out);
     return out;
 }
 
@@ -69,12 +71,13 @@ std::string Key(const State& state) {
     key.append(reinterpret_cast<const char*>(&state.column), sizeof state.column);
     key.append(reinterpret_cast<const char*>(&state.keys), sizeof state.keys);
     key.append(reinterpret_cast<const char*>(&state.buttons), sizeof state.buttons);
+    key.append(reinterpret_cast<const char*>(&state.levers), sizeof state.levers);
     key.push_back(state.finished ? 1 : 0);
     return key;
 }
 
-// What a plan is made of: the drags, and the taps that take a key, press a button or finish; taps that
-// only walk somewhere are the same plan wherever they end.
+// What a plan is made of: the drags, the lever presses, and the taps that take a key, press a button or
+// finish; taps that only walk somewhere are the same plan wherever they end.
 long Event(const State& from, const Next& next) {
     // A drag is known by where it leaves the blocks: either block of a tied pair gives the same plan.
     if (next.move.kind == Move::Drag) {
@@ -82,6 +85,7 @@ long Event(const State& from, const Next& next) {
         for (int8_t offset : next.state.offsets) arrangement = arrangement * 31 + offset + 16;
         return -arrangement;
     }
+    if (next.move.kind == Move::Press) return -(1L << 40) - next.move.block;
     if (next.state.keys != from.keys || next.state.buttons != from.buttons || next.state.finished)
         return next.move.column + 1;
     return 0;
