@@ -1,11 +1,16 @@
 // The level solver's model on small hand-made levels: what connects, what a drag may do, what a tied pair
-// allows, the points of no return a walling button makes, and spike fields with their levers.
+// allows, the points of no return a walling button makes, spike fields with their levers, and a timed
+// hazard's deadly stretches.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "mechanics/traps/Hammer.h"
+#include "platform/core/SceneObject.h"
+#include "tests/GameFixture.h"
+#include "tools/solve/Cycle.h"
 #include "tools/solve/Rush.h"
 #include "tools/solve/Search.h"
 
@@ -175,6 +180,59 @@ TEST(SolveTest, ALeverTogglesItsFieldsInOppositePhase) {
     EXPECT_EQ(result.minActions, 4) << "press, walk to the second lever, press, walk on";
     EXPECT_EQ(result.optimalSolutions, 1);
     EXPECT_FALSE(Search(level, {Family::Lever}).solved);
+}
+
+// A stay in a hazard's cell survives when it meets no deadly stretch of any loop, also one wrapping around
+// the loop's end.
+TEST(SolveTest, AStaySurvivesOnlyBetweenDeadlyStretches) {
+    const Cycle drop{3, 1.2, 1.9}, wrapped{3, 2.5, 0.5};
+    const struct {
+        const Cycle& cycle;
+        double enter, leave;
+        bool survives;
+    } cases[] = {
+        {drop, 0, 1.1, true},       {drop, 1.1, 1.3, false},   {drop, 1.9, 4.1, true},
+        {drop, 1.0, 1.2, false},    {drop, 7.0, 7.3, false},   {drop, -2.9, -1.9, true},
+        {drop, 0.5, 4.0, false},    {wrapped, 0.5, 2.4, true}, {wrapped, 2.9, 3.1, false},
+        {wrapped, 0.4, 0.4, false}, {wrapped, 3.6, 5.4, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Survives(c.cycle, c.enter, c.leave), c.survives)
+            << c.cycle.armed << "-" << c.cycle.disarmed << " of " << c.cycle.length << " from " << c.enter
+            << " to " << c.leave;
+    EXPECT_TRUE(DeadlyAt(drop, 1.5));
+    EXPECT_FALSE(DeadlyAt(drop, 1.9)) << "harmless again the moment it is disarmed";
+}
+
+// The solver times the hammer by the game's own swing: frame by frame over two swings, the game's hammer
+// can hit exactly while the cycle read from its animation says it is deadly (a frame's slack at each edge).
+TEST(SolveTest, AHammersCycleIsTheGamesOwnSwing) {
+    test::GameWorld game(test::GameAssets(), test::FreshFolder("data"));
+    Cycle cycle;
+    std::string error;
+    ASSERT_TRUE(
+        ReadCycle(game.world.resources, "Animations/Hammer", "EnableHit", "DisableHit", cycle, &error))
+        << error;
+    ASSERT_GT(cycle.length, 0);
+    const Resource* piece = game.world.resources.Load("Pieces/Hammer");
+    ASSERT_TRUE(piece);
+    SceneObject* hammerPiece = game.world.Instantiate(*piece);
+    ASSERT_TRUE(hammerPiece);
+    const Hammer* hammer = hammerPiece->FindChild("Pivot")->GetComponent<Hammer>();
+    ASSERT_TRUE(hammer);
+    constexpr double kFrame = 1.0 / 60;
+    int deadly = 0, harmless = 0;
+    for (int frame = 1; frame <= static_cast<int>(2 * cycle.length / kFrame); ++frame) {
+        game.Frames(1);
+        const double t = frame * kFrame;
+        if (DeadlyAt(cycle, t - kFrame) != DeadlyAt(cycle, t + kFrame)) continue;
+        EXPECT_EQ(hammer->canHit, DeadlyAt(cycle, t)) << "at " << t << " s";
+        ++(DeadlyAt(cycle, t) ? deadly : harmless);
+    }
+    EXPECT_GT(deadly, 0);
+    EXPECT_GT(harmless, 0);
+    EXPECT_FALSE(ReadCycle(game.world.resources, "Animations/Hammer", "EnableHit", "Nothing", cycle, &error));
+    EXPECT_NE(error.find("Nothing"), std::string::npos) << error;
 }
 
 }  // namespace
