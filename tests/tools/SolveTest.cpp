@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/core/SceneObject.h"
 #include "tests/GameFixture.h"
 #include "tools/solve/Cycle.h"
+#include "tools/solve/LevelReader.h"
 #include "tools/solve/Rush.h"
 #include "tools/solve/Search.h"
 
@@ -180,6 +183,51 @@ TEST(SolveTest, ALeverTogglesItsFieldsInOppositePhase) {
     EXPECT_EQ(result.minActions, 4) << "press, walk to the second lever, press, walk on";
     EXPECT_EQ(result.optimalSolutions, 1);
     EXPECT_FALSE(Search(level, {Family::Lever}).solved);
+}
+
+// A level file's spike fields, raised or covered as their piece starts, and the fields its lever toggles;
+// a lever naming no field is an error naming the file, the lever and the field.
+TEST(SolveTest, ALevelFileGivesItsSpikeFieldsAndLevers) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::FreshFolder("levels") / "resources";
+    fs::create_directories(root / "Levels/Chapter_4");
+    fs::create_directories(root / "Pieces");
+    for (const char* piece : {"Pieces/Spikes.json", "Pieces/CoveredSpikes.json"})
+        fs::copy_file(test::GameAssets() / "resources" / piece, root / piece);
+    auto write = [&](const std::string& fields) {
+        std::ofstream(root / "Levels/Chapter_4/Level_1.json") << R"({ "name": "Level_1", "children": [
+          { "name": "PlayerPosition", "position": [0, 0.5, 0] },
+          { "name": "Finish", "position": [4, 0.5, 0] },
+          { "name": "BaseGround", "children": [
+            { "template": "Blocks/CastleStone", "name": "A", "position": [0, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "B", "position": [4, 0, 0] } ] },
+          { "name": "Features", "children": [
+            { "template": "Pieces/Spikes", "name": "Near", "position": [2, 0.5, 0] },
+            { "template": "Pieces/CoveredSpikes", "name": "Far", "position": [3, 0.5, 0] },
+            { "name": "Lever", "position": [1, 0.5, 0],
+              "components": [ { "type": "SpikesTrigger", "spikes": [)" +
+                                                                     fields + R"(] } ] } ] } ] })";
+    };
+    write(R"("Level_1/Features/Far", "Level_1/Features/Near")");
+    Level level;
+    std::string error;
+    ASSERT_TRUE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), level, &error)) << error;
+    ASSERT_EQ(level.spikes.size(), 2u);
+    ASSERT_EQ(level.levers.size(), 1u);
+    const Lever& lever = level.levers[0];
+    EXPECT_EQ(lever.stand, (Cell{1, 0, 0}));
+    ASSERT_EQ(lever.fields.size(), 2u);
+    const SpikeField &far = level.spikes[lever.fields[0]], &near = level.spikes[lever.fields[1]];
+    EXPECT_EQ(far.path, "Level_1/Features/Far");
+    EXPECT_FALSE(far.raised);
+    EXPECT_EQ(far.cell, (Cell{3, 0, 0}));
+    EXPECT_TRUE(near.raised);
+    EXPECT_EQ(near.cell, (Cell{2, 0, 0}));
+
+    write(R"("Level_1/Features/Gone")");
+    EXPECT_FALSE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), level, &error));
+    for (const char* part : {"Level_1.json", "Level_1/Features/Lever", "SpikesTrigger.spikes"})
+        EXPECT_NE(error.find(part), std::string::npos) << error;
 }
 
 // A stay in a hazard's cell survives when it meets no deadly stretch of any loop, also one wrapping around
