@@ -1,12 +1,18 @@
 // The level solver's model on small hand-made levels: what connects, what a drag may do, what a tied pair
-// allows, the points of no return a walling button makes, and where ladders and teleports carry the
-// character.
+// allows, the points of no return a walling button makes, where ladders and teleports carry the
+// character, spike fields with their levers, and a timed hazard's deadly stretches.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "mechanics/traps/Hammer.h"
+#include "platform/core/SceneObject.h"
+#include "tests/GameFixture.h"
+#include "tools/solve/Cycle.h"
 #include "tools/solve/LevelReader.h"
 #include "tools/solve/Rush.h"
 #include "tools/solve/Script.h"
@@ -208,6 +214,144 @@ TEST(SolveTest, ALadderIsReadFromItsPiece) {
     ASSERT_EQ(level.teleports.size(), 2u);
     EXPECT_EQ(level.teleports[0].to, level.teleports[1].from);
     EXPECT_EQ(level.teleports[1].to, level.teleports[0].from);
+}
+
+// A raised spike field across the only way: the lever beside it must be pulled first, and a player who
+// may not pull it cannot pass.
+TEST(SolveTest, ALeverLowersTheSpikesAcrossTheWay) {
+    Level level = Drawn({"S..E"});
+    level.keys.push_back(level.exit);
+    level.spikes.push_back({"Spikes", {2, 0, 0}, true});
+    EXPECT_FALSE(Search(level, {}).solved) << "nobody walks into raised spikes";
+
+    level.levers.push_back({"Lever", {1, 0, 0}, {0}});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 3) << "to the lever, press, walk on";
+    ASSERT_EQ(result.solution.size(), 3u);
+    EXPECT_EQ(result.solution[1].kind, Move::Pull);
+    EXPECT_EQ(result.optimalSolutions, 1);
+    EXPECT_FALSE(Search(level, {Family::Lever}).solved);
+
+    level.spikes[0].raised = false;
+    EXPECT_EQ(Search(level, {}).minActions, 1) << "a field that starts covered is walked over";
+}
+
+// One lever raising one field as it lowers the other: pulled at the start, it opens the first field and
+// closes the second, so only a second lever between them lets the player through.
+TEST(SolveTest, ALeverTogglesItsFieldsInOppositePhase) {
+    Level level = Drawn({"S.....E"});
+    level.keys.push_back(level.exit);
+    level.spikes = {{"Near", {1, 0, 0}, true}, {"Far", {4, 0, 0}, false}};
+    level.levers = {{"Start", level.start, {0, 1}}};
+    const SearchResult stuck = Search(level, {});
+    EXPECT_FALSE(stuck.solved);
+    EXPECT_EQ(stuck.states, 5) << "the start, the pull, and the three cells before the far field";
+
+    level.levers.push_back({"Middle", {3, 0, 0}, {1}});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 4) << "press, walk to the second lever, press, walk on";
+    EXPECT_EQ(result.optimalSolutions, 1);
+    EXPECT_FALSE(Search(level, {Family::Lever}).solved);
+}
+
+// A level file's spike fields, raised or covered as their piece starts, and the fields its lever toggles;
+// a lever naming no field is an error naming the file, the lever and the field.
+TEST(SolveTest, ALevelFileGivesItsSpikeFieldsAndLevers) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::FreshFolder("levels") / "resources";
+    fs::create_directories(root / "Levels/Chapter_4");
+    fs::create_directories(root / "Pieces");
+    for (const char* piece : {"Pieces/Spikes.json", "Pieces/CoveredSpikes.json"})
+        fs::copy_file(test::GameAssets() / "resources" / piece, root / piece);
+    auto write = [&](const std::string& fields) {
+        std::ofstream(root / "Levels/Chapter_4/Level_1.json") << R"({ "name": "Level_1", "children": [
+          { "name": "PlayerPosition", "position": [0, 0.5, 0] },
+          { "name": "Finish", "position": [4, 0.5, 0] },
+          { "name": "BaseGround", "children": [
+            { "template": "Blocks/CastleStone", "name": "A", "position": [0, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "B", "position": [4, 0, 0] } ] },
+          { "name": "Features", "children": [
+            { "template": "Pieces/Spikes", "name": "Near", "position": [2, 0.5, 0] },
+            { "template": "Pieces/CoveredSpikes", "name": "Far", "position": [3, 0.5, 0] },
+            { "name": "Lever", "position": [1, 0.5, 0],
+              "components": [ { "type": "SpikesTrigger", "spikes": [)" +
+                                                                     fields + R"(] } ] } ] } ] })";
+    };
+    write(R"("Level_1/Features/Far", "Level_1/Features/Near")");
+    Level level;
+    std::string error;
+    ASSERT_TRUE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), level, &error)) << error;
+    ASSERT_EQ(level.spikes.size(), 2u);
+    ASSERT_EQ(level.levers.size(), 1u);
+    const Lever& lever = level.levers[0];
+    EXPECT_EQ(lever.stand, (Cell{1, 0, 0}));
+    ASSERT_EQ(lever.fields.size(), 2u);
+    const SpikeField &far = level.spikes[lever.fields[0]], &near = level.spikes[lever.fields[1]];
+    EXPECT_EQ(far.path, "Level_1/Features/Far");
+    EXPECT_FALSE(far.raised);
+    EXPECT_EQ(far.cell, (Cell{3, 0, 0}));
+    EXPECT_TRUE(near.raised);
+    EXPECT_EQ(near.cell, (Cell{2, 0, 0}));
+
+    write(R"("Level_1/Features/Gone")");
+    EXPECT_FALSE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), level, &error));
+    for (const char* part : {"Level_1.json", "Level_1/Features/Lever", "SpikesTrigger.spikes"})
+        EXPECT_NE(error.find(part), std::string::npos) << error;
+}
+
+// A stay in a hazard's cell survives when it meets no deadly stretch of any loop, also one wrapping around
+// the loop's end.
+TEST(SolveTest, AStaySurvivesOnlyBetweenDeadlyStretches) {
+    const Cycle drop{3, 1.2, 1.9}, wrapped{3, 2.5, 0.5};
+    const struct {
+        const Cycle& cycle;
+        double enter, leave;
+        bool survives;
+    } cases[] = {
+        {drop, 0, 1.1, true},       {drop, 1.1, 1.3, false},   {drop, 1.9, 4.1, true},
+        {drop, 1.0, 1.2, false},    {drop, 7.0, 7.3, false},   {drop, -2.9, -1.9, true},
+        {drop, 0.5, 4.0, false},    {wrapped, 0.5, 2.4, true}, {wrapped, 2.9, 3.1, false},
+        {wrapped, 0.4, 0.4, false}, {wrapped, 3.6, 5.4, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Survives(c.cycle, c.enter, c.leave), c.survives)
+            << c.cycle.armed << "-" << c.cycle.disarmed << " of " << c.cycle.length << " from " << c.enter
+            << " to " << c.leave;
+    EXPECT_TRUE(DeadlyAt(drop, 1.5));
+    EXPECT_FALSE(DeadlyAt(drop, 1.9)) << "harmless again the moment it is disarmed";
+}
+
+// The solver times the hammer by the game's own swing: frame by frame over two swings, the game's hammer
+// can hit exactly while the cycle read from its animation says it is deadly (a frame's slack at each edge).
+TEST(SolveTest, AHammersCycleIsTheGamesOwnSwing) {
+    test::GameWorld game(test::GameAssets(), test::FreshFolder("data"));
+    Cycle cycle;
+    std::string error;
+    ASSERT_TRUE(
+        ReadCycle(game.world.resources, "Animations/Hammer", "EnableHit", "DisableHit", cycle, &error))
+        << error;
+    ASSERT_GT(cycle.length, 0);
+    const Resource* piece = game.world.resources.Load("Pieces/Hammer");
+    ASSERT_TRUE(piece);
+    SceneObject* hammerPiece = game.world.Instantiate(*piece);
+    ASSERT_TRUE(hammerPiece);
+    const Hammer* hammer = hammerPiece->FindChild("Pivot")->GetComponent<Hammer>();
+    ASSERT_TRUE(hammer);
+    constexpr double kFrame = 1.0 / 60;
+    int deadly = 0, harmless = 0;
+    for (int frame = 1; frame <= static_cast<int>(2 * cycle.length / kFrame); ++frame) {
+        game.Frames(1);
+        const double t = frame * kFrame;
+        if (DeadlyAt(cycle, t - kFrame) != DeadlyAt(cycle, t + kFrame)) continue;
+        EXPECT_EQ(hammer->canHit, DeadlyAt(cycle, t)) << "at " << t << " s";
+        ++(DeadlyAt(cycle, t) ? deadly : harmless);
+    }
+    EXPECT_GT(deadly, 0);
+    EXPECT_GT(harmless, 0);
+    EXPECT_FALSE(ReadCycle(game.world.resources, "Animations/Hammer", "EnableHit", "Nothing", cycle, &error));
+    EXPECT_NE(error.find("Nothing"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ Family FamilyNamed(const std::string& idea) {
                                                         {"TiedBlocks", Family::TiedBlocks},
                                                         {"FloorButton", Family::FloorButton},
                                                         {"Ladder", Family::Ladder},
-                                                        {"Teleport", Family::Teleport}};
+                                                        {"Teleport", Family::Teleport},
+                                                        {"Lever", Family::Lever}};
     auto it = names.find(idea);
     return it == names.end() ? Family::None : it->second;
 }
@@ -111,6 +112,7 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
     std::map<std::string, int> blockIndex;
     std::vector<std::pair<std::string, const Json*>> links;
     std::vector<std::pair<std::string, const Json*>> buttons;
+    std::vector<std::pair<std::string, const Json*>> levers;
     for (const auto& [objectPath, placed] : objects) {
         const Json& node = *placed.node;
         const std::string templ = node.value("template", "");
@@ -120,6 +122,14 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
             level.hasDoor = true, level.door = cell(placed, 0.5);
         if (Under(objectPath, name + "/Features/Keys") && templ == "Pieces/Key")
             level.keys.push_back(cell(placed, 1.1));
+        if (Under(objectPath, name + "/Features") && ComponentOf(node, "SpikesTrigger"))
+            levers.push_back({objectPath, ComponentOf(node, "SpikesTrigger")});
+        if (const Resource* piece = templ.empty() ? nullptr : resources.Load(templ)) {
+            const Json* field = ComponentOf(node, "Spikes") ? ComponentOf(node, "Spikes")
+                                                            : ComponentOf(*piece->json, "Spikes");
+            if (field && Under(objectPath, name + "/Features"))
+                level.spikes.push_back({objectPath, cell(placed, 0.5), !field->value("isHidden", false)});
+        }
         if (Under(objectPath, name + "/Features") && ComponentOf(node, "GroundMoveFeature"))
             buttons.push_back({objectPath, ComponentOf(node, "GroundMoveFeature")});
         if (const Json* teleport = ComponentOf(node, "Teleport")) {
@@ -210,8 +220,20 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
             {objectPath, cell(objects[objectPath], 0), static_cast<int>(level.risers.size())});
         level.risers.push_back(risen);
     }
-    if (level.keys.size() > 16 || level.buttons.size() > 16 || level.blocks.size() > 24 ||
-        level.ladders.size() + level.teleports.size() > 32)
+    for (const auto& [objectPath, trigger] : levers) {
+        Lever lever{objectPath, cell(objects[objectPath], 0.5), {}};
+        for (const Json& named : trigger->value("spikes", Json::array())) {
+            const std::string field = named.is_string() ? named.get<std::string>() : "";
+            auto it = std::find_if(level.spikes.begin(), level.spikes.end(),
+                                   [&field](const SpikeField& spikes) { return spikes.path == field; });
+            if (it == level.spikes.end())
+                return fail(objectPath, "SpikesTrigger.spikes", "names no spike field");
+            lever.fields.push_back(static_cast<int>(it - level.spikes.begin()));
+        }
+        level.levers.push_back(lever);
+    }
+    if (level.keys.size() > 16 || level.buttons.size() > 16 || level.levers.size() > 16 ||
+        level.blocks.size() > 24 || level.ladders.size() + level.teleports.size() > 32)
         return *error = resource->displayName + ": too many pieces to search", false;
 
     // The grid: every cell a block can be in, and a margin.

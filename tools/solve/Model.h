@@ -45,6 +45,20 @@ struct Passage {
     double seconds = 0;  // how long the trip takes in the game
 };
 
+// A spike field on a block top: while raised it kills whoever steps in.
+struct SpikeField {
+    std::string path;
+    Cell cell;           // the block the field lies on
+    bool raised = true;  // at the start
+};
+
+// A lever: standing by it, the player presses the HUD's spike button, which toggles each of its fields.
+struct Lever {
+    std::string path;
+    Cell stand;               // the block the character stands on to reach it
+    std::vector<int> fields;  // indices into Level::spikes
+};
+
 struct Level {
     std::string file;  // as given on the command line
     std::string name;  // "Chapter_1/Level_4"
@@ -56,6 +70,8 @@ struct Level {
     std::vector<Button> buttons;
     std::vector<Cell> keys;  // the block under each key
     std::vector<Passage> ladders, teleports;
+    std::vector<SpikeField> spikes;
+    std::vector<Lever> levers;
     bool hasDoor = false;
     Cell door, exit, start;
     // The grid's bounds, the cells the character may stand on.
@@ -71,12 +87,13 @@ struct State {
     std::vector<int8_t> offsets;
     uint32_t keys = 0;     // taken
     uint32_t buttons = 0;  // pressed
+    uint32_t levers = 0;   // pulled an odd number of times
     bool finished = false;
     bool operator==(const State&) const = default;
 };
 
 // The families a level's idea can name; freezing one takes that piece out of play.
-enum class Family { None, Key, Camera, Slider, LowBlock, TiedBlocks, FloorButton, Ladder, Teleport };
+enum class Family { None, Key, Camera, Slider, LowBlock, TiedBlocks, FloorButton, Ladder, Teleport, Lever };
 Family FamilyNamed(const std::string& idea);
 
 struct Rules {

@@ -1,7 +1,7 @@
 #pragma once
 // A player's action in the model: a tap that walks the character to a column, or a drag of a movable
-// block to one of its stops (its partner follows), or a press of the context button on a ladder or a
-// teleport.
+// block to one of its stops (its partner follows), a press of the context button on a ladder or a
+// teleport, or a pull of a lever (the HUD's spike button by it).
 
 #include <vector>
 
@@ -10,9 +10,9 @@
 namespace stepstone::solve {
 
 struct Move {
-    enum Kind { Tap, Drag, Press } kind = Tap;
+    enum Kind { Tap, Drag, Press, Pull } kind = Tap;
     int column = 0;  // the tap's column
-    int block = -1;  // the dragged block, or the pressed passage (ladders first, then teleports)
+    int block = -1;  // the dragged block, the pressed passage (ladders first, then teleports), or the lever
     int offset = 0;  // ... and the stop it goes to
 };
 

@@ -50,7 +50,7 @@ RushResult Rush(const Level& level) {
     std::set<std::vector<int>> seen;
     for (int turn = 0; turn < 60 && !state.finished; ++turn) {
         std::vector<int> key(state.offsets.begin(), state.offsets.end());
-        key.insert(key.end(), {state.column, int(state.keys), int(state.buttons)});
+        key.insert(key.end(), {state.column, int(state.keys), int(state.buttons), int(state.levers)});
         if (!seen.insert(key).second) break;
         const Cell wanted = Wanted(level, state);
         const std::vector<Next> options = Successors(level, rules, state);
@@ -65,8 +65,8 @@ RushResult Rush(const Level& level) {
             state = walk->state;
             continue;
         }
-        // Otherwise the action that closes the gap most: a drag, a climb or a jump, a button stepped on, or a
-        // walk to the edge nearest the wanted place.
+        // Otherwise the action that closes the gap most: a drag, a climb or a jump, a lever, a button stepped
+        // on, or a walk to the edge nearest the wanted place.
         const int gap = Gap(level, state, wanted);
         const Next* best = nullptr;
         int bestGap = gap;

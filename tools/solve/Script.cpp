@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "mechanics/traps/Spikes.h"
 #include "tools/solve/Camera.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Passages.h"
@@ -17,6 +18,8 @@ namespace {
 // The door flies away once the last key is taken; a risen block takes about two seconds.
 constexpr int kDoorFrames = 240;
 constexpr int kRiserFrames = 180;
+// A lever's press waits for the cover it lowers to land.
+constexpr int kCoverFrames = static_cast<int>(Spikes::CoverLandSeconds * 60) + 1;
 // A half-screen sweep turns the camera far enough to see behind the starting view's cover.
 constexpr const char* kCameraTurn = "drag screen 160 110 to 385 130\nwait still\n";
 
@@ -51,6 +54,8 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
             const bool ladder = FamilyOfPassage(level, move.block) == Family::Ladder;
             out << "press " << (ladder ? "ClimbLadderButton" : "TeleportButton") << "\nwait "
                 << static_cast<int>(std::ceil(PassageOf(level, move.block).seconds * 60)) + 60 << '\n';
+        } else if (move.kind == Move::Pull) {
+            out << "press SpikesButton\nwait " << kCoverFrames << '\n';
         } else {
             const Block& block = level.blocks[move.block];
             const Cell from = block.At(state.offsets[move.block]), to = block.At(move.offset);

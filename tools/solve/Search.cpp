@@ -12,6 +12,7 @@
 #include "tools/solve/Camera.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Passages.h"
+#include "tools/solve/Spikes.h"
 
 namespace stepstone::solve {
 
@@ -61,6 +62,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
     }
     AddDrags(level, rules, state, surface, out);
     AddPresses(level, rules, state, surface, out);
+    AddPulls(level, rules, state, surface, out);
     return out;
 }
 
@@ -71,12 +73,13 @@ std::string Key(const State& state) {
     key.append(reinterpret_cast<const char*>(&state.column), sizeof state.column);
     key.append(reinterpret_cast<const char*>(&state.keys), sizeof state.keys);
     key.append(reinterpret_cast<const char*>(&state.buttons), sizeof state.buttons);
+    key.append(reinterpret_cast<const char*>(&state.levers), sizeof state.levers);
     key.push_back(state.finished ? 1 : 0);
     return key;
 }
 
-// What a plan is made of: the drags, and the taps that take a key, press a button or finish; taps that
-// only walk somewhere are the same plan wherever they end.
+// What a plan is made of: the drags, the lever presses, and the taps that take a key, press a button or
+// finish; taps that only walk somewhere are the same plan wherever they end.
 long Event(const State& from, const Next& next) {
     // A drag is known by where it leaves the blocks: either block of a tied pair gives the same plan.
     if (next.move.kind == Move::Drag) {
@@ -86,6 +89,7 @@ long Event(const State& from, const Next& next) {
     }
     // A climb or a jump is a step of the plan wherever it leads.
     if (next.move.kind == Move::Press) return 1000000 + next.move.block;
+    if (next.move.kind == Move::Pull) return -(1L << 40) - next.move.block;
     if (next.state.keys != from.keys || next.state.buttons != from.buttons || next.state.finished)
         return next.move.column + 1;
     return 0;

@@ -5,6 +5,7 @@
 #include "tools/solve/Blocks.h"
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Exits.h"
+#include "tools/solve/Spikes.h"
 
 namespace stepstone::solve {
 
@@ -20,11 +21,13 @@ void Raise(const Level& level, Surface& surface, const Cell& cell, int owner) {
 
 Surface SurfaceOf(const Level& level, const State& state) {
     const int columns = level.Width() * level.Depth();
-    Surface surface{std::vector<int>(columns, kNoGround), std::vector<int>(columns, -1)};
+    Surface surface{std::vector<int>(columns, kNoGround), std::vector<int>(columns, -1),
+                    std::vector<bool>(columns, false)};
     CloseDoor(level, state, surface);
     for (const Cell& cell : level.ground) Raise(level, surface, cell, -1);
     RaiseRisers(level, state, surface);
     RaiseBlocks(level, state, surface);
+    MarkSpikes(level, state, surface);
     return surface;
 }
 
@@ -42,7 +45,8 @@ std::vector<int> Distances(const Level& level, const Surface& surface, int from)
             const int nx = x + step[0], nz = z + step[1];
             if (nx < 0 || nz < 0 || nx >= level.Width() || nz >= level.Depth()) continue;
             const int next = nz * level.Width() + nx;
-            if (distance[next] >= 0 || surface.top[next] != surface.top[column]) continue;
+            if (distance[next] >= 0 || surface.top[next] != surface.top[column] || surface.deadly[next])
+                continue;
             distance[next] = distance[column] + 1;
             open.push_back(next);
         }

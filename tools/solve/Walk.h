@@ -15,13 +15,14 @@ constexpr int kNoGround = INT_MIN;
 constexpr int kClosed = INT_MIN + 1;  // the door stands there: solid, but nobody walks through it
 
 struct Surface {
-    std::vector<int> top;    // per column: the height of its highest block, or kNoGround / kClosed
-    std::vector<int> owner;  // per column: the movable block on top, or -1
+    std::vector<int> top;      // per column: the height of its highest block, or kNoGround / kClosed
+    std::vector<int> owner;    // per column: the movable block on top, or -1
+    std::vector<bool> deadly;  // per column: stepping in kills
 };
 
 Surface SurfaceOf(const Level& level, const State& state);
 void Raise(const Level& level, Surface& surface, const Cell& cell, int owner);
-// Steps from `from` to every column (-1 where it cannot walk).
+// Steps from `from` to every column (-1 where it cannot walk); a deadly column is never entered.
 std::vector<int> Distances(const Level& level, const Surface& surface, int from);
 Cell CellOf(const Level& level, const Surface& surface, int column);
 

@@ -1,0 +1,19 @@
+#pragma once
+// Spike fields and their levers: a raised field kills whoever steps in, so the walk keeps out of it; the
+// spike button, offered while the character stands by a lever, toggles every field of that lever.
+
+#include <vector>
+
+#include "tools/solve/Moves.h"
+#include "tools/solve/Walk.h"
+
+namespace stepstone::solve {
+
+bool Raised(const Level& level, const State& state, int field);
+// Marks the columns whose top a raised field lies on.
+void MarkSpikes(const Level& level, const State& state, Surface& surface);
+// A pull of each lever the character stands by.
+void AddPulls(const Level& level, const Rules& rules, const State& state, const Surface& surface,
+              std::vector<Next>& out);
+
+}  // namespace stepstone::solve
