@@ -137,5 +137,46 @@ TEST(SolveTest, AButtonOnAnyShortestWayIsMet) {
     EXPECT_EQ(careful.deadEnd.size(), 1u) << "the nearest dead end is one careless walk away";
 }
 
+// The cube carried to its tray raises the bridge piece over the gap; held still, or offered a tray of
+// the other colour, the cube bridges nothing.
+TEST(SolveTest, OnlyTheCubeInItsTrayBridgesTheGap) {
+    Level level = Drawn({"S.. .E"});
+    level.pieces.push_back({"Cube", {1, 0, 0}, 1});
+    level.receptacles.push_back({"Tray", {2, 0, 0}, 1, 0});
+    level.risers.push_back({3, 0, 0});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 5) << "walk to the cube, pick it up, walk to the tray, put it in, walk on";
+    EXPECT_EQ(result.optimalSolutions, 1);
+    EXPECT_EQ(result.deadEnds, 0);
+    EXPECT_FALSE(Search(level, {Family::CarriedPiece}).solved);
+    EXPECT_FALSE(Rush(level).finished);
+
+    level.receptacles[0].colour = 0;
+    EXPECT_FALSE(Search(level, {}).solved) << "a round dish takes no cube";
+}
+
+// A key a dish raises lies on the way to the exit, but is taken only once it has risen; and hands that
+// hold the orb are offered no second piece.
+TEST(SolveTest, TheDishRaisesTheKeyAndHandsHoldOnePiece) {
+    Level level = Drawn({"S...E"});
+    level.keys.push_back({2, 0, 0});
+    level.pieces = {{"Orb", {1, 0, 0}, 0}, {"Cube", {1, 0, 0}, 1}};
+    level.receptacles.push_back({"Dish", {3, 0, 0}, 0, -1, 0});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 6) << "orb, pick up, dish, put in, back for the key, exit";
+    EXPECT_FALSE(Search(level, {Family::CarriedPiece}).solved);
+
+    State holding = StartState(level);
+    holding.column = level.Column(1, 0);
+    holding.held = 0;
+    for (const Next& next : Successors(level, {}, holding)) EXPECT_NE(next.move.kind, Move::Press);
+    holding.held = -1;
+    int offered = 0;
+    for (const Next& next : Successors(level, {}, holding)) offered += next.move.kind == Move::Press;
+    EXPECT_EQ(offered, 2) << "empty hands may take either piece";
+}
+
 }  // namespace
 }  // namespace stepstone::solve

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tools/solve/Camera.h"
+#include "tools/solve/Carried.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Search.h"
 #include "tools/solve/Walk.h"
@@ -44,6 +45,8 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
                 turned = true;
             }
             out << TapOn(CellOf(level, surface, move.column));
+        } else if (move.kind == Move::Press) {
+            out << PressScript(move);
         } else {
             const Block& block = level.blocks[move.block];
             const Cell from = block.At(state.offsets[move.block]), to = block.At(move.offset);

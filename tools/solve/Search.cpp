@@ -10,6 +10,7 @@
 #include "tools/solve/Blocks.h"
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Camera.h"
+#include "tools/solve/Carried.h"
 #include "tools/solve/Exits.h"
 
 namespace stepstone::solve {
@@ -59,6 +60,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
         out.push_back({{Move::Tap, column}, next});
     }
     AddDrags(level, rules, state, surface, out);
+    AddPresses(level, rules, state, surface, out);
     return out;
 }
 
@@ -69,6 +71,9 @@ std::string Key(const State& state) {
     key.append(reinterpret_cast<const char*>(&state.column), sizeof state.column);
     key.append(reinterpret_cast<const char*>(&state.keys), sizeof state.keys);
     key.append(reinterpret_cast<const char*>(&state.buttons), sizeof state.buttons);
+    key.append(reinterpret_cast<const char*>(&state.placed), sizeof state.placed);
+    key.append(reinterpret_cast<const char*>(&state.filled), sizeof state.filled);
+    key.push_back(static_cast<char>(state.held));
     key.push_back(state.finished ? 1 : 0);
     return key;
 }
@@ -82,6 +87,8 @@ long Event(const State& from, const Next& next) {
         for (int8_t offset : next.state.offsets) arrangement = arrangement * 31 + offset + 16;
         return -arrangement;
     }
+    // A press is known by the piece and where it goes.
+    if (next.move.kind == Move::Press) return (1L << 40) + next.move.block * 64L + next.move.offset + 1;
     if (next.state.keys != from.keys || next.state.buttons != from.buttons || next.state.finished)
         return next.move.column + 1;
     return 0;
