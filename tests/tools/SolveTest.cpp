@@ -1,11 +1,12 @@
 // The level solver's model on small hand-made levels: what connects, what a drag may do, what a tied pair
-// allows, and the points of no return a walling button makes.
+// allows, the points of no return a walling button makes, and what a carried piece raises.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tools/solve/LevelReader.h"
 #include "tools/solve/Rush.h"
 #include "tools/solve/Search.h"
 
@@ -176,6 +177,33 @@ TEST(SolveTest, TheDishRaisesTheKeyAndHandsHoldOnePiece) {
     int offered = 0;
     for (const Next& next : Successors(level, {}, holding)) offered += next.move.kind == Move::Press;
     EXPECT_EQ(offered, 2) << "empty hands may take either piece";
+}
+
+// A level file's pieces take their colours from their templates, and each receptacle raises what it
+// names by the game's rise: the sunk bridge up to the ground's height, the buried key onto its tile.
+TEST(SolveTest, CarriedPiecesAreReadFromTheLevelFile) {
+    Level level;
+    std::string error;
+    ASSERT_TRUE(ReadLevel(std::string(STEPSTONE_TEST_DATA) + "/solve/resources/Levels/Chapter_3/Level_1.json",
+                          level, &error))
+        << error;
+    ASSERT_EQ(level.pieces.size(), 2u);
+    ASSERT_EQ(level.receptacles.size(), 2u);
+    for (const Piece& piece : level.pieces)
+        EXPECT_EQ(piece.colour, piece.path == "Level_1/Features/Cube" ? 1 : 0);
+    for (const Receptacle& receptacle : level.receptacles) {
+        if (receptacle.path == "Level_1/Features/Tray") {
+            ASSERT_GE(receptacle.riser, 0);
+            EXPECT_EQ(level.risers[receptacle.riser], (Cell{3, 0, 0}));
+        } else {
+            ASSERT_EQ(receptacle.key, 0);
+            EXPECT_EQ(level.keys[0], (Cell{6, 0, 0}));
+        }
+    }
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 9) << "cube to the tray, cross, orb to the dish, walk on over the key";
+    EXPECT_FALSE(Search(level, {Family::CarriedPiece}).solved);
 }
 
 }  // namespace
