@@ -1,6 +1,7 @@
 // The level solver's model on small hand-made levels: what connects, what a drag may do, what a tied pair
 // allows, the points of no return a walling button makes, where ladders and teleports carry the
-// character, spike fields with their levers, and a timed hazard's deadly stretches.
+// character, spike fields with their levers, a timed hazard's deadly stretches, and what a carried
+// piece raises.
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,74 @@ TEST(SolveTest, AHammersCycleIsTheGamesOwnSwing) {
     EXPECT_GT(harmless, 0);
     EXPECT_FALSE(ReadCycle(game.world.resources, "Animations/Hammer", "EnableHit", "Nothing", cycle, &error));
     EXPECT_NE(error.find("Nothing"), std::string::npos) << error;
+}
+
+// The cube carried to its tray raises the bridge piece over the gap; held still, or offered a tray of
+// the other colour, the cube bridges nothing.
+TEST(SolveTest, OnlyTheCubeInItsTrayBridgesTheGap) {
+    Level level = Drawn({"S.. .E"});
+    level.pieces.push_back({"Cube", {1, 0, 0}, 1});
+    level.receptacles.push_back({"Tray", {2, 0, 0}, 1, 0});
+    level.risers.push_back({3, 0, 0});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 5) << "walk to the cube, pick it up, walk to the tray, put it in, walk on";
+    EXPECT_EQ(result.optimalSolutions, 1);
+    EXPECT_EQ(result.deadEnds, 0);
+    EXPECT_FALSE(Search(level, {Family::CarriedPiece}).solved);
+    EXPECT_FALSE(Rush(level).finished);
+
+    level.receptacles[0].colour = 0;
+    EXPECT_FALSE(Search(level, {}).solved) << "a round dish takes no cube";
+}
+
+// A key a dish raises lies on the way to the exit, but is taken only once it has risen; and hands that
+// hold the orb are offered no second piece.
+TEST(SolveTest, TheDishRaisesTheKeyAndHandsHoldOnePiece) {
+    Level level = Drawn({"S...E"});
+    level.keys.push_back({2, 0, 0});
+    level.pieces = {{"Orb", {1, 0, 0}, 0}, {"Cube", {1, 0, 0}, 1}};
+    level.receptacles.push_back({"Dish", {3, 0, 0}, 0, -1, 0});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 6) << "orb, pick up, dish, put in, back for the key, exit";
+    EXPECT_FALSE(Search(level, {Family::CarriedPiece}).solved);
+
+    State holding = StartState(level);
+    holding.column = level.Column(1, 0);
+    holding.held = 0;
+    for (const Next& next : Successors(level, {}, holding)) EXPECT_NE(next.move.kind, Move::Carry);
+    holding.held = -1;
+    int offered = 0;
+    for (const Next& next : Successors(level, {}, holding)) offered += next.move.kind == Move::Carry;
+    EXPECT_EQ(offered, 2) << "empty hands may take either piece";
+}
+
+// A level file's pieces take their colours from their templates, and each receptacle raises what it
+// names by the game's rise: the sunk bridge up to the ground's height, the buried key onto its tile.
+TEST(SolveTest, CarriedPiecesAreReadFromTheLevelFile) {
+    Level level;
+    std::string error;
+    ASSERT_TRUE(ReadLevel(std::string(STEPSTONE_TEST_DATA) + "/solve/resources/Levels/Chapter_3/Level_1.json",
+                          level, &error))
+        << error;
+    ASSERT_EQ(level.pieces.size(), 2u);
+    ASSERT_EQ(level.receptacles.size(), 2u);
+    for (const Piece& piece : level.pieces)
+        EXPECT_EQ(piece.colour, piece.path == "Level_1/Features/Cube" ? 1 : 0);
+    for (const Receptacle& receptacle : level.receptacles) {
+        if (receptacle.path == "Level_1/Features/Tray") {
+            ASSERT_GE(receptacle.riser, 0);
+            EXPECT_EQ(level.risers[receptacle.riser], (Cell{3, 0, 0}));
+        } else {
+            ASSERT_EQ(receptacle.key, 0);
+            EXPECT_EQ(level.keys[0], (Cell{6, 0, 0}));
+        }
+    }
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 9) << "cube to the tray, cross, orb to the dish, walk on over the key";
+    EXPECT_FALSE(Search(level, {Family::CarriedPiece}).solved);
 }
 
 }  // namespace

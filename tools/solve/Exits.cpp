@@ -1,5 +1,7 @@
 #include "tools/solve/Exits.h"
 
+#include "tools/solve/Carried.h"
+
 namespace stepstone::solve {
 
 bool AllKeys(const Level& level, const State& state) {
@@ -15,7 +17,7 @@ void TakeKeysAndFinish(const Level& level, const Rules& rules, const Surface& su
     const Cell at = CellOf(level, surface, state.column);
     if (rules.frozen != Family::Key)
         for (std::size_t i = 0; i < level.keys.size(); ++i)
-            if (level.keys[i] == at) state.keys |= 1u << i;
+            if (level.keys[i] == at && KeyRisen(level, state, static_cast<int>(i))) state.keys |= 1u << i;
     if (AllKeys(level, state) && at == level.exit) state.finished = true;
 }
 

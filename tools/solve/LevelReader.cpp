@@ -9,6 +9,7 @@
 
 #include "mechanics/traversal/Ladder.h"
 #include "mechanics/traversal/Teleport.h"
+#include "mechanics/weights/ObjectChecker.h"
 #include "platform/core/Resources.h"
 
 namespace stepstone::solve {
@@ -77,7 +78,8 @@ Family FamilyNamed(const std::string& idea) {
                                                         {"FloorButton", Family::FloorButton},
                                                         {"Ladder", Family::Ladder},
                                                         {"Teleport", Family::Teleport},
-                                                        {"Lever", Family::Lever}};
+                                                        {"Lever", Family::Lever},
+                                                        {"CarriedPiece", Family::CarriedPiece}};
     auto it = names.find(idea);
     return it == names.end() ? Family::None : it->second;
 }
@@ -111,8 +113,11 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
 
     std::map<std::string, int> blockIndex;
     std::vector<std::pair<std::string, const Json*>> links;
-    std::vector<std::pair<std::string, const Json*>> buttons;
+    std::vector<std::pair<std::string, const Json*>> buttons, receptacles;
     std::vector<std::pair<std::string, const Json*>> levers;
+    std::map<std::string, int> keyIndex;
+    // A piece's colour lives in its template; GREEN is 0, BLUE 1, as in the game.
+    auto colour = [](const Json& typed) { return typed.value("objectType", "GREEN") == "BLUE" ? 1 : 0; };
     for (const auto& [objectPath, placed] : objects) {
         const Json& node = *placed.node;
         const std::string templ = node.value("template", "");
@@ -120,8 +125,10 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         if (objectPath == name + "/Finish") level.exit = cell(placed, 0.5);
         if (objectPath == name + "/Door" && templ == "Pieces/Door")
             level.hasDoor = true, level.door = cell(placed, 0.5);
-        if (Under(objectPath, name + "/Features/Keys") && templ == "Pieces/Key")
+        if (Under(objectPath, name + "/Features/Keys") && templ == "Pieces/Key") {
+            keyIndex[objectPath] = static_cast<int>(level.keys.size());
             level.keys.push_back(cell(placed, 1.1));
+        }
         if (Under(objectPath, name + "/Features") && ComponentOf(node, "SpikesTrigger"))
             levers.push_back({objectPath, ComponentOf(node, "SpikesTrigger")});
         if (const Resource* piece = templ.empty() ? nullptr : resources.Load(templ)) {
@@ -130,6 +137,12 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
             if (field && Under(objectPath, name + "/Features"))
                 level.spikes.push_back({objectPath, cell(placed, 0.5), !field->value("isHidden", false)});
         }
+        if (const Resource* piece =
+                templ.empty() || !Under(objectPath, name + "/Features") ? nullptr : resources.Load(templ))
+            if (const Json* grabber = ComponentOf(*piece->json, "ObjectGrabber"))
+                level.pieces.push_back({objectPath, cell(placed, 0.5), colour(*grabber)});
+        if (Under(objectPath, name + "/Features") && ComponentOf(node, "ObjectChecker"))
+            receptacles.push_back({objectPath, ComponentOf(node, "ObjectChecker")});
         if (Under(objectPath, name + "/Features") && ComponentOf(node, "GroundMoveFeature"))
             buttons.push_back({objectPath, ComponentOf(node, "GroundMoveFeature")});
         if (const Json* teleport = ComponentOf(node, "Teleport")) {
@@ -232,8 +245,29 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         }
         level.levers.push_back(lever);
     }
+    // A filled receptacle raises its object by the game's own rise.
+    const int rise = Whole(ObjectChecker::Rise.y);
+    for (const auto& [objectPath, checker] : receptacles) {
+        Receptacle receptacle{objectPath, cell(objects[objectPath], 0.5), colour(*checker)};
+        const std::string raised = checker->value("objectToRaiseUp", "");
+        auto it = objects.find(raised);
+        if (it == objects.end())
+            return fail(objectPath, "ObjectChecker.objectToRaiseUp", "names no block or key");
+        if (keyIndex.count(raised)) {
+            receptacle.key = keyIndex[raised];
+            level.keys[receptacle.key].y += rise;
+        } else {
+            const Cell sunk = cell(it->second, 0);
+            auto ground = std::find(level.ground.begin(), level.ground.end(), sunk);
+            if (ground != level.ground.end()) level.ground.erase(ground);
+            receptacle.riser = static_cast<int>(level.risers.size());
+            level.risers.push_back({sunk.x, sunk.y + rise, sunk.z});
+        }
+        level.receptacles.push_back(receptacle);
+    }
     if (level.keys.size() > 16 || level.buttons.size() > 16 || level.levers.size() > 16 ||
-        level.blocks.size() > 24 || level.ladders.size() + level.teleports.size() > 32)
+        level.blocks.size() > 24 || level.ladders.size() + level.teleports.size() > 32 ||
+        level.pieces.size() > 16 || level.receptacles.size() > 16)
         return *error = resource->displayName + ": too many pieces to search", false;
 
     // The grid: every cell a block can be in, and a margin.

@@ -185,9 +185,10 @@ int main(int argc, char** argv) {
         notes << "chapter 1 is judged only when all its 10 levels are given\n";
     }
     for (int chapter : others)
-        notes << "chapter " << chapter
-              << ": reported, not judged against the curve (its pieces beyond chapter 1's are not modelled "
-                 "yet)\n";
+        notes
+            << "chapter " << chapter
+            << ": reported, not judged against the curve (not all its pieces beyond chapter 1's are modelled "
+               "yet)\n";
     notes << "searched " << reports.size() << " level(s) in " << seconds << " s\n";
     return broken ? 1 : 0;
 }

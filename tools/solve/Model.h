@@ -59,6 +59,22 @@ struct Lever {
     std::vector<int> fields;  // indices into Level::spikes
 };
 
+// A coloured piece the character carries, one at a time, to an empty receptacle of its colour. Filling a
+// receptacle raises its block or its key for good; the piece stays in it.
+struct Piece {
+    std::string path;
+    Cell cell;  // the block it lies on
+    int colour = 0;
+};
+
+struct Receptacle {
+    std::string path;
+    Cell cell;  // the block it stands on
+    int colour = 0;
+    int riser = -1;  // index into Level::risers, or
+    int key = -1;    // into Level::keys (at its risen place)
+};
+
 struct Level {
     std::string file;  // as given on the command line
     std::string name;  // "Chapter_1/Level_4"
@@ -72,6 +88,8 @@ struct Level {
     std::vector<Passage> ladders, teleports;
     std::vector<SpikeField> spikes;
     std::vector<Lever> levers;
+    std::vector<Piece> pieces;
+    std::vector<Receptacle> receptacles;
     bool hasDoor = false;
     Cell door, exit, start;
     // The grid's bounds, the cells the character may stand on.
@@ -88,12 +106,27 @@ struct State {
     uint32_t keys = 0;     // taken
     uint32_t buttons = 0;  // pressed
     uint32_t levers = 0;   // pulled an odd number of times
+    int8_t held = -1;      // the piece in the character's hands
+    uint16_t placed = 0;   // pieces put in a receptacle
+    uint16_t filled = 0;   // receptacles holding a piece
     bool finished = false;
     bool operator==(const State&) const = default;
 };
 
 // The families a level's idea can name; freezing one takes that piece out of play.
-enum class Family { None, Key, Camera, Slider, LowBlock, TiedBlocks, FloorButton, Ladder, Teleport, Lever };
+enum class Family {
+    None,
+    Key,
+    Camera,
+    Slider,
+    LowBlock,
+    TiedBlocks,
+    FloorButton,
+    Ladder,
+    Teleport,
+    Lever,
+    CarriedPiece
+};
 Family FamilyNamed(const std::string& idea);
 
 struct Rules {

@@ -1,7 +1,8 @@
 #pragma once
 // A player's action in the model: a tap that walks the character to a column, or a drag of a movable
 // block to one of its stops (its partner follows), a press of the context button on a ladder or a
-// teleport, or a pull of a lever (the HUD's spike button by it).
+// teleport, a pull of a lever (the HUD's spike button by it), or a press of the HUD's pick-up or put-down
+// button.
 
 #include <vector>
 
@@ -10,10 +11,12 @@
 namespace stepstone::solve {
 
 struct Move {
-    enum Kind { Tap, Drag, Press, Pull } kind = Tap;
+    enum Kind { Tap, Drag, Press, Pull, Carry } kind = Tap;
     int column = 0;  // the tap's column
-    int block = -1;  // the dragged block, the pressed passage (ladders first, then teleports), or the lever
-    int offset = 0;  // ... and the stop it goes to
+    // the dragged block, the pressed passage (ladders first, then teleports), the lever, or the piece
+    // picked up or put down
+    int block = -1;
+    int offset = 0;  // ... and the stop it goes to, or the receptacle it goes in (-1 for a pick-up)
 };
 
 struct Next {

@@ -6,6 +6,7 @@
 
 #include "mechanics/traps/Spikes.h"
 #include "tools/solve/Camera.h"
+#include "tools/solve/Carried.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Passages.h"
 #include "tools/solve/Search.h"
@@ -56,6 +57,8 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
                 << static_cast<int>(std::ceil(PassageOf(level, move.block).seconds * 60)) + 60 << '\n';
         } else if (move.kind == Move::Pull) {
             out << "press SpikesButton\nwait " << kCoverFrames << '\n';
+        } else if (move.kind == Move::Carry) {
+            out << CarryScript(move);
         } else {
             const Block& block = level.blocks[move.block];
             const Cell from = block.At(state.offsets[move.block]), to = block.At(move.offset);

@@ -10,6 +10,7 @@
 #include "tools/solve/Blocks.h"
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Camera.h"
+#include "tools/solve/Carried.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Passages.h"
 #include "tools/solve/Spikes.h"
@@ -63,6 +64,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
     AddDrags(level, rules, state, surface, out);
     AddPresses(level, rules, state, surface, out);
     AddPulls(level, rules, state, surface, out);
+    AddCarries(level, rules, state, surface, out);
     return out;
 }
 
@@ -74,6 +76,9 @@ std::string Key(const State& state) {
     key.append(reinterpret_cast<const char*>(&state.keys), sizeof state.keys);
     key.append(reinterpret_cast<const char*>(&state.buttons), sizeof state.buttons);
     key.append(reinterpret_cast<const char*>(&state.levers), sizeof state.levers);
+    key.append(reinterpret_cast<const char*>(&state.placed), sizeof state.placed);
+    key.append(reinterpret_cast<const char*>(&state.filled), sizeof state.filled);
+    key.push_back(static_cast<char>(state.held));
     key.push_back(state.finished ? 1 : 0);
     return key;
 }
@@ -90,6 +95,8 @@ long Event(const State& from, const Next& next) {
     // A climb or a jump is a step of the plan wherever it leads.
     if (next.move.kind == Move::Press) return 1000000 + next.move.block;
     if (next.move.kind == Move::Pull) return -(1L << 40) - next.move.block;
+    // A press is known by the piece and where it goes.
+    if (next.move.kind == Move::Carry) return (1L << 40) + next.move.block * 64L + next.move.offset + 1;
     if (next.state.keys != from.keys || next.state.buttons != from.buttons || next.state.finished)
         return next.move.column + 1;
     return 0;

@@ -4,6 +4,7 @@
 
 #include "tools/solve/Blocks.h"
 #include "tools/solve/Buttons.h"
+#include "tools/solve/Carried.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Spikes.h"
 
@@ -26,6 +27,7 @@ Surface SurfaceOf(const Level& level, const State& state) {
     CloseDoor(level, state, surface);
     for (const Cell& cell : level.ground) Raise(level, surface, cell, -1);
     RaiseRisers(level, state, surface);
+    RaiseFilled(level, state, surface);
     RaiseBlocks(level, state, surface);
     MarkSpikes(level, state, surface);
     return surface;
