@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/SoundSO.h"
+#include "flow/DataManager.h"
 #include "flow/LevelManager.h"
 #include "platform/core/Game.h"
 #include "platform/core/World.h"
@@ -29,6 +30,25 @@ inline std::filesystem::path GameAssets() {
 // A file of a shipped level: its template (".json") or its recorded solution (".solution").
 inline std::filesystem::path ShippedLevelFile(int chapter, int level, const std::string& extension) {
     return GameAssets() / "resources" / (LevelManager::LevelPath(chapter, level) + extension);
+}
+
+// A shipped level that has a recorded solution, as a test parameter named "Chapter_C_Level_L".
+struct Shipped {
+    int chapter, level;
+};
+
+inline std::vector<Shipped> ShippedSolutions() {
+    std::vector<Shipped> found;
+    for (int chapter = 1; chapter <= 4; ++chapter)
+        for (int level = 1; level <= DataManager::LevelsPerChapter; ++level)
+            if (std::filesystem::exists(ShippedLevelFile(chapter, level, ".solution")))
+                found.push_back({chapter, level});
+    return found;
+}
+
+inline std::string ShippedName(const ::testing::TestParamInfo<Shipped>& shipped) {
+    return "Chapter_" + std::to_string(shipped.param.chapter) + "_Level_" +
+           std::to_string(shipped.param.level);
 }
 
 // A group of the audio manager's sound list whose clips are "<name>.ogg", so a test can play them by name.

@@ -129,19 +129,6 @@ UndoRun Play(const std::filesystem::path& file, bool undoEach) {
     return run;
 }
 
-struct Shipped {
-    int chapter, level;
-};
-
-std::vector<Shipped> ShippedSolutions() {
-    std::vector<Shipped> found;
-    for (int chapter = 1; chapter <= 4; ++chapter)
-        for (int level = 1; level <= DataManager::LevelsPerChapter; ++level)
-            if (std::filesystem::exists(ShippedLevelFile(chapter, level, ".solution")))
-                found.push_back({chapter, level});
-    return found;
-}
-
 class UndoEveryAction : public ::testing::TestWithParam<Shipped> {};
 
 TEST_P(UndoEveryAction, GivesThePressedFrameAndTheSameEnd) {
@@ -154,11 +141,7 @@ TEST_P(UndoEveryAction, GivesThePressedFrameAndTheSameEnd) {
     EXPECT_EQ(undone.end, plain.end);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, UndoEveryAction, ::testing::ValuesIn(ShippedSolutions()),
-                         [](const ::testing::TestParamInfo<Shipped>& shipped) {
-                             return "Chapter_" + std::to_string(shipped.param.chapter) + "_Level_" +
-                                    std::to_string(shipped.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, UndoEveryAction, ::testing::ValuesIn(ShippedSolutions()), ShippedName);
 
 // On a desktop, Backspace and Z undo as the button does, in play only.
 TEST(UndoTest, BackspaceAndZTakeTheLastActionBack) {

@@ -92,19 +92,6 @@ class HintedLevel {
     HeadlessLoop loop;
 };
 
-struct Shipped {
-    int chapter, level;
-};
-
-std::vector<Shipped> ShippedSolutions() {
-    std::vector<Shipped> found;
-    for (int chapter = 1; chapter <= 4; ++chapter)
-        for (int level = 1; level <= DataManager::LevelsPerChapter; ++level)
-            if (std::filesystem::exists(ShippedLevelFile(chapter, level, ".solution")))
-                found.push_back({chapter, level});
-    return found;
-}
-
 class HintOnAFreshLevel : public ::testing::TestWithParam<Shipped> {};
 
 // Asked for before any action, the hint marks the solution's first action: the point to tap, or the
@@ -138,11 +125,7 @@ TEST_P(HintOnAFreshLevel, MarksTheFirstActionOfTheSolution) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, HintOnAFreshLevel, ::testing::ValuesIn(ShippedSolutions()),
-                         [](const ::testing::TestParamInfo<Shipped>& shipped) {
-                             return "Chapter_" + std::to_string(shipped.param.chapter) + "_Level_" +
-                                    std::to_string(shipped.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, HintOnAFreshLevel, ::testing::ValuesIn(ShippedSolutions()), ShippedName);
 
 // Chapter 2 level 5 begins with a walk: after it, a walk to where the character stands leaves the solution,
 // and the hint, still asked for in the pause panel, suggests Undo or Retry and marks nothing. Undone,
