@@ -827,7 +827,7 @@ std::unique_ptr<Renderer> Renderer::Create(World& world, std::string* error) {
     s->litFading = s->lit ? Link(shaders::kLitVertex, fading.c_str(), error) : 0;
     s->depth = s->litFading ? Link(shaders::kDepthVertex, shaders::kDepthFragment, error) : 0;
     s->flat = s->depth ? Link(shaders::kFlatVertex, shaders::kFlatFragment, error) : 0;
-    s->contact = s->flat ? Link(shaders::kShadeVertex, shaders::kShadeFragment, error) : 0;
+    s->contact = s->flat ? Link(shaders::kFlatVertex, shaders::kShadeFragment, error) : 0;
     s->ui = s->contact ? Link(shaders::kUIVertex, shaders::kUIFragment, error) : 0;
     s->sky = s->ui ? Link(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
     if (!s->sky) return nullptr;

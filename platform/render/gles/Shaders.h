@@ -188,32 +188,19 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUV); }
 )";
 
-// Contact shadows: flat quads in world space, each darkening what lies under it by a box with soft
-// edges. aShape: the box's half size (x, z), the softness and the strength; aLocal: the spot's offset
-// from the box's centre.
-inline constexpr const char* kShadeVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aShape;
-layout(location = 2) in vec2 aLocal;
-uniform mat4 uViewProjection;
-out vec4 vShape;
-out vec2 vLocal;
-void main() {
-    vShape = aShape;
-    vLocal = aLocal;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
+// Contact shadows: flat quads in world space drawn through the flat vertex shader, each darkening what
+// lies under it by a box with soft edges. The colour attribute carries the box's half size (x, z), the
+// softness and the strength; the texture coordinate the spot's offset from the box's centre.
 inline constexpr const char* kShadeFragment = R"(#version 300 es
 precision mediump float;
-in vec4 vShape;
-in vec2 vLocal;
+in vec4 vColor;
+in vec2 vUV;
 out vec4 fragColor;
 void main() {
-    vec2 past = abs(vLocal) - vShape.xy;
-    vec2 cover = 1.0 - smoothstep(-vShape.zz, vShape.zz, past);
-    fragColor = vec4(0.0, 0.0, 0.0, vShape.w * cover.x * cover.y);
+    vec4 shape = vColor;
+    vec2 past = abs(vUV) - shape.xy;
+    vec2 cover = 1.0 - smoothstep(-shape.zz, shape.zz, past);
+    fragColor = vec4(0.0, 0.0, 0.0, shape.w * cover.x * cover.y);
 }
 )";
 
