@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "mechanics/lasers/LaserManager.h"
 #include "mechanics/projectiles/CannonBullet.h"
@@ -157,11 +156,7 @@ TEST(HudTest, TheContextButtonsKeepClearOfThePromptsAndThePicture) {
 // of the in-play panel and of the prompts, in every window shape of either orientation.
 TEST(HudTest, UndoKeepsClearOfThePuzzleThePromptsAndTheOtherButtons) {
     GameWorld game(GameAssets(), FreshFolder("data"));
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    game.Frames(1);
-    DataManager::Instance->chapterCount = 3;
-    DataManager::Instance->levelCount = 1;
-    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    ASSERT_TRUE(OpenLevelScene(game, 3, 1));
     SceneObject* picture = game.world.FindWithTag("TextureImage");
     game.Frames(2);
     SceneObject* prompt = game.world.Find("Prompt Carry");
@@ -197,11 +192,7 @@ TEST(HudTest, UndoKeepsClearOfThePuzzleThePromptsAndTheOtherButtons) {
 // its Hint button stays whole on the screen, in every window shape of either orientation.
 TEST(HudTest, TheHintLineAndThePausePanelFitEveryWindow) {
     GameWorld game(GameAssets(), FreshFolder("data"));
-    ASSERT_TRUE(game.world.LoadSceneNow("InitScene"));
-    game.Frames(1);
-    DataManager::Instance->chapterCount = 2;
-    DataManager::Instance->levelCount = 1;
-    ASSERT_TRUE(game.world.LoadSceneNow("PlayScene"));
+    ASSERT_TRUE(OpenLevelScene(game, 2, 1));
     game.Frames(2);
     SceneObject* hud = game.world.Find("GameplayHUD");
     ASSERT_NE(hud, nullptr);
