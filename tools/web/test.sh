@@ -65,25 +65,25 @@ browser() {
 }
 field() { python3 -c 'import json, sys; s = json.load(sys.stdin); print(s["data"].get(sys.argv[1], s.get(sys.argv[1], "")))' "$1"; }
 
+# The page plays a shipped solution (with `extra` added to its query) and must end on the native replay's
+# line. A small page draws faster: the frames are the point here, the picture is the menu's step.
+same_as_native() {
+    profile=$1 level=$2 extra=$3
+    solution=data/resources/Levels/$level.solution
+    expected=$(build/release/stepstone --headless --quiet --replay "$solution" | sed 's/^stepstone: //') ||
+        fail "the native replay of $solution did not finish"
+    started=$(date +%s)
+    got=$(browser "$profile" "?replay=$level$extra" "title != 'Stepstone'" --size 225,400 | field title)
+    [ "$got" = "$expected" ] || fail "the page's replay$extra says '$got', the native one '$expected'"
+    echo "web: '$got' in the browser$extra, as natively ($(($(date +%s) - started)) s)"
+}
+
 echo "== web: replay in the browser"
-solution=data/resources/Levels/Chapter_1/Level_1.solution
-expected=$(build/release/stepstone --headless --quiet --replay "$solution" | sed 's/^stepstone: //') ||
-    fail "the native replay of $solution did not finish"
-started=$(date +%s)
-# A small page draws faster: the frames are the point here, the picture is the menu's step.
-got=$(browser replay "?replay=Chapter_1/Level_1" "title != 'Stepstone'" --size 225,400 | field title)
-[ "$got" = "$expected" ] || fail "the page's replay says '$got', the native one '$expected'"
-echo "web: '$got' in the browser, as natively ($(($(date +%s) - started)) s)"
+same_as_native replay Chapter_1/Level_1 ""
 
 echo "== web: touch drags move the blocks"
-solution=data/resources/Levels/Chapter_1/Level_3.solution
-grep -q "^drag " "$solution" || fail "$solution drags no block"
-expected=$(build/release/stepstone --headless --quiet --replay "$solution" | sed 's/^stepstone: //') ||
-    fail "the native replay of $solution did not finish"
-started=$(date +%s)
-got=$(browser touch "?replay=Chapter_1/Level_3&touch=1" "title != 'Stepstone'" --size 225,400 | field title)
-[ "$got" = "$expected" ] || fail "with touches the page's replay says '$got', the native one '$expected'"
-echo "web: '$got' with the drags as touches, as natively ($(($(date +%s) - started)) s)"
+grep -q "^drag " data/resources/Levels/Chapter_1/Level_3.solution || fail "chapter 1 level 3 drags no block"
+same_as_native touch Chapter_1/Level_3 "&touch=1"
 
 echo "== web: first menu"
 state=$(browser menu "" "'firstFrameMs' in data" --then 8 --screenshot "$scratch/menu.png")
