@@ -129,21 +129,22 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
             keyIndex[objectPath] = static_cast<int>(level.keys.size());
             level.keys.push_back(cell(placed, 1.1));
         }
-        if (Under(objectPath, name + "/Features") && ComponentOf(node, "SpikesTrigger"))
+        // A feature's piece template says what the piece is; the level may set a component itself.
+        const bool feature = Under(objectPath, name + "/Features");
+        const Resource* piece = feature && !templ.empty() ? resources.Load(templ) : nullptr;
+        if (feature && ComponentOf(node, "SpikesTrigger"))
             levers.push_back({objectPath, ComponentOf(node, "SpikesTrigger")});
-        if (const Resource* piece = templ.empty() ? nullptr : resources.Load(templ)) {
+        if (piece) {
             const Json* field = ComponentOf(node, "Spikes") ? ComponentOf(node, "Spikes")
                                                             : ComponentOf(*piece->json, "Spikes");
-            if (field && Under(objectPath, name + "/Features"))
+            if (field)
                 level.spikes.push_back({objectPath, cell(placed, 0.5), !field->value("isHidden", false)});
-        }
-        if (const Resource* piece =
-                templ.empty() || !Under(objectPath, name + "/Features") ? nullptr : resources.Load(templ))
             if (const Json* grabber = ComponentOf(*piece->json, "ObjectGrabber"))
                 level.pieces.push_back({objectPath, cell(placed, 0.5), colour(*grabber)});
-        if (Under(objectPath, name + "/Features") && ComponentOf(node, "ObjectChecker"))
+        }
+        if (feature && ComponentOf(node, "ObjectChecker"))
             receptacles.push_back({objectPath, ComponentOf(node, "ObjectChecker")});
-        if (Under(objectPath, name + "/Features") && ComponentOf(node, "GroundMoveFeature"))
+        if (feature && ComponentOf(node, "GroundMoveFeature"))
             buttons.push_back({objectPath, ComponentOf(node, "GroundMoveFeature")});
         if (const Json* teleport = ComponentOf(node, "Teleport")) {
             auto target = objects.find(teleport->value("target", ""));
@@ -152,8 +153,6 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
                                        Between(placed, target->second) / Teleport::TravelSpeed});
         }
         // A ladder's climbs are parts of its piece, placed where the level puts the piece.
-        const Resource* piece =
-            Under(objectPath, name + "/Features") && !templ.empty() ? resources.Load(templ) : nullptr;
         if (piece) {
             const std::string pieceName = piece->json->value("name", "");
             std::map<std::string, Placed> parts;
