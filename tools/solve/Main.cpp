@@ -1,6 +1,6 @@
 // stepstone_solve: proves facts about shipped levels by searching every state of their model. Prints one
 // line a level (or, with --json, an array of records), writes the shortest solution and the rush
-// player's play beside the level with --write, and fails when chapter 1 breaks a rule of its curve.
+// player's play beside the level with --write, and fails when a judged chapter breaks a rule of its curve.
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +43,14 @@ std::set<std::pair<int, int>> Footprint(const Level& level) {
     return footprint;
 }
 
+// The chapters held to the curve; the others are reported only, until they are rebuilt and every piece
+// they use is modelled.
+const std::set<int> kJudgedChapters = {1};
+// From this level on the rush player must fail; chapter 4's hazards leave no easy level after the first.
+int RushFailsFrom(int chapter) {
+    return chapter == 4 ? 2 : 3;
+}
+
 // The rules of a climbing chapter; the broken ones are printed, and counted.
 int JudgeCurve(const std::vector<const Report*>& chapter) {
     int broken = 0;
@@ -58,7 +66,8 @@ int JudgeCurve(const std::vector<const Report*>& chapter) {
         if (!r.search.solved) breaks(name + " cannot be finished");
         if (!r.search.proven) breaks(name + " is not proven");
         if (!r.ideaNeeded) breaks(name + " can be finished without its idea '" + r.level.idea + "'");
-        if (n >= 3 && r.rush.finished) breaks(name + " is finished by the rush player");
+        if (n >= RushFailsFrom(r.level.chapter) && r.rush.finished)
+            breaks(name + " is finished by the rush player");
         if (r.shipped != r.search.minActions) breaks(name + " ships a solution that is not the shortest");
         if (n >= 3 && min(n) < min(n - 2))
             breaks(name + " needs fewer actions than level " + std::to_string(n - 2));
@@ -163,32 +172,30 @@ int main(int argc, char** argv) {
     }
     if (json) std::cout << out.dump(2) << '\n';
 
-    // Chapter 1 is held to the curve; the other chapters are reported only, until they are rebuilt.
-    std::map<int, const Report*> chapterOne;
-    std::set<int> others;
-    for (const Report& r : reports)
-        if (r.level.chapter == 1)
-            chapterOne[r.level.number] = &r;
-        else
-            others.insert(r.level.chapter);
+    std::map<int, std::map<int, const Report*>> chapters;
+    for (const Report& r : reports) chapters[r.level.chapter][r.level.number] = &r;
     int broken = 0;
     std::ostream& notes = json ? std::cerr : std::cout;
-    if (chapterOne.size() == 10) {
+    for (const auto& [number, levels] : chapters) {
+        const std::string name = "chapter " + std::to_string(number);
+        if (!kJudgedChapters.count(number)) {
+            notes << name
+                  << ": reported, not judged against the curve (not all its pieces are modelled yet)\n";
+            continue;
+        }
+        if (levels.size() != 10) {
+            notes << name << " is judged only when all its 10 levels are given\n";
+            continue;
+        }
         std::vector<const Report*> chapter;
-        for (const auto& [number, report] : chapterOne) chapter.push_back(report);
+        for (const auto& [level, report] : levels) chapter.push_back(report);
         std::streambuf* saved = std::cout.rdbuf(notes.rdbuf());
-        broken = JudgeCurve(chapter);
+        const int rules = JudgeCurve(chapter);
         std::cout.rdbuf(saved);
-        notes << (broken ? "chapter 1 breaks " + std::to_string(broken) + " rule(s) of the curve\n"
-                         : "chapter 1 keeps every rule of the curve\n");
-    } else if (!chapterOne.empty()) {
-        notes << "chapter 1 is judged only when all its 10 levels are given\n";
+        notes << (rules ? name + " breaks " + std::to_string(rules) + " rule(s) of the curve\n"
+                        : name + " keeps every rule of the curve\n");
+        broken += rules;
     }
-    for (int chapter : others)
-        notes
-            << "chapter " << chapter
-            << ": reported, not judged against the curve (not all its pieces beyond chapter 1's are modelled "
-               "yet)\n";
     notes << "searched " << reports.size() << " level(s) in " << seconds << " s\n";
     return broken ? 1 : 0;
 }
