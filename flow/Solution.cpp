@@ -46,7 +46,17 @@ std::string ReadFrames(std::string_view text, int& frames) {
 }
 
 std::string ParseWait(Fields args, SolutionStep& step) {
-    if (args.size() != 1) return "'wait' expects one of: playing, still, a frame count";
+    // A wait for a moment of an animated object's loop, as a player watching a hazard makes.
+    if (args.size() == 3 && args[0] == "phase") {
+        auto seconds = ParseNumber<float>(args[2]);
+        if (!seconds || !(*seconds >= 0 && *seconds <= 60))
+            return "the phase's seconds " + Shown(args[2], 32) + " are not a number in 0..60";
+        step.kind = SolutionStepKind::WaitPhase;
+        step.control = std::string(args[1]);
+        step.value = *seconds;
+        return {};
+    }
+    if (args.size() != 1) return "'wait' expects one of: playing, still, phase OBJECT SECONDS, a frame count";
     if (args[0] == "playing")
         step.kind = SolutionStepKind::WaitPlaying;
     else if (args[0] == "still")

@@ -29,7 +29,7 @@
 
 namespace stepstone {
 
-enum class SolutionStepKind { WaitFrames, WaitPlaying, WaitStill, Tap, Drag, Press, Slide };
+enum class SolutionStepKind { WaitFrames, WaitPlaying, WaitStill, Tap, Drag, Press, Slide, WaitPhase };
 
 struct SolutionStep {
     SolutionStepKind kind = SolutionStepKind::WaitFrames;
@@ -38,8 +38,8 @@ struct SolutionStep {
     Vec3 from;              // the tap's point, or where a drag presses
     Vec3 to;                // where a drag lets go
     int frames = 0;         // frames to wait, or frames a drag moves for
-    std::string control;    // the object name of the button pressed or the slider moved
-    float value = 0;        // where the slider is moved to
+    std::string control;  // the object name of the button pressed or the slider moved, or the animated object
+    float value = 0;      // where the slider is moved to, or the seconds into the object's loop waited for
 };
 
 struct Solution {

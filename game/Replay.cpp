@@ -9,6 +9,7 @@
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "mechanics/exits/Finish.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Render.h"
@@ -178,6 +179,9 @@ void Replay::PlayStep(std::vector<InputEvent>& events) {
             case SolutionStepKind::WaitStill:
                 if (!Wait(step, CharacterStill())) return;
                 break;
+            case SolutionStepKind::WaitPhase:
+                if (!Wait(step, AtPhase(step))) return;
+                break;
             case SolutionStepKind::Tap:
             case SolutionStepKind::Drag:
                 return Gesture(step, events);
@@ -190,6 +194,25 @@ void Replay::PlayStep(std::vector<InputEvent>& events) {
     if (step_ >= solution_.steps.size() && Seconds(phaseFrames_) > ExitSeconds)
         Fail("the solution ended, but the level was not finished within " + std::to_string(int(ExitSeconds)) +
              " s");
+}
+
+// Whether the level object's animation has just reached the step's moment of its loop (it may still be
+// switched off, as a cannon is before its first shot).
+bool Replay::AtPhase(const SolutionStep& step) {
+    // The path starts at the level's own root, which the level manager holds.
+    const SceneObject* level = level_ ? level_->currentLevel.Get() : nullptr;
+    const std::size_t slash = step.control.find('/');
+    const SceneObject* object =
+        level && slash != std::string::npos && step.control.compare(0, slash, level->name) == 0
+            ? level->FindChild(std::string_view(step.control).substr(slash + 1))
+            : nullptr;
+    const Animator* animator = object ? object->GetComponent<Animator>() : nullptr;
+    if (!animator) return Fail(LineOf(step) + "there is no animated object '" + step.control + "'"), false;
+    const float length = animator->CurrentStateLength();
+    if (!animator->IsActiveAndEnabled() || length <= 0) return false;
+    const float at = std::fmod(animator->NormalizedTime(), 1.0f) * length;
+    const float past = std::fmod(at - step.value + 2 * length, length);
+    return past < 1.5f * world_.time.deltaTime;
 }
 
 bool Replay::Wait(const SolutionStep& step, bool done) {

@@ -49,6 +49,7 @@ class Replay final : public LevelReplay {
     void BeginPlay();
     void PlayStep(std::vector<InputEvent>& events);
     bool Wait(const SolutionStep& step, bool done);
+    bool AtPhase(const SolutionStep& step);
     void Gesture(const SolutionStep& step, std::vector<InputEvent>& events);
     void Control(const SolutionStep& step);
     void Lost();

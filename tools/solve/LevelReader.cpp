@@ -11,6 +11,8 @@
 #include "mechanics/traversal/Teleport.h"
 #include "mechanics/weights/ObjectChecker.h"
 #include "platform/core/Resources.h"
+#include "tools/solve/Detonators.h"
+#include "tools/solve/Hazards.h"
 
 namespace stepstone::solve {
 
@@ -79,7 +81,10 @@ Family FamilyNamed(const std::string& idea) {
                                                         {"Ladder", Family::Ladder},
                                                         {"Teleport", Family::Teleport},
                                                         {"Lever", Family::Lever},
-                                                        {"CarriedPiece", Family::CarriedPiece}};
+                                                        {"CarriedPiece", Family::CarriedPiece},
+                                                        {"Hammer", Family::Hammer},
+                                                        {"Cannon", Family::Cannon},
+                                                        {"Detonator", Family::Detonator}};
     auto it = names.find(idea);
     return it == names.end() ? Family::None : it->second;
 }
@@ -115,6 +120,7 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
     std::vector<std::pair<std::string, const Json*>> links;
     std::vector<std::pair<std::string, const Json*>> buttons, receptacles;
     std::vector<std::pair<std::string, const Json*>> levers;
+    std::vector<std::pair<std::string, Cell>> detonators;
     std::map<std::string, int> keyIndex;
     // A piece's colour lives in its template; GREEN is 0, BLUE 1, as in the game.
     auto colour = [](const Json& typed) { return typed.value("objectType", "GREEN") == "BLUE" ? 1 : 0; };
@@ -142,6 +148,15 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
             if (const Json* grabber = ComponentOf(*piece->json, "ObjectGrabber"))
                 level.pieces.push_back({objectPath, cell(placed, 0.5), colour(*grabber)});
         }
+        if (piece) {
+            const Json rotation = node.value("rotation", Json::array());
+            const double yaw =
+                rotation.size() == 3 && rotation[1].is_number() ? rotation[1].get<double>() : 0;
+            if (!ReadHazard(resources, *piece->json, objectPath, cell(placed, 0.5), yaw, level, error))
+                return false;
+        }
+        if (feature && ComponentOf(node, "Detonator"))
+            detonators.push_back({objectPath, StandingUnder(placed)});
         if (feature && ComponentOf(node, "ObjectChecker"))
             receptacles.push_back({objectPath, ComponentOf(node, "ObjectChecker")});
         if (feature && ComponentOf(node, "GroundMoveFeature"))
@@ -244,6 +259,12 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         }
         level.levers.push_back(lever);
     }
+    std::map<std::string, Cell> blocks;
+    for (const auto& [objectPath, placed] : objects)
+        if (Under(objectPath, name + "/BaseGround")) blocks[objectPath] = cell(placed, 0);
+    for (const auto& [objectPath, stand] : detonators)
+        if (!ReadDetonator(*objects[objectPath].node, objectPath, stand, blocks, level, error)) return false;
+    if (!ReadWalker(resources, level, error)) return false;
     // A filled receptacle raises its object by the game's own rise.
     const int rise = Whole(ObjectChecker::Rise.y);
     for (const auto& [objectPath, checker] : receptacles) {
@@ -266,7 +287,7 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
     }
     if (level.keys.size() > 16 || level.buttons.size() > 16 || level.levers.size() > 16 ||
         level.blocks.size() > 24 || level.ladders.size() + level.teleports.size() > 32 ||
-        level.pieces.size() > 16 || level.receptacles.size() > 16)
+        level.pieces.size() > 16 || level.receptacles.size() > 16 || level.detonators.size() > 8)
         return *error = resource->displayName + ": too many pieces to search", false;
 
     // The grid: every cell a block can be in, and a margin.

@@ -75,6 +75,29 @@ struct Receptacle {
     int key = -1;    // into Level::keys (at its risen place)
 };
 
+// A timed hazard: a hammer falling on its block, or a cannon firing along a line of blocks. Each runs on
+// its own clock, a loop of `length` seconds; the hammer is deadly from `armed` to `disarmed`, the cannon
+// shoots at `armed` and its ball flies `speed` units a second until something stands in its way.
+struct Hazard {
+    std::string path;    // the piece
+    std::string clock;   // the object whose animation times it
+    Cell cell;           // the block the hammer hits, or the cannon stands on
+    int dx = 0, dz = 0;  // a cannon's line of fire; none for a hammer
+    double length = 0, armed = 0, disarmed = 0;
+    double speed = 0;
+    double muzzle = 0;  // how far ahead of the cannon's centre the ball sets off
+    double reach = 0;   // the ball's radius, or half the hammer head's width
+};
+
+// A detonator: standing by it the player fires it; its blast takes blocks away (rubble) or brings them
+// (masonry that falls), once.
+struct Detonator {
+    std::string path;
+    Cell stand;
+    std::vector<Cell> cleared, fallen;
+    double seconds = 0;  // from the press until the walkable area is rebuilt
+};
+
 struct Level {
     std::string file;  // as given on the command line
     std::string name;  // "Chapter_1/Level_4"
@@ -97,6 +120,11 @@ struct Level {
     int Width() const { return maxX - minX + 1; }
     int Depth() const { return maxZ - minZ + 1; }
     int Column(int x, int z) const { return (z - minZ) * Width() + (x - minX); }
+    // The castle's timed hazards, and how long the character takes to walk one cell.
+    std::vector<Hazard> hazards;
+    double cellSeconds = 0;
+    double bodyRadius = 0;  // how far the character's body reaches from its centre
+    std::vector<Detonator> detonators;
 };
 
 // One moment of a play. `offsets` has one entry per movable block.
@@ -110,6 +138,7 @@ struct State {
     uint16_t placed = 0;   // pieces put in a receptacle
     uint16_t filled = 0;   // receptacles holding a piece
     bool finished = false;
+    uint8_t blasted = 0;  // detonators fired
     bool operator==(const State&) const = default;
 };
 
@@ -125,12 +154,17 @@ enum class Family {
     Ladder,
     Teleport,
     Lever,
-    CarriedPiece
+    CarriedPiece,
+    Hammer,
+    Cannon,
+    Detonator
 };
 Family FamilyNamed(const std::string& idea);
 
 struct Rules {
     Family frozen = Family::None;
+    // Walks into timed hazards as if they were not there, for a player who does not wait for them.
+    bool reckless = false;
 };
 
 }  // namespace stepstone::solve

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "tools/solve/Exits.h"
+#include "tools/solve/Hazards.h"
+#include "tools/solve/Passages.h"
 #include "tools/solve/Search.h"
 #include "tools/solve/Walk.h"
 
@@ -44,9 +46,43 @@ int Gap(const Level& level, const State& state, const Cell& wanted) {
 }  // namespace
 
 RushResult Rush(const Level& level) {
-    const Rules rules;
+    // Start moments spread over the longest loop; without hazards every start plays alike.
+    double longest = 0;
+    for (const Hazard& hazard : level.hazards) longest = std::max(longest, hazard.length);
+    constexpr int kStarts = 31;
+    RushResult result;
+    result.starts = longest > 0 ? kStarts : 1;
+    result.finishedStarts = 0;
+    bool failing = false;
+    for (int i = 0; i < result.starts; ++i) {
+        const RushResult play = RushFrom(level, longest * i / result.starts);
+        if (play.finished) ++result.finishedStarts;
+        if (i == 0 || (!play.finished && !failing)) result.moves = play.moves;
+        failing = failing || !play.finished;
+    }
+    result.finished = result.finishedStarts > 0;
+    return result;
+}
+
+RushResult RushFrom(const Level& level, double phase) {
+    Rules rules;
+    rules.reckless = true;
     RushResult result;
     State state = StartState(level);
+    double elapsed = phase;
+    // Takes the move, as timed as it falls; false when a hazard hits the character on the way.
+    auto take = [&](const Next& next) {
+        result.moves.push_back(next.move);
+        const Surface surface = SurfaceOf(level, state);
+        if (next.move.kind == Move::Tap) {
+            if (!SurvivesWalkAt(level, surface, state.column, next.move.column, elapsed)) return false;
+            elapsed += Distances(level, surface, state.column)[next.move.column] * level.cellSeconds;
+        } else if (next.move.kind == Move::Press) {
+            elapsed += PassageOf(level, next.move.block).seconds;
+        }
+        state = next.state;
+        return true;
+    };
     std::set<std::vector<int>> seen;
     for (int turn = 0; turn < 60 && !state.finished; ++turn) {
         std::vector<int> key(state.offsets.begin(), state.offsets.end());
@@ -61,8 +97,7 @@ RushResult Rush(const Level& level) {
                  Manhattan(level, next.move.column, wanted) < Manhattan(level, walk->move.column, wanted)))
                 walk = &next;
         if (walk) {
-            result.moves.push_back(walk->move);
-            state = walk->state;
+            if (!take(*walk)) break;
             continue;
         }
         // Otherwise the action that closes the gap most: a drag, a climb or a jump, a lever, a button stepped
@@ -82,9 +117,7 @@ RushResult Rush(const Level& level) {
                 if (next.move.kind == Move::Tap && Manhattan(level, next.move.column, wanted) < bestDistance)
                     bestDistance = Manhattan(level, next.move.column, wanted), best = &next;
         }
-        if (!best) break;
-        result.moves.push_back(best->move);
-        state = best->state;
+        if (!best || !take(*best)) break;
     }
     result.finished = state.finished;
     return result;

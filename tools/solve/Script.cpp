@@ -7,7 +7,9 @@
 #include "mechanics/traps/Spikes.h"
 #include "tools/solve/Camera.h"
 #include "tools/solve/Carried.h"
+#include "tools/solve/Detonators.h"
 #include "tools/solve/Exits.h"
+#include "tools/solve/Hazards.h"
 #include "tools/solve/Passages.h"
 #include "tools/solve/Search.h"
 #include "tools/solve/Walk.h"
@@ -49,6 +51,11 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
                 out << kCameraTurn;
                 turned = true;
             }
+            // A walk past a hazard waits, as a player watching it would, for the moment that gets it through.
+            const Timing timing =
+                TimeWalk(level, surface, TimedCells(level, surface), state.column, move.column);
+            if (timing.safe && timing.hazard >= 0)
+                out << "wait phase " << level.hazards[timing.hazard].clock << ' ' << timing.start << '\n';
             out << TapOn(CellOf(level, surface, move.column));
         } else if (move.kind == Move::Press) {
             // The trip's own time, and a second for the character to settle.
@@ -57,6 +64,9 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
                 << static_cast<int>(std::ceil(PassageOf(level, move.block).seconds * 60)) + 60 << '\n';
         } else if (move.kind == Move::Pull) {
             out << "press SpikesButton\nwait " << kCoverFrames << '\n';
+        } else if (move.kind == Move::Blast) {
+            out << "press DetonatorButton\nwait "
+                << static_cast<int>(std::ceil(level.detonators[move.block].seconds * 60)) + 30 << '\n';
         } else if (move.kind == Move::Carry) {
             out << CarryScript(move);
         } else {

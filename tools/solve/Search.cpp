@@ -11,7 +11,9 @@
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Camera.h"
 #include "tools/solve/Carried.h"
+#include "tools/solve/Detonators.h"
 #include "tools/solve/Exits.h"
+#include "tools/solve/Hazards.h"
 #include "tools/solve/Passages.h"
 #include "tools/solve/Spikes.h"
 
@@ -46,9 +48,16 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
     if (state.finished) return out;
     const Surface surface = SurfaceOf(level, state);
     const std::vector<int> distance = Distances(level, surface, state.column);
+    const std::vector<TimedCell> timed = TimedCells(level, surface);
     for (int column = 0; column < static_cast<int>(distance.size()); ++column) {
         if (distance[column] <= 0) continue;
         if (rules.frozen == Family::Camera && !InStartingView(level, state, surface, column)) continue;
+        // A frozen hazard's cells are never crossed in time: they stand as a wall.
+        if (!timed.empty() && !rules.reckless) {
+            const Timing timing = TimeWalk(level, surface, timed, state.column, column);
+            if (!timing.safe) continue;
+            if (timing.hazard >= 0 && rules.frozen == FamilyOfHazard(level.hazards[timing.hazard])) continue;
+        }
         State next = state;
         // A key or a button on a shortest way there may be met on the way.
         for (int passed : Passed(level, surface, state.column, column)) {
@@ -65,6 +74,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
     AddPresses(level, rules, state, surface, out);
     AddPulls(level, rules, state, surface, out);
     AddCarries(level, rules, state, surface, out);
+    AddBlasts(level, rules, state, surface, out);
     return out;
 }
 
@@ -80,6 +90,7 @@ std::string Key(const State& state) {
     key.append(reinterpret_cast<const char*>(&state.filled), sizeof state.filled);
     key.push_back(static_cast<char>(state.held));
     key.push_back(state.finished ? 1 : 0);
+    key.push_back(static_cast<char>(state.blasted));
     return key;
 }
 
@@ -97,6 +108,7 @@ long Event(const State& from, const Next& next) {
     if (next.move.kind == Move::Pull) return -(1L << 40) - next.move.block;
     // A press is known by the piece and where it goes.
     if (next.move.kind == Move::Carry) return (1L << 40) + next.move.block * 64L + next.move.offset + 1;
+    if (next.move.kind == Move::Blast) return (1L << 41) + next.move.block;
     if (next.state.keys != from.keys || next.state.buttons != from.buttons || next.state.finished)
         return next.move.column + 1;
     return 0;

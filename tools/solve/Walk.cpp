@@ -5,6 +5,7 @@
 #include "tools/solve/Blocks.h"
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Carried.h"
+#include "tools/solve/Detonators.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Spikes.h"
 
@@ -29,6 +30,7 @@ Surface SurfaceOf(const Level& level, const State& state) {
     RaiseRisers(level, state, surface);
     RaiseFilled(level, state, surface);
     RaiseBlocks(level, state, surface);
+    ApplyBlasts(level, state, surface);
     MarkSpikes(level, state, surface);
     return surface;
 }

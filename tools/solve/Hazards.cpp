@@ -1,0 +1,193 @@
+#include "tools/solve/Hazards.h"
+
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "tools/solve/Cycle.h"
+
+namespace stepstone::solve {
+
+namespace {
+
+const Json* ComponentIn(const Json& node, const std::string& type) {
+    if (auto it = node.find("components"); it != node.end())
+        for (const Json& component : *it)
+            if (component.value("type", "") == type) return &component;
+    return nullptr;
+}
+
+// The part of a piece carrying `type`, found depth first, with its path below the piece.
+const Json* PartWith(const Json& node, const std::string& type, std::string& path) {
+    if (ComponentIn(node, type)) return &node;
+    if (auto it = node.find("children"); it != node.end())
+        for (const Json& child : *it) {
+            std::string below = path + "/" + child.value("name", "");
+            if (const Json* part = PartWith(child, type, below)) return path = below, part;
+        }
+    return nullptr;
+}
+
+double Second(const Json& v, int i, double fallback) {
+    return v.is_array() && static_cast<int>(v.size()) > i && v[i].is_number() ? v[i].get<double>() : fallback;
+}
+
+// Hammers run on one clock, from the level's start; each cannon begins firing at a moment of its own.
+bool SameClock(const Hazard& a, const Hazard& b) {
+    const bool hammers = a.dx == 0 && a.dz == 0 && b.dx == 0 && b.dz == 0;
+    return &a == &b || (hammers && a.length == b.length);
+}
+
+Cycle CycleOf(const Level& level, const TimedCell& cell) {
+    const double length = level.hazards[cell.hazard].length;
+    Cycle cycle{length, std::fmod(cell.armed, length), 0};
+    cycle.disarmed = std::fmod(cycle.armed + (cell.disarmed - cell.armed), length);
+    return cycle;
+}
+
+// When the walk is in each timed cell on its shortest ways, in seconds after it sets off; false when it
+// ends on one.
+struct Stay {
+    const TimedCell* cell;
+    double enter, leave;
+};
+
+bool StaysOf(const Level& level, const Surface& surface, const std::vector<TimedCell>& cells, int from,
+             int to, std::vector<Stay>& stays) {
+    const std::vector<int> there = Distances(level, surface, from), back = Distances(level, surface, to);
+    for (const TimedCell& cell : cells) {
+        if (cell.column == to) return false;
+        if (there[cell.column] < 0 || back[cell.column] < 0 ||
+            there[cell.column] + back[cell.column] != there[to])
+            continue;
+        const double d = there[cell.column], reach = 0.5 + level.bodyRadius;
+        stays.push_back({&cell, (d - reach) * level.cellSeconds, (d + reach) * level.cellSeconds});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadHazard(Resources& resources, const Json& piece, const std::string& path, const Cell& cell,
+                double yaw, Level& level, std::string* error) {
+    const std::string name = piece.value("name", "");
+    std::string part = name;
+    Hazard hazard{path, "", cell};
+    auto cycle = [&](const Json& animated, const std::string& arm, const std::string& disarm) {
+        const Json* animator = ComponentIn(animated, "Animator");
+        Cycle read;
+        if (!animator) return *error = path + ": the hazard has no animation to time it", false;
+        if (!ReadCycle(resources, animator->value("controller", ""), arm, disarm, read, error)) return false;
+        hazard.length = read.length, hazard.armed = read.armed, hazard.disarmed = read.disarmed;
+        hazard.clock = path + part.substr(name.size());
+        return true;
+    };
+    if (const Json* hammer = PartWith(piece, "Hammer", part)) {
+        if (!cycle(*hammer, "EnableHit", "DisableHit")) return false;
+        hazard.reach = Second(ComponentIn(*hammer, "BoxCollider")->value("size", Json()), 0, 0) / 2;
+    } else if (const Json* cannon = PartWith(piece, "Cannon", part)) {
+        if (!cycle(*cannon, "Shoot", "Shoot")) return false;
+        std::string ballPath = name;
+        const Json* ball = PartWith(piece, "CannonBullet", ballPath);
+        if (!ball) return *error = path + ": the cannon has no ball", false;
+        hazard.speed = ComponentIn(*ball, "CannonBullet")->value("shootForce", 0.0);
+        hazard.reach = ComponentIn(*ball, "SphereCollider")
+                           ? ComponentIn(*ball, "SphereCollider")->value("radius", 0.0)
+                           : 0;
+        hazard.muzzle = std::abs(Second(ball->value("position", Json()), 2, 0));
+        if (hazard.speed <= 0) return *error = path + ": the cannon's ball does not fly", false;
+        const double turn = yaw * M_PI / 180;
+        hazard.dx = static_cast<int>(std::lround(std::sin(turn)));
+        hazard.dz = static_cast<int>(std::lround(std::cos(turn)));
+    } else {
+        return true;
+    }
+    level.hazards.push_back(hazard);
+    return true;
+}
+
+bool ReadWalker(Resources& resources, Level& level, std::string* error) {
+    const Resource* player = resources.Load("Player/Player");
+    if (!player) return *error = resources.LastError(), false;
+    std::string part;
+    const Json* walker = PartWith(*player->json, "PlayerController", part);
+    const Json* body = PartWith(*player->json, "CapsuleCollider", part);
+    const double speed = walker ? ComponentIn(*walker, "PlayerController")->value("playerSpeed", 0.0) : 0;
+    if (speed <= 0 || !body) return *error = player->displayName + ": no walking speed or body", false;
+    level.cellSeconds = 1 / speed;
+    level.bodyRadius = ComponentIn(*body, "CapsuleCollider")->value("radius", 0.0);
+    return true;
+}
+
+Family FamilyOfHazard(const Hazard& hazard) {
+    return hazard.dx == 0 && hazard.dz == 0 ? Family::Hammer : Family::Cannon;
+}
+
+std::vector<TimedCell> TimedCells(const Level& level, const Surface& surface) {
+    std::vector<TimedCell> cells;
+    auto column = [&](int x, int z) {
+        if (x < level.minX || x > level.maxX || z < level.minZ || z > level.maxZ) return -1;
+        return level.Column(x, z);
+    };
+    for (std::size_t i = 0; i < level.hazards.size(); ++i) {
+        const Hazard& hazard = level.hazards[i];
+        const int at = column(hazard.cell.x, hazard.cell.z);
+        if (hazard.dx == 0 && hazard.dz == 0) {
+            if (at >= 0 && surface.top[at] == hazard.cell.y)
+                cells.push_back({at, static_cast<int>(i), hazard.armed, hazard.disarmed});
+            continue;
+        }
+        // The ball flies at chest height over the cannon's level until a block or the door stands in its way.
+        for (int k = 1;; ++k) {
+            const int c = column(hazard.cell.x + k * hazard.dx, hazard.cell.z + k * hazard.dz);
+            if (c < 0 || surface.top[c] == kClosed || surface.top[c] > hazard.cell.y) break;
+            if (surface.top[c] != hazard.cell.y) continue;
+            const double near = k - hazard.muzzle - 0.5 - hazard.reach,
+                         far = k - hazard.muzzle + 0.5 + hazard.reach;
+            cells.push_back({c, static_cast<int>(i), hazard.armed + std::max(0.0, near) / hazard.speed,
+                             hazard.armed + far / hazard.speed});
+        }
+    }
+    return cells;
+}
+
+Timing TimeWalk(const Level& level, const Surface& surface, const std::vector<TimedCell>& cells, int from,
+                int to) {
+    Timing timing;
+    std::vector<Stay> stays;
+    if (!StaysOf(level, surface, cells, from, to, stays)) return timing.safe = false, timing;
+    if (stays.empty()) return timing;
+    timing.hazard = stays.front().cell->hazard;
+    for (const Stay& stay : stays)
+        if (!SameClock(level.hazards[timing.hazard], level.hazards[stay.cell->hazard]))
+            return timing.safe = false, timing;
+    // The moments to set off at, sampled finely over one loop; the middle of the longest safe stretch.
+    const double length = level.hazards[timing.hazard].length;
+    constexpr int kSamples = 600;
+    std::vector<bool> safe(kSamples);
+    for (int i = 0; i < kSamples; ++i) {
+        const double t = length * i / kSamples;
+        safe[i] = true;
+        for (const Stay& stay : stays)
+            safe[i] = safe[i] && Survives(CycleOf(level, *stay.cell), t + stay.enter, t + stay.leave);
+    }
+    int best = 0, bestEnd = -1;
+    for (int i = 0, run = 0; i < 2 * kSamples; ++i) {
+        run = safe[i % kSamples] ? std::min(run + 1, kSamples) : 0;
+        if (run > best) best = run, bestEnd = i;
+    }
+    if (best == 0) return timing.safe = false, timing;
+    timing.start = std::fmod(length * (bestEnd - (best - 1) / 2.0) / kSamples, length);
+    return timing;
+}
+
+bool SurvivesWalkAt(const Level& level, const Surface& surface, int from, int to, double elapsed) {
+    const std::vector<TimedCell> cells = TimedCells(level, surface);
+    std::vector<Stay> stays;
+    if (!StaysOf(level, surface, cells, from, to, stays)) return false;
+    for (const Stay& stay : stays)
+        if (!Survives(CycleOf(level, *stay.cell), elapsed + stay.enter, elapsed + stay.leave)) return false;
+    return true;
+}
+
+}  // namespace stepstone::solve
