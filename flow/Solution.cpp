@@ -47,16 +47,18 @@ std::string ReadFrames(std::string_view text, int& frames) {
 
 std::string ParseWait(Fields args, SolutionStep& step) {
     // A wait for a moment of an animated object's loop, as a player watching a hazard makes.
-    if (args.size() == 3 && args[0] == "phase") {
-        auto seconds = ParseNumber<float>(args[2]);
+    // The object's path may hold spaces, so it comes last.
+    if (args.size() >= 3 && args[0] == "phase") {
+        auto seconds = ParseNumber<float>(args[1]);
         if (!seconds || !(*seconds >= 0 && *seconds <= 60))
-            return "the phase's seconds " + Shown(args[2], 32) + " are not a number in 0..60";
+            return "the phase's seconds " + Shown(args[1], 32) + " are not a number in 0..60";
         step.kind = SolutionStepKind::WaitPhase;
-        step.control = std::string(args[1]);
         step.value = *seconds;
+        step.control = std::string(args[2]);
+        for (std::string_view word : args.subspan(3)) step.control += " " + std::string(word);
         return {};
     }
-    if (args.size() != 1) return "'wait' expects one of: playing, still, phase OBJECT SECONDS, a frame count";
+    if (args.size() != 1) return "'wait' expects one of: playing, still, phase SECONDS OBJECT, a frame count";
     if (args[0] == "playing")
         step.kind = SolutionStepKind::WaitPlaying;
     else if (args[0] == "still")

@@ -106,6 +106,22 @@ bool ReadHazard(Resources& resources, const Json& piece, const std::string& path
     return true;
 }
 
+bool CheckLines(const Level& level, std::string* error) {
+    std::vector<Cell> solid = level.ground;
+    for (const Detonator& detonator : level.detonators)
+        solid.insert(solid.end(), detonator.cleared.begin(), detonator.cleared.end());
+    for (const Hazard& hazard : level.hazards) {
+        if (hazard.dx == 0 && hazard.dz == 0) continue;
+        bool caught = false;
+        for (int k = 1; k <= level.Width() + level.Depth() && !caught; ++k)
+            for (const Cell& c : solid)
+                caught = caught || (c.x == hazard.cell.x + k * hazard.dx && c.z == hazard.cell.z + k * hazard.dz &&
+                                    c.y > hazard.cell.y);
+        if (!caught) return *error = hazard.path + ": the cannon's line ends in no block that stops its ball", false;
+    }
+    return true;
+}
+
 bool ReadWalker(Resources& resources, Level& level, std::string* error) {
     const Resource* player = resources.Load("Player/Player");
     if (!player) return *error = resources.LastError(), false;

@@ -304,7 +304,7 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         level.minX = std::min(level.minX, c.x), level.maxX = std::max(level.maxX, c.x);
         level.minZ = std::min(level.minZ, c.z), level.maxZ = std::max(level.maxZ, c.z);
     }
-    return true;
+    return CheckLines(level, error);
 }
 
 }  // namespace stepstone::solve

@@ -55,7 +55,7 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
             const Timing timing =
                 TimeWalk(level, surface, TimedCells(level, surface), state.column, move.column);
             if (timing.safe && timing.hazard >= 0)
-                out << "wait phase " << level.hazards[timing.hazard].clock << ' ' << timing.start << '\n';
+                out << "wait phase " << timing.start << ' ' << level.hazards[timing.hazard].clock << '\n';
             out << TapOn(CellOf(level, surface, move.column));
         } else if (move.kind == Move::Press) {
             // The trip's own time, and a second for the character to settle.
