@@ -197,6 +197,14 @@ Timing TimeWalk(const Level& level, const Surface& surface, const std::vector<Ti
     return timing;
 }
 
+bool StandsInReach(const Level& level, const State& state) {
+    if (level.hazards.empty()) return false;
+    const Surface surface = SurfaceOf(level, state);
+    for (const TimedCell& cell : TimedCells(level, surface))
+        if (cell.column == state.column) return true;
+    return false;
+}
+
 bool SurvivesWalkAt(const Level& level, const Surface& surface, int from, int to, double elapsed) {
     const std::vector<TimedCell> cells = TimedCells(level, surface);
     std::vector<Stay> stays;

@@ -43,6 +43,8 @@ struct Timing {
 
 Timing TimeWalk(const Level& level, const Surface& surface, const std::vector<TimedCell>& cells, int from,
                 int to);
+// Whether the character stands on a timed cell, where sooner or later it is hit.
+bool StandsInReach(const Level& level, const State& state);
 // Whether the walk gets through when it sets off `elapsed` seconds after every clock began a loop.
 bool SurvivesWalkAt(const Level& level, const Surface& surface, int from, int to, double elapsed);
 

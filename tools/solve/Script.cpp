@@ -1,10 +1,12 @@
 #include "tools/solve/Script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "mechanics/traps/Spikes.h"
+#include "ui/GameplayUI.h"
 #include "tools/solve/Camera.h"
 #include "tools/solve/Carried.h"
 #include "tools/solve/Detonators.h"
@@ -21,8 +23,9 @@ namespace {
 // The door flies away once the last key is taken; a risen block takes about two seconds.
 constexpr int kDoorFrames = 240;
 constexpr int kRiserFrames = 180;
-// A lever's press waits for the cover it lowers to land.
-constexpr int kCoverFrames = static_cast<int>(Spikes::CoverLandSeconds * 60) + 1;
+// A lever's press waits for the cover it lowers to land, and for the HUD to offer the spike button again.
+constexpr int kCoverFrames =
+    static_cast<int>(std::max(Spikes::CoverLandSeconds, GameplayUI::SpikeLockOut) * 60) + 1;
 // A half-screen sweep turns the camera far enough to see behind the starting view's cover.
 constexpr const char* kCameraTurn = "drag screen 160 110 to 385 130\nwait still\n";
 

@@ -52,6 +52,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
     for (int column = 0; column < static_cast<int>(distance.size()); ++column) {
         if (distance[column] <= 0) continue;
         if (rules.frozen == Family::Camera && !InStartingView(level, state, surface, column)) continue;
+        if (!WayAvoidsSpikes(level, surface, state.column, column)) continue;
         // A frozen hazard's cells are never crossed in time: they stand as a wall.
         if (!timed.empty() && !rules.reckless) {
             const Timing timing = TimeWalk(level, surface, timed, state.column, column);
@@ -75,6 +76,10 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
     AddPulls(level, rules, state, surface, out);
     AddCarries(level, rules, state, surface, out);
     AddBlasts(level, rules, state, surface, out);
+    // A drag that takes a shield away, or any other action, leaves nobody standing in a hazard's reach.
+    std::erase_if(out, [&](const Next& next) {
+        return next.move.kind != Move::Tap && StandsInReach(level, next.state);
+    });
     return out;
 }
 

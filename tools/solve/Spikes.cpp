@@ -25,6 +25,16 @@ void MarkSpikes(const Level& level, const State& state, Surface& surface) {
     }
 }
 
+bool WayAvoidsSpikes(const Level& level, const Surface& surface, int from, int to) {
+    if (std::find(surface.deadly.begin(), surface.deadly.end(), true) == surface.deadly.end()) return true;
+    Surface open = surface;
+    open.deadly.assign(open.deadly.size(), false);
+    const std::vector<int> there = Distances(level, open, from), back = Distances(level, open, to);
+    for (std::size_t column = 0; column < surface.deadly.size(); ++column)
+        if (surface.deadly[column] && there[column] >= 0 && there[column] + back[column] == there[to]) return false;
+    return true;
+}
+
 void AddPulls(const Level& level, const Rules& rules, const State& state, const Surface& surface,
               std::vector<Next>& out) {
     if (rules.frozen == Family::Lever) return;

@@ -12,6 +12,9 @@ namespace stepstone::solve {
 bool Raised(const Level& level, const State& state, int field);
 // Marks the columns whose top a raised field lies on.
 void MarkSpikes(const Level& level, const State& state, Surface& surface);
+// Whether the navigation, which knows nothing of spikes, takes no way from `from` to `to` through a raised
+// field.
+bool WayAvoidsSpikes(const Level& level, const Surface& surface, int from, int to);
 // A pull of each lever the character stands by.
 void AddPulls(const Level& level, const Rules& rules, const State& state, const Surface& surface,
               std::vector<Next>& out);
