@@ -27,13 +27,14 @@ TEST(SolutionTest, ParsesEachCommand) {
                        "tap screen 360 200\n"
                        "wait 45\n"
                        "press Ladder Button\n"
-                       "slide MirrorSlider -0.25\n",
+                       "slide MirrorSlider -0.25\n"
+                       "wait phase 1.5 Level_2/Features/Hammer 1/Pivot\n",
                        "Level_4.solution", &error))
         << error;
     EXPECT_EQ(solution.chapter, 1);
     EXPECT_EQ(solution.level, 4);
     EXPECT_EQ(solution.source, "Level_4.solution");
-    ASSERT_EQ(solution.steps.size(), 9u);
+    ASSERT_EQ(solution.steps.size(), 10u);
     const auto& s = solution.steps;
     EXPECT_EQ(s[0].kind, Kind::WaitPlaying);
     EXPECT_EQ(s[1].kind, Kind::Tap);
@@ -58,6 +59,10 @@ TEST(SolutionTest, ParsesEachCommand) {
     EXPECT_EQ(s[8].kind, Kind::Slide);
     EXPECT_EQ(s[8].control, "MirrorSlider");
     EXPECT_FLOAT_EQ(s[8].value, -0.25f);
+    EXPECT_EQ(s[9].kind, Kind::WaitPhase);
+    EXPECT_FLOAT_EQ(s[9].value, 1.5f);
+    EXPECT_EQ(s[9].control, "Level_2/Features/Hammer 1/Pivot")
+        << "the object's path comes last, spaces and all";
 }
 
 TEST(SolutionTest, BadScriptsNameTheLineAndLeaveTheSolutionAlone) {
@@ -76,6 +81,9 @@ TEST(SolutionTest, BadScriptsNameTheLineAndLeaveTheSolutionAlone) {
         {"level 1 1\nwait\n", "x:2: 'wait' expects one of"},
         {"level 1 1\nwait 0\n", "x:2: frame count '0' is not a whole number"},
         {"level 1 1\nwait forever\n", "x:2: frame count 'forever'"},
+        {"level 1 1\nwait phase soon Level_1/Hammer\n", "x:2: the phase's seconds 'soon' are not a number"},
+        {"level 1 1\nwait phase 61 Level_1/Hammer\n", "x:2: the phase's seconds '61'"},
+        {"level 1 1\nwait phase 1\n", "x:2: 'wait' expects one of"},
         {"level 1 1\n\ntap 1 2\n", "x:3: expects a world point"},
         {"level 1 1\ntap 1 2 nan\n", "x:2: coordinate 'nan' is not a number"},
         {"level 1 1\ntap 1 2 1e9\n", "x:2: coordinate '1e9'"},

@@ -1,9 +1,10 @@
 // Chapter 4 as shipped: every level's solution reaches its exit the same way every time, and every
-// level's failing attempt does not: where it walks into a hazard at the wrong moment the hazard kills
-// through the death path and the replay names it; elsewhere the exit stays out of reach.
+// level's failing attempt does not: where it stops in a hazard's reach the hazard kills through the death
+// path and the replay names it; elsewhere the exit stays out of reach.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -28,10 +29,13 @@ TEST_P(ChapterFourSolution, ReachesTheExitTheSameWayEveryTime) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourSolution, ::testing::Range(1, 11), LevelName);
 
-// What kills each attempt; a level missing here keeps its exit out of reach instead.
+// What kills each attempt, where the rush player stops in a hazard's reach; a level missing here keeps its
+// exit out of reach instead.
 const std::map<int, std::string> kKilledBy = {
-    {1, "spikes"},   {2, "a hammer"}, {3, "a swiper"}, {4, "a cannon ball"},
-    {5, "an arrow"}, {6, "a bomb"},   {7, "a bomb"},   {10, "spikes"},
+    {2, "a hammer"},
+    {3, "a cannon ball"},
+    {6, "a hammer"},
+    {10, "a hammer"},
 };
 
 class ChapterFourAttempt : public ::testing::TestWithParam<int> {};
@@ -44,7 +48,23 @@ TEST_P(ChapterFourAttempt, FailsAndSaysWhy) {
         ExpectUnfinished(attempt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(1, 11), LevelName);
+// The first level introduces the lever safely, so the rush player finishes it.
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(2, 11), LevelName);
+
+// A level with a point of no return ships a way past it, ending with a tap on the exit: the game agrees
+// that the exit is out of reach.
+class ChapterFourDeadEnd : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterFourDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
+    const std::filesystem::path file = ShippedLevelFile(kChapter, GetParam(), ".deadend");
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "the level has no point of no return";
+    const ReplayRun run = Replayed(file, "dead-end");
+    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ExpectUnfinished(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourDeadEnd, ::testing::Range(1, 11), LevelName);
 
 // A player on the game's last level plays it from the menu to its exit: the closing sequence walks the
 // character out, the progress moves on to chapter 5 and is on disk, and the game's closing scene follows.

@@ -1,7 +1,7 @@
 // The level solver's model on small hand-made levels: what connects, what a drag may do, what a tied pair
 // allows, the points of no return a walling button makes, where ladders and teleports carry the
 // character, spike fields with their levers, a timed hazard's deadly stretches, and what a carried
-// piece raises.
+// piece raises; the castle's timed hazards, its shields and its detonators.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "tests/GameFixture.h"
 #include "tools/solve/Cycle.h"
+#include "tools/solve/Hazards.h"
 #include "tools/solve/LevelReader.h"
 #include "tools/solve/Rush.h"
 #include "tools/solve/Script.h"
@@ -421,6 +422,157 @@ TEST(SolveTest, CarriedPiecesAreReadFromTheLevelFile) {
     ASSERT_TRUE(result.solved);
     EXPECT_EQ(result.minActions, 9) << "cube to the tray, cross, orb to the dish, walk on over the key";
     EXPECT_FALSE(Search(level, {Family::CarriedPiece}).solved);
+}
+
+// The castle's timed pieces on hand-made levels: the character walks a cell in a quarter second and its
+// body reaches a fifth of a cell, as the game's player does.
+Level Castle(const std::vector<std::string>& rows) {
+    Level level = Drawn(rows);
+    level.cellSeconds = 0.25;
+    level.bodyRadius = 0.2;
+    return level;
+}
+
+Hazard HammerOn(const Cell& cell) {
+    Hazard hammer{"Hammer", "Hammer/Pivot", cell};
+    hammer.length = 3, hammer.armed = 1.2, hammer.disarmed = 1.9;
+    hammer.reach = 0.3;
+    return hammer;
+}
+
+Hazard CannonAt(const Cell& cell, int dx, int dz) {
+    Hazard cannon{"Cannon", "Cannon", cell, dx, dz};
+    cannon.length = 3, cannon.speed = 6, cannon.muzzle = 0.55, cannon.reach = 0.15;
+    return cannon;
+}
+
+std::vector<int> TimedColumns(const Level& level, const State& state) {
+    std::vector<int> columns;
+    for (const TimedCell& cell : TimedCells(level, SurfaceOf(level, state))) columns.push_back(cell.column);
+    return columns;
+}
+
+// A key under a hammer is taken in passing, at a moment the walk gets through; stopping on it is never
+// offered, since whoever stands there is hit sooner or later, and the rush player who heads straight for
+// it fails from every start. Frozen, the hammer is a wall.
+TEST(SolveTest, AKeyUnderAHammerIsTakenInPassingNeverByStoppingOnIt) {
+    Level level = Castle({"E", ".", "K", ".", "S"});
+    level.hazards.push_back(HammerOn(level.keys[0]));
+    const State start = StartState(level);
+    const Surface surface = SurfaceOf(level, start);
+    const int key = level.Column(0, 2), exit = level.Column(0, 4);
+    for (const Next& next : Successors(level, {}, start))
+        EXPECT_NE(next.move.column, key) << "a walk that ends under the hammer";
+    const Timing timing = TimeWalk(level, surface, TimedCells(level, surface), start.column, exit);
+    ASSERT_TRUE(timing.safe);
+    EXPECT_EQ(timing.hazard, 0);
+    EXPECT_TRUE(SurvivesWalkAt(level, surface, start.column, exit, timing.start));
+    EXPECT_FALSE(SurvivesWalkAt(level, surface, start.column, exit, 1.2)) << "setting off as it falls";
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 1);
+    EXPECT_FALSE(Search(level, {Family::Hammer}).solved);
+    const RushResult rush = Rush(level);
+    EXPECT_FALSE(rush.finished);
+    EXPECT_GT(rush.starts, 1);
+    EXPECT_EQ(rush.finishedStarts, 0);
+}
+
+// The rush player never waits: walking straight past a hammer it gets through from some starts and is hit
+// from others, so it is played from each start over the hammer's loop.
+TEST(SolveTest, TheRushPlayerIsPlayedFromEveryStartOfTheLoop) {
+    Level level = Castle({"E", ".", ".", "S"});
+    level.hazards.push_back(HammerOn({0, 0, 1}));
+    EXPECT_TRUE(RushFrom(level, 0).finished);
+    EXPECT_FALSE(RushFrom(level, 1.2).finished);
+    const RushResult rush = Rush(level);
+    EXPECT_TRUE(rush.finished);
+    EXPECT_GT(rush.finishedStarts, 0);
+    EXPECT_LT(rush.finishedStarts, rush.starts);
+    EXPECT_FALSE(rush.moves.empty()) << "the play that fails is the one kept";
+}
+
+// A cannon's ball flies over lower ground and on past the cannon's level until a block stands in its way:
+// the wall that catches it, or a block moved into the line as a shield. Each cell of the line is reached
+// later than the one before it. A line no block ends is an error naming the cannon.
+TEST(SolveTest, ACannonsLineEndsAtTheFirstBlockInItsWay) {
+    Level level = Castle({"S...."});
+    level.hazards.push_back(CannonAt({-1, 0, 0}, 1, 0));
+    std::string error;
+    EXPECT_FALSE(CheckLines(level, &error));
+    EXPECT_NE(error.find("Cannon"), std::string::npos) << error;
+    level.ground.push_back({3, 1, 0});
+    EXPECT_TRUE(CheckLines(level, &error)) << error;
+    Block shield;
+    shield.start = {1, 0, 0};
+    shield.axis = 1;
+    shield.hi = 1;
+    level.blocks.push_back(shield);
+    State state = StartState(level);
+    EXPECT_EQ(TimedColumns(level, state),
+              (std::vector<int>{level.Column(0, 0), level.Column(1, 0), level.Column(2, 0)}));
+    const std::vector<TimedCell> cells = TimedCells(level, SurfaceOf(level, state));
+    for (std::size_t i = 1; i < cells.size(); ++i) EXPECT_GT(cells[i].armed, cells[i - 1].armed);
+    state.offsets[0] = 1;
+    EXPECT_EQ(TimedColumns(level, state), (std::vector<int>{level.Column(0, 0)}))
+        << "the raised block shields";
+}
+
+// Hammers and a cannon keep different time, so no walk crosses both: the character stops on the safe cell
+// between them. No action leaves it standing in a line either: the shield it stands behind stays.
+TEST(SolveTest, AWalkKeepsOneClockAndNoActionLeavesTheCharacterInALine) {
+    Level level = Castle({"E", ".", ".", ".", "S"});
+    level.hazards.push_back(HammerOn({0, 0, 1}));
+    level.hazards.push_back(CannonAt({-1, 0, 3}, 1, 0));
+    level.ground.push_back({1, 1, 3});
+    const State start = StartState(level);
+    const Surface surface = SurfaceOf(level, start);
+    EXPECT_FALSE(TimeWalk(level, surface, TimedCells(level, surface), start.column, level.Column(0, 4)).safe);
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 2);
+    EXPECT_EQ(result.solution[0].column, level.Column(0, 2)) << "the safe cell between";
+
+    Level sheltered = Castle({"S.E"});
+    sheltered.hazards.push_back(CannonAt({-2, 0, 0}, 1, 0));
+    sheltered.ground.push_back({3, 1, 0});
+    Block shield = Low(-1, 0);
+    shield.start.y = 1, shield.lo = -1, shield.hi = 0;
+    sheltered.blocks.push_back(shield);
+    for (const Next& next : Successors(sheltered, {}, StartState(sheltered)))
+        EXPECT_NE(next.move.kind, Move::Drag) << "lowering the shield with the character in the line";
+}
+
+// A detonator fires once, from its stand: its blast takes the rubble away and brings the fallen masonry
+// down, here on the only way back.
+TEST(SolveTest, ADetonatorsBlastClearsOneWayAndBuriesAnotherOnce) {
+    Level level = Castle({"E", ".", ".", "..", "S"});
+    level.detonators.push_back({"Detonator", {1, 0, 1}, {{0, 1, 3}}, {{0, 1, 0}}, 3});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 3) << "to the detonator, fire, walk on";
+    EXPECT_EQ(result.solution[1].kind, Move::Blast);
+    EXPECT_FALSE(Search(level, {Family::Detonator}).solved);
+    State blasted = StartState(level);
+    blasted.column = level.Column(1, 1);
+    blasted.blasted = 1;
+    for (const Next& next : Successors(level, {}, blasted)) {
+        EXPECT_NE(next.move.kind, Move::Blast) << "a detonator fires once";
+        EXPECT_NE(next.move.column, level.Column(0, 0)) << "the start lies under the fallen masonry";
+    }
+}
+
+// The navigation knows nothing of spikes: where its shortest way runs through a raised field the walk is
+// not offered, and the character goes round by a stop that leaves the field off every shortest way.
+TEST(SolveTest, NoWalkIsOfferedWhoseShortestWayRunsThroughRaisedSpikes) {
+    Level level = Castle({"....", ".  .", "S..E"});
+    level.spikes.push_back({"Spikes", {1, 0, 0}, true});
+    const State start = StartState(level);
+    for (const Next& next : Successors(level, {}, start))
+        EXPECT_NE(next.move.column, level.Column(3, 0)) << "straight through the field";
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 2);
 }
 
 }  // namespace

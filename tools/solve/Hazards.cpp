@@ -115,9 +115,10 @@ bool CheckLines(const Level& level, std::string* error) {
         bool caught = false;
         for (int k = 1; k <= level.Width() + level.Depth() && !caught; ++k)
             for (const Cell& c : solid)
-                caught = caught || (c.x == hazard.cell.x + k * hazard.dx && c.z == hazard.cell.z + k * hazard.dz &&
-                                    c.y > hazard.cell.y);
-        if (!caught) return *error = hazard.path + ": the cannon's line ends in no block that stops its ball", false;
+                caught = caught || (c.x == hazard.cell.x + k * hazard.dx &&
+                                    c.z == hazard.cell.z + k * hazard.dz && c.y > hazard.cell.y);
+        if (!caught)
+            return *error = hazard.path + ": the cannon's line ends in no block that stops its ball", false;
     }
     return true;
 }

@@ -264,7 +264,7 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         if (Under(objectPath, name + "/BaseGround")) blocks[objectPath] = cell(placed, 0);
     for (const auto& [objectPath, stand] : detonators)
         if (!ReadDetonator(*objects[objectPath].node, objectPath, stand, blocks, level, error)) return false;
-    if (!ReadWalker(resources, level, error)) return false;
+    if (!level.hazards.empty() && !ReadWalker(resources, level, error)) return false;
     // A filled receptacle raises its object by the game's own rise.
     const int rise = Whole(ObjectChecker::Rise.y);
     for (const auto& [objectPath, checker] : receptacles) {

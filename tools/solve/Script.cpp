@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "mechanics/traps/Spikes.h"
-#include "ui/GameplayUI.h"
 #include "tools/solve/Camera.h"
 #include "tools/solve/Carried.h"
 #include "tools/solve/Detonators.h"
@@ -15,6 +14,7 @@
 #include "tools/solve/Passages.h"
 #include "tools/solve/Search.h"
 #include "tools/solve/Walk.h"
+#include "ui/GameplayUI.h"
 
 namespace stepstone::solve {
 

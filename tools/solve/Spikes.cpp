@@ -31,7 +31,8 @@ bool WayAvoidsSpikes(const Level& level, const Surface& surface, int from, int t
     open.deadly.assign(open.deadly.size(), false);
     const std::vector<int> there = Distances(level, open, from), back = Distances(level, open, to);
     for (std::size_t column = 0; column < surface.deadly.size(); ++column)
-        if (surface.deadly[column] && there[column] >= 0 && there[column] + back[column] == there[to]) return false;
+        if (surface.deadly[column] && there[column] >= 0 && there[column] + back[column] == there[to])
+            return false;
     return true;
 }
 
