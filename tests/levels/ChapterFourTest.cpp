@@ -52,7 +52,7 @@ TEST_P(ChapterFourAttempt, FailsAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(2, 11), LevelName);
 
 // A level with a point of no return ships a way past it, ending with a tap on the exit: the game agrees
-// that the exit is out of reach.
+// that the exit is out of reach, or the walk there runs into the spikes that close the way.
 class ChapterFourDeadEnd : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterFourDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
@@ -61,7 +61,10 @@ TEST_P(ChapterFourDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
     const ReplayRun run = Replayed(file, "dead-end");
     EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
     EXPECT_TRUE(run.errors.empty()) << run.errors.front();
-    ExpectUnfinished(run);
+    if (run.outcome.find("the level was lost to") == std::string::npos)
+        ExpectUnfinished(run);
+    else
+        ExpectLostTo(run, "spikes");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourDeadEnd, ::testing::Range(1, 11), LevelName);
