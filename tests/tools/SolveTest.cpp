@@ -575,5 +575,67 @@ TEST(SolveTest, NoWalkIsOfferedWhoseShortestWayRunsThroughRaisedSpikes) {
     EXPECT_EQ(result.minActions, 2);
 }
 
+// A level file's hammer, cannon and detonator as read: the hammer is timed by its pivot's swing, the
+// cannon fires the way it is turned, the detonator's rubble leaves the fixed ground, and the walker's pace
+// comes from the game's player. A cannon whose line no block ends is an error naming the file, the cannon
+// and the field.
+TEST(SolveTest, ALevelFileGivesItsHammersCannonsAndDetonators) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::FreshFolder("levels") / "resources";
+    for (const char* folder : {"Levels/Chapter_4", "Pieces", "Animations", "Player"})
+        fs::create_directories(root / folder);
+    for (const char* file : {"Pieces/Hammer.json", "Pieces/Cannon.json", "Animations/Hammer.json",
+                             "Animations/Cannon.json", "Player/Player.json"})
+        fs::copy_file(test::GameAssets() / "resources" / file, root / file);
+    auto write = [&](const std::string& catcher) {
+        std::ofstream(root / "Levels/Chapter_4/Level_1.json") << R"({ "name": "Level_1", "children": [
+          { "name": "PlayerPosition", "position": [0, 0.5, 0] },
+          { "name": "Finish", "position": [3, 0.5, 0] },
+          { "name": "BaseGround", "children": [
+            { "template": "Blocks/CastleStone", "name": "A", "position": [0, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "B", "position": [1, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "C", "position": [2, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "D", "position": [3, 0, 0] },
+            { "template": "Blocks/CastleWall", "name": "Rubble", "position": [2, 1, 0] })" +
+                                                                     catcher + R"( ] },
+          { "name": "Features", "children": [
+            { "template": "Pieces/Hammer", "name": "Hammer", "position": [1, 0.5, 0] },
+            { "template": "Pieces/Cannon", "name": "Cannon", "position": [-3, 0.5, 0], "rotation": [0, 90, 0] },
+            { "name": "Detonator", "position": [0, 0.5, 0],
+              "components": [ { "type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [0.8, 1, 0.8] },
+                              { "type": "Detonator", "OnExplodeEvent": [
+                                { "target": "Level_1/BaseGround/Rubble", "setActive": false } ] } ] } ] } ] })";
+    };
+    write(R"(, { "template": "Blocks/CastleWall", "name": "Catch", "position": [4, 1, 0] })");
+    Level level;
+    std::string error;
+    ASSERT_TRUE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), level, &error)) << error;
+    ASSERT_EQ(level.hazards.size(), 2u);
+    const Hazard& cannon =
+        level.hazards[0].path == "Level_1/Features/Cannon" ? level.hazards[0] : level.hazards[1];
+    const Hazard& hammer = &cannon == &level.hazards[0] ? level.hazards[1] : level.hazards[0];
+    EXPECT_EQ(hammer.clock, "Level_1/Features/Hammer/Pivot");
+    EXPECT_EQ(hammer.cell, (Cell{1, 0, 0}));
+    EXPECT_LT(hammer.armed, hammer.disarmed);
+    EXPECT_LT(hammer.disarmed, hammer.length);
+    EXPECT_EQ(cannon.clock, "Level_1/Features/Cannon");
+    EXPECT_EQ(cannon.cell, (Cell{-3, 0, 0}));
+    EXPECT_EQ(std::pair(cannon.dx, cannon.dz), std::pair(1, 0));
+    EXPECT_GT(cannon.speed, 0);
+    EXPECT_GT(level.cellSeconds, 0);
+    EXPECT_GT(level.bodyRadius, 0);
+    ASSERT_EQ(level.detonators.size(), 1u);
+    EXPECT_EQ(level.detonators[0].stand, (Cell{0, 0, 0}));
+    EXPECT_EQ(level.detonators[0].cleared, (std::vector<Cell>{{2, 1, 0}}));
+    EXPECT_EQ(std::count(level.ground.begin(), level.ground.end(), Cell{2, 1, 0}), 0);
+    EXPECT_GT(level.detonators[0].seconds, 0);
+
+    write("");
+    Level open;
+    EXPECT_FALSE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), open, &error));
+    for (const char* part : {"Level_1.json", "Level_1/Features/Cannon", "rotation"})
+        EXPECT_NE(error.find(part), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace stepstone::solve

@@ -1,5 +1,6 @@
 #include "tools/solve/Hazards.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -73,10 +74,14 @@ bool ReadHazard(Resources& resources, const Json& piece, const std::string& path
     const std::string name = piece.value("name", "");
     std::string part = name;
     Hazard hazard{path, "", cell};
+    auto fail = [&](const std::string& field, const std::string& why) {
+        *error = level.file + ": object '" + path + "': field '" + field + "': " + why;
+        return false;
+    };
     auto cycle = [&](const Json& animated, const std::string& arm, const std::string& disarm) {
         const Json* animator = ComponentIn(animated, "Animator");
         Cycle read;
-        if (!animator) return *error = path + ": the hazard has no animation to time it", false;
+        if (!animator) return fail("Animator", "the hazard has no animation to time it");
         if (!ReadCycle(resources, animator->value("controller", ""), arm, disarm, read, error)) return false;
         hazard.length = read.length, hazard.armed = read.armed, hazard.disarmed = read.disarmed;
         hazard.clock = path + part.substr(name.size());
@@ -84,18 +89,22 @@ bool ReadHazard(Resources& resources, const Json& piece, const std::string& path
     };
     if (const Json* hammer = PartWith(piece, "Hammer", part)) {
         if (!cycle(*hammer, "EnableHit", "DisableHit")) return false;
-        hazard.reach = Second(ComponentIn(*hammer, "BoxCollider")->value("size", Json()), 0, 0) / 2;
+        const Json* head = ComponentIn(*hammer, "BoxCollider");
+        if (!head) return fail("BoxCollider", "the hammer's head has no collider");
+        hazard.reach = Second(head->value("size", Json()), 0, 0) / 2;
     } else if (const Json* cannon = PartWith(piece, "Cannon", part)) {
         if (!cycle(*cannon, "Shoot", "Shoot")) return false;
         std::string ballPath = name;
         const Json* ball = PartWith(piece, "CannonBullet", ballPath);
-        if (!ball) return *error = path + ": the cannon has no ball", false;
+        if (!ball) return fail("Cannon.bullet", "the cannon has no ball");
         hazard.speed = ComponentIn(*ball, "CannonBullet")->value("shootForce", 0.0);
-        hazard.reach = ComponentIn(*ball, "SphereCollider")
-                           ? ComponentIn(*ball, "SphereCollider")->value("radius", 0.0)
-                           : 0;
+        const Json* sphere = ComponentIn(*ball, "SphereCollider");
+        hazard.reach = sphere ? sphere->value("radius", 0.0) : 0;
         hazard.muzzle = std::abs(Second(ball->value("position", Json()), 2, 0));
-        if (hazard.speed <= 0) return *error = path + ": the cannon's ball does not fly", false;
+        if (!(hazard.speed > 0)) return fail("CannonBullet.shootForce", "the cannon's ball does not fly");
+        // A cannon fires along the grid, so its turn is a whole quarter.
+        if (std::abs(yaw / 90 - std::round(yaw / 90)) > 1e-6)
+            return fail("rotation", "a cannon turns in quarters, not " + std::to_string(yaw) + " degrees");
         const double turn = yaw * M_PI / 180;
         hazard.dx = static_cast<int>(std::lround(std::sin(turn)));
         hazard.dz = static_cast<int>(std::lround(std::cos(turn)));
@@ -107,18 +116,21 @@ bool ReadHazard(Resources& resources, const Json& piece, const std::string& path
 }
 
 bool CheckLines(const Level& level, std::string* error) {
-    std::vector<Cell> solid = level.ground;
-    for (const Detonator& detonator : level.detonators)
-        solid.insert(solid.end(), detonator.cleared.begin(), detonator.cleared.end());
+    // Only the fixed ground stays for good: rubble may be blasted away, and a risen block was not always
+    // there.
+    const std::vector<Cell>& solid = level.ground;
     for (const Hazard& hazard : level.hazards) {
         if (hazard.dx == 0 && hazard.dz == 0) continue;
-        bool caught = false;
-        for (int k = 1; k <= level.Width() + level.Depth() && !caught; ++k)
-            for (const Cell& c : solid)
-                caught = caught || (c.x == hazard.cell.x + k * hazard.dx &&
-                                    c.z == hazard.cell.z + k * hazard.dz && c.y > hazard.cell.y);
+        // Some fixed block above the cannon's level lies ahead of it on its line.
+        const bool caught = std::any_of(solid.begin(), solid.end(), [&hazard](const Cell& c) {
+            const int ahead = (c.x - hazard.cell.x) * hazard.dx + (c.z - hazard.cell.z) * hazard.dz;
+            return ahead > 0 && c.x == hazard.cell.x + ahead * hazard.dx &&
+                   c.z == hazard.cell.z + ahead * hazard.dz && c.y > hazard.cell.y;
+        });
         if (!caught)
-            return *error = hazard.path + ": the cannon's line ends in no block that stops its ball", false;
+            return *error = level.file + ": object '" + hazard.path +
+                            "': field 'rotation': the cannon's line ends in no block that stops its ball",
+                   false;
     }
     return true;
 }

@@ -17,7 +17,7 @@ namespace stepstone::solve {
 // about the vertical in degrees.
 bool ReadHazard(Resources& resources, const Json& piece, const std::string& path, const Cell& cell,
                 double yaw, Level& level, std::string* error);
-// A cannon's ball comes back only once it hits something: its line must end in a block within the level.
+// A cannon's ball comes back only once it hits something: its line must end in a block of the fixed ground.
 bool CheckLines(const Level& level, std::string* error);
 // The character's walking speed and body, as the game's player and navigation have them.
 bool ReadWalker(Resources& resources, Level& level, std::string* error);
