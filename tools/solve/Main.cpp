@@ -159,7 +159,9 @@ int main(int argc, char** argv) {
                            {"idea_needed", r.ideaNeeded},
                            {"dead_ends", r.search.deadEnds},
                            {"rush", r.rush.finished ? "finishes" : "fails"},
-                           {"states", r.search.states}});
+                           {"states", r.search.states},
+                           {"rush_starts", r.rush.starts},
+                           {"rush_finishing_starts", r.rush.finishedStarts}});
             continue;
         }
         std::printf(
