@@ -52,6 +52,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
     for (int column = 0; column < static_cast<int>(distance.size()); ++column) {
         if (distance[column] <= 0) continue;
         if (rules.frozen == Family::Camera && !InStartingView(level, state, surface, column)) continue;
+        // The navigation knows nothing of spikes: a walk its way takes through a raised field is no walk.
         if (!WayAvoidsSpikes(level, surface, state.column, column)) continue;
         // A frozen hazard's cells are never crossed in time: they stand as a wall.
         if (!timed.empty() && !rules.reckless) {
