@@ -2,11 +2,13 @@
 
 #include <deque>
 
+#include "tools/solve/Beams.h"
 #include "tools/solve/Blocks.h"
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Carried.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Spikes.h"
+#include "tools/solve/Throws.h"
 
 namespace stepstone::solve {
 
@@ -30,6 +32,8 @@ Surface SurfaceOf(const Level& level, const State& state) {
     RaiseFilled(level, state, surface);
     RaiseBlocks(level, state, surface);
     MarkSpikes(level, state, surface);
+    MarkBeamPieces(level, state, surface);
+    MarkThrows(level, state, surface);
     return surface;
 }
 
