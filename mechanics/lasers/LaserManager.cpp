@@ -4,6 +4,7 @@
 #include "flow/GameManager.h"
 #include "flow/PlaySceneManager.h"
 #include "mechanics/common/LevelDataError.h"
+#include "mechanics/lasers/BeamReceiver.h"
 #include "mechanics/lasers/LaserTarget.h"
 #include "platform/core/World.h"
 #include "platform/physics/Colliders.h"
@@ -24,6 +25,11 @@ SceneObject& HitObject(const RaycastHit& hit) {
     if (hit.collider)
         if (Rigidbody* body = hit.collider->Owner().GetComponentInParent<Rigidbody>()) return body->Owner();
     return *hit.object;
+}
+
+// What a beam counts down on besides the character: a bomb, or a receiver it opens.
+bool Targeted(const SceneObject& object) {
+    return object.tag == "Bomb" || object.tag == BeamReceiver::Tag;
 }
 
 void ShowObject(SceneObject* object, bool shown) {
@@ -123,7 +129,7 @@ void LaserManager::RedrawLaser() {
         }
         if (!mirrorLayer.Contains(hit.object->layer)) {
             SceneObject& object = HitObject(hit);
-            if (object.tag == "Bomb" || object.tag == "Player") {
+            if (Targeted(object) || object.tag == "Player") {
                 HitTarget(object);
                 onTarget = true;
                 if (hitEffect) {
@@ -174,7 +180,12 @@ void LaserManager::MissedEverything() {
 }
 
 void LaserManager::HitTarget(SceneObject& hit) {
-    if (hit.tag == "Bomb") {
+    if (Targeted(hit)) {
+        // A mirror turned from one target straight onto another starts the count on the new one.
+        if (bomb && &bomb->Owner() != &hit) {
+            bomb.Reset();
+            hitTimer = 0;
+        }
         if (!bomb)
             for (const auto& component : hit.Components())
                 if (dynamic_cast<LaserTarget*>(component.get())) {

@@ -1,7 +1,7 @@
 #pragma once
 // A laser emitter: a beam along its forward direction, bounced off mirrors, redrawn every frame. A beam
-// that rests on the character for 5 s kills it; one that rests on an explosive for 3 s sets it off.
-// Both fill a progress bar meanwhile.
+// that rests on the character for 5 s kills it; one that rests on an explosive or a receiver for 3 s sets
+// it off. Both fill a progress bar meanwhile.
 
 #include <vector>
 

@@ -1,9 +1,11 @@
-// Chapter 2 as shipped: every level's solution reaches its exit the same way every time, every level's
-// failing attempt does not, a beam resting on the character ends its attempt through the death path, and
-// finishing chapter 1 leads through the menu into chapter 2.
+// Chapter 2 as shipped: every level's solution reaches its exit the same way every time, the rush player's
+// play and every way past a point of no return do not, a beam resting on the character ends a play through
+// the death path, and finishing chapter 1 leads through the menu into chapter 2.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "flow/DataManager.h"
@@ -26,31 +28,51 @@ TEST_P(ChapterTwoSolution, ReachesTheExitTheSameWayEveryTime) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterTwoSolution, ::testing::Range(1, 11), LevelName);
 
-// The obvious shortcut fails: where it waits in a beam, the beam kills through the real death path and
-// the level begins again; elsewhere the exit stays out of reach.
+// From level 3 on, the rush player's play (head for the nearest key, take whatever brings it closer) is
+// stuck short of the exit.
 class ChapterTwoAttempt : public ::testing::TestWithParam<int> {};
 
-TEST_P(ChapterTwoAttempt, FailsAndSaysWhy) {
-    const int level = GetParam();
-    const ReplayRun attempt = ExpectAttemptFails(kChapter, level);
-    if (level == 1 || level == 2 || level == 9 || level == 10)
-        ExpectLostTo(attempt, "a laser beam");
-    else
-        ExpectUnfinished(attempt);
+TEST_P(ChapterTwoAttempt, TheRushPlayerDoesNotFinish) {
+    ExpectUnfinished(ExpectAttemptFails(kChapter, GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterTwoAttempt, ::testing::Range(1, 11), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterTwoAttempt, ::testing::Range(3, 11), LevelName);
 
-TEST(ChapterTwoTest, EveryLevelShipsWithASolutionAndAnAttemptNamingIt) {
-    for (int level = 1; level <= DataManager::LevelsPerChapter; ++level)
-        for (const char* kind : {".solution", ".attempt"}) {
-            SCOPED_TRACE(std::to_string(level) + kind);
-            Solution solution;
-            std::string error;
-            ASSERT_TRUE(solution.Load(ShippedLevelFile(kChapter, level, kind), &error)) << error;
-            EXPECT_EQ(solution.chapter, kChapter);
-            EXPECT_EQ(solution.level, level);
-        }
+// A level with a point of no return ships a way past it, ending with a tap on the exit: the game agrees
+// that the exit is out of reach.
+class ChapterTwoDeadEnd : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterTwoDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
+    const std::filesystem::path file = ShippedLevelFile(kChapter, GetParam(), ".deadend");
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "the level has no point of no return";
+    const ReplayRun run = Replayed(file, "dead-end");
+    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ExpectUnfinished(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterTwoDeadEnd, ::testing::Range(1, 11), LevelName);
+
+// Walking through a beam is safe; standing in it past its dwell is not. On level 1 the character stops
+// in the beam before the mirror, waits there, and the beam ends the play through the real death path.
+TEST(ChapterTwoTest, WaitingInABeamKillsThroughTheDeathPath) {
+    const std::filesystem::path file = FreshFolder("beam") / "wait-in-the-beam.solution";
+    std::ofstream(file) << "level 2 1\nwait playing\ntap 2 0.5 2\nwait still\nwait 330\ntap 0 0.5 0\n"
+                           "wait still\n";
+    const ReplayRun run = Replayed(file, "beam");
+    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
+    ExpectLostTo(run, "a laser beam");
+}
+
+TEST(ChapterTwoTest, EveryLevelShipsWithASolutionNamingIt) {
+    for (int level = 1; level <= DataManager::LevelsPerChapter; ++level) {
+        SCOPED_TRACE(level);
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(solution.Load(ShippedLevelFile(kChapter, level, ".solution"), &error)) << error;
+        EXPECT_EQ(solution.chapter, kChapter);
+        EXPECT_EQ(solution.level, level);
+    }
 }
 
 // A player on the last level of chapter 1 finishes it, lands in the menu, and Play builds chapter 2's

@@ -176,12 +176,17 @@ TEST(UndoTest, BackspaceAndZTakeTheLastActionBack) {
 
 // Undo is offered in play only: not while the level rises, nor once it is lost or finished.
 TEST(UndoTest, IsRefusedDuringTheBuildUpAfterALossAndAtTheExit) {
-    // The attempt walks into a beam; the solution reaches the exit.
-    for (const char* extension : {".attempt", ".solution"}) {
+    // One play stands in a beam until it kills; the solution reaches the exit.
+    for (const char* extension : {".beam", ".solution"}) {
         SCOPED_TRACE(extension);
         Solution solution;
         std::string error;
-        ASSERT_TRUE(solution.Load(ShippedLevelFile(2, 1, extension), &error)) << error;
+        if (std::string(extension) == ".beam")
+            ASSERT_TRUE(solution.Parse("level 2 1\nwait playing\ntap 2 0.5 2\nwait still\nwait 400\n", "beam",
+                                       &error))
+                << error;
+        else
+            ASSERT_TRUE(solution.Load(ShippedLevelFile(2, 1, extension), &error)) << error;
         GameWorld game(GameAssets(), FreshFolder(std::string("undo-refused") + extension));
         World& world = game.world;
         ASSERT_TRUE(world.LoadSceneNow("InitScene"));

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "mechanics/lasers/LaserManager.h"
 #include "mechanics/traps/Hammer.h"
 #include "platform/core/SceneObject.h"
 #include "tests/GameFixture.h"
+#include "tools/solve/Beams.h"
 #include "tools/solve/Cycle.h"
 #include "tools/solve/Hazards.h"
 #include "tools/solve/LevelReader.h"
@@ -193,29 +196,52 @@ TEST(SolveTest, ATeleportNeedsGroundToLandOn) {
 }
 
 // The shipped ladder is read from its piece: the climb starts on the block at its foot and ends on the
-// cliff's edge two blocks up, and the climb down goes back.
+// cliff's edge two blocks up, and the climb down goes back. Teleports are read with their targets, and a
+// pad standing on a movable block rides with it.
 TEST(SolveTest, ALadderIsReadFromItsPiece) {
     Level level;
     std::string error;
-    ASSERT_TRUE(ReadLevel(std::string(STEPSTONE_ASSET_DIR) + "/resources/Levels/Chapter_2/Level_3.json",
+    ASSERT_TRUE(ReadLevel(std::string(STEPSTONE_ASSET_DIR) + "/resources/Levels/Chapter_2/Level_8.json",
                           level, &error))
         << error;
     ASSERT_EQ(level.ladders.size(), 2u);
     EXPECT_TRUE(level.teleports.empty());
     const Passage& up = level.ladders[0].from.y == 0 ? level.ladders[0] : level.ladders[1];
     const Passage& down = &up == &level.ladders[0] ? level.ladders[1] : level.ladders[0];
-    EXPECT_EQ(up.from, (Cell{0, 0, 1}));
-    EXPECT_EQ(up.to, (Cell{0, 2, 2}));
+    EXPECT_EQ(up.from, (Cell{6, 0, 4}));
+    EXPECT_EQ(up.to, (Cell{6, 2, 5}));
     EXPECT_EQ(down.from, up.to);
     EXPECT_EQ(down.to, up.from);
     EXPECT_GT(up.seconds, 2 / 0.75 - 0.01) << "at least the rise at the game's climbing pace";
 
-    ASSERT_TRUE(ReadLevel(std::string(STEPSTONE_ASSET_DIR) + "/resources/Levels/Chapter_2/Level_4.json",
+    level = Level{};
+    ASSERT_TRUE(ReadLevel(std::string(STEPSTONE_ASSET_DIR) + "/resources/Levels/Chapter_2/Level_5.json",
                           level, &error))
         << error;
     ASSERT_EQ(level.teleports.size(), 2u);
-    EXPECT_EQ(level.teleports[0].to, level.teleports[1].from);
-    EXPECT_EQ(level.teleports[1].to, level.teleports[0].from);
+    EXPECT_EQ(level.teleports[0].from, (Cell{2, 0, 4})) << "from the mirror's island";
+    EXPECT_EQ(level.teleports[0].to, (Cell{1, 0, 0}));
+    EXPECT_EQ(level.teleports[1].from, (Cell{1, 0, 1}));
+    EXPECT_EQ(level.teleports[1].to, (Cell{3, 0, 4}));
+    EXPECT_EQ(level.teleports[0].block, -1);
+
+    level = Level{};
+    ASSERT_TRUE(ReadLevel(std::string(STEPSTONE_ASSET_DIR) + "/resources/Levels/Chapter_2/Level_7.json",
+                          level, &error))
+        << error;
+    ASSERT_EQ(level.teleports.size(), 1u);
+    ASSERT_EQ(level.blocks.size(), 1u);
+    EXPECT_EQ(level.teleports[0].block, 0) << "the pad stands on the sliding block";
+    State state = StartState(level);
+    state.column = level.Column(2, 0);
+    auto presses = [&](const State& at) {
+        int count = 0;
+        for (const Next& next : Successors(level, {}, at)) count += next.move.kind == Move::Press;
+        return count;
+    };
+    EXPECT_EQ(presses(state), 0) << "the pad is still out in the water";
+    state.offsets[0] = -1;
+    EXPECT_EQ(presses(state), 1) << "slid to the shore, the pad is under the character";
 }
 
 // A raised spike field across the only way: the lever beside it must be pulled first, and a player who
@@ -635,6 +661,136 @@ TEST(SolveTest, ALevelFileGivesItsHammersCannonsAndDetonators) {
     EXPECT_FALSE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), open, &error));
     for (const char* part : {"Level_1.json", "Level_1/Features/Cannon", "rotation"})
         EXPECT_NE(error.find(part), std::string::npos) << error;
+}
+
+// A beam along the middle row of a field: from the emitter at its west end it runs east to a mirror
+// with a receiver north and one south of it; the south one raises the block before the key.
+Level BeamRow() {
+    Level level = Drawn({"....", "....", "S..."});
+    level.emitters.push_back({"Laser", {0, 0, 1}, 1, 0, 6, 20});
+    level.mirrors.push_back({"Mirror", {3, 0, 1}, 0, 0});
+    for (const auto& [receiver, riser] :
+         {std::pair(Cell{3, 0, 2}, Cell{4, 0, 2}), std::pair(Cell{3, 0, 0}, Cell{2, 0, -1})}) {
+        level.beamReceivers.push_back({"Receiver", receiver, static_cast<int>(level.risers.size())});
+        level.risers.push_back(riser);
+    }
+    level.ground.push_back({2, 0, -2});
+    level.keys.push_back({2, 0, -2});
+    level.exit = {2, 0, -2};
+    level.minZ = -3;
+    return level;
+}
+
+// Square to the beam (or edge on) the glass sends it back; at an eighth it turns a quarter, which way
+// by the eighth. The piece's own turn adds to the glass's. A block a level up, or the character, stops it.
+TEST(SolveTest, ABeamTurnsAtAMirrorAndRestsOnAReceiver) {
+    struct Case {
+        double yaw;
+        int turn;
+        uint16_t reached;  // 1 the north receiver, 2 the south one
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{0, 1, 1}, Case{0, 2, 0}, Case{0, 3, 2}, Case{-45, 0, 2},
+                          Case{-45, 2, 1}, Case{90, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.yaw) + " " + std::to_string(c.turn));
+        Level level = BeamRow();
+        level.mirrors[0].yaw = c.yaw;
+        State state = StartState(level);
+        state.mirrorTurns = static_cast<uint32_t>(c.turn);
+        const BeamPath path = Trace(level, state, SurfaceOf(level, state), false);
+        EXPECT_EQ(path.reached, c.reached);
+        EXPECT_TRUE(path.burning[level.Column(2, 1)]) << "the row before the mirror is in the beam";
+        EXPECT_FALSE(path.burning[level.Column(0, 0)]);
+    }
+    Level level = BeamRow();
+    State state = StartState(level);
+    state.mirrorTurns = 1;
+    state.column = level.Column(2, 1);
+    EXPECT_EQ(Trace(level, state, SurfaceOf(level, state), true).reached, 0) << "the character stands in it";
+    EXPECT_EQ(Trace(level, state, SurfaceOf(level, state), false).reached, 1);
+    level.ground.push_back({1, 1, 1});
+    EXPECT_EQ(Trace(level, state, SurfaceOf(level, state), false).reached, 0) << "a block a level up";
+}
+
+// Beside the mirror the control offers one turn for each way the beam does not go yet; away from it, or
+// with mirrors frozen, none. Lighting the south receiver raises its block, the bridge to the key, for good.
+TEST(SolveTest, AMirrorTurnedBesideItOpensTheWayForGood) {
+    Level level = BeamRow();
+    auto turns = [&](const State& state, const Rules& rules) {
+        std::vector<int> offered;
+        for (const Next& next : Successors(level, rules, state))
+            if (next.move.kind == Move::Turn) offered.push_back(next.move.offset);
+        return offered;
+    };
+    State state = StartState(level);
+    EXPECT_TRUE(turns(state, {}).empty()) << "two blocks from the mirror";
+    state.column = level.Column(2, 0);
+    EXPECT_EQ(turns(state, {}), (std::vector<int>{1, 3})) << "the square turns 0 and 2 send it alike";
+    EXPECT_TRUE(turns(state, {Family::Mirror}).empty());
+
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 3) << "beside the mirror, turn it south, walk over the risen block";
+    EXPECT_FALSE(Search(level, {Family::Mirror}).solved);
+    ASSERT_EQ(result.solution.size(), 3u);
+    EXPECT_EQ(result.solution[1].kind, Move::Turn);
+    EXPECT_EQ(result.solution[1].offset, 3);
+}
+
+// The beam's dwell: an action that keeps the character standing in a beam as long as the dwell kills,
+// one that ends sooner does not, and out of the beam nothing does.
+TEST(SolveTest, StandingInABeamKillsOnlyOnceTheDwellIsReached) {
+    Level level = BeamRow();
+    State state = StartState(level);
+    const double dwell = LaserManager::PlayerSeconds;
+    state.column = level.Column(2, 1);
+    EXPECT_TRUE(BeamOutlasts(level, state, SurfaceOf(level, state), dwell));
+    EXPECT_FALSE(BeamOutlasts(level, state, SurfaceOf(level, state), dwell - 0.1));
+    state.column = level.Column(2, 0);
+    EXPECT_FALSE(BeamOutlasts(level, state, SurfaceOf(level, state), dwell * 2));
+
+    // A receiver's wait outlasts the dwell: lit from inside another beam, the action is not offered.
+    level.emitters.push_back({"Laser 2", {2, 0, 3}, 0, -1, 6, 20});
+    level.ground.push_back({2, 0, 3});
+    state.column = level.Column(2, 0);
+    for (const Next& next : Successors(level, {}, state)) EXPECT_NE(next.move.kind, Move::Turn);
+}
+
+// A fan throws whoever steps on it to its landing, only while there is ground there; a walk never crosses
+// it. A chain carries the character once.
+TEST(SolveTest, FansThrowAndChainsRideOnce) {
+    Level level = Drawn({"  .E", "    ", "S.. "});
+    level.keys.push_back(level.exit);
+    level.fans.push_back({"Fan", {2, 0, 0}, {2, 0, 2}});
+    SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 2) << "onto the fan, then to the exit";
+    EXPECT_EQ(result.solution[0].kind, Move::Throw);
+    EXPECT_FALSE(Search(level, {Family::Fan}).solved);
+    level.ground.erase(std::find(level.ground.begin(), level.ground.end(), Cell{2, 0, 2}));
+    EXPECT_FALSE(Search(level, {}).solved) << "the landing is water";
+
+    // Once ridden, the chain's grab is plain ground: a character back beside it walks onto it.
+    level = Drawn({"..E", "   ", "S. "});
+    level.keys.push_back({0, 0, 2});
+    level.chains.push_back({"Chain", {1, 0, 0}, {1, 0, 2}});
+    result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 3) << "the ride, the key, the exit";
+    EXPECT_FALSE(Search(level, {Family::Chain}).solved);
+    State state = StartState(level);
+    for (const Next& next : Successors(level, {}, state)) {
+        if (next.move.kind != Move::Throw) continue;
+        EXPECT_EQ(next.state.column, level.Column(1, 2));
+        State back = next.state;
+        back.column = level.Column(0, 0);
+        bool walksOver = false;
+        for (const Next& after : Successors(level, {}, back)) {
+            EXPECT_NE(after.move.kind, Move::Throw);
+            walksOver =
+                walksOver || (after.move.kind == Move::Tap && after.move.column == level.Column(1, 0));
+        }
+        EXPECT_TRUE(walksOver) << "a ridden chain's grab is plain ground";
+    }
 }
 
 }  // namespace

@@ -127,11 +127,11 @@ TEST_P(HintOnAFreshLevel, MarksTheFirstActionOfTheSolution) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, HintOnAFreshLevel, ::testing::ValuesIn(ShippedSolutions()), ShippedName);
 
-// Chapter 2 level 5 begins with a walk: after it, a walk to where the character stands leaves the solution,
+// Chapter 2 level 9 begins with a walk: after it, a walk to where the character stands leaves the solution,
 // and the hint, still asked for in the pause panel, suggests Undo or Retry and marks nothing. Undone,
 // the hint marks the solution's next spot again; an undo counts no retry.
 TEST(HintTest, OffTheSolutionItSuggestsUndoOrRetry) {
-    HintedLevel play(2, 5, "off");
+    HintedLevel play(2, 9, "off");
     const std::vector<SolutionStep> actions = play.Actions();
     ASSERT_EQ(actions.at(0).kind, SolutionStepKind::Tap);
     ASSERT_FALSE(SameCell(actions.at(1).from, actions.at(0).from));

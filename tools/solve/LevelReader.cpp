@@ -10,6 +10,7 @@
 #include "mechanics/traversal/Ladder.h"
 #include "mechanics/traversal/Teleport.h"
 #include "mechanics/weights/ObjectChecker.h"
+#include "platform/core/Math.h"
 #include "platform/core/Resources.h"
 #include "tools/solve/Detonators.h"
 #include "tools/solve/Hazards.h"
@@ -69,6 +70,83 @@ bool Under(const std::string& path, const std::string& parent) {
     return path.size() > parent.size() && path.compare(0, parent.size() + 1, parent + "/") == 0;
 }
 
+// The night's pieces: an emitter's beam and a mirror's glass are parts of their templates; a receiver,
+// a fan, a chain and a bridge are written in the level.
+const Json* NightPiece(const Json& node, const Resource* piece) {
+    for (const char* type : {"BeamReceiver", "Fan", "Chain", "Bridge"})
+        if (const Json* component = ComponentOf(node, type)) return component;
+    if (!piece) return nullptr;
+    std::map<std::string, Placed> parts;
+    Collect(*piece->json, "", 0, 0, 0, parts);
+    for (const auto& [partPath, part] : parts)
+        for (const char* type : {"LaserManager", "LaserReflectTrigger"})
+            if (const Json* component = ComponentOf(*part.node, type)) return component;
+    return nullptr;
+}
+
+// A turn about the vertical in whole eighths, or none.
+bool Eighths(const Json& node, double& yaw) {
+    const Json rotation = node.value("rotation", Json::array({0, 0, 0}));
+    yaw = rotation.is_array() && rotation.size() == 3 && rotation[1].is_number() ? rotation[1].get<double>()
+                                                                                 : 0;
+    return std::abs(yaw / 45 - std::round(yaw / 45)) < 1e-6;
+}
+
+bool ReadNightPiece(const std::string& path, const Placed& placed, const Json& reading,
+                    const std::map<std::string, Placed>& objects, Level& level, std::string& why) {
+    const std::string type = reading.value("type", "");
+    const Cell on{Whole(placed.x), Whole(placed.y - 0.5), Whole(placed.z)};
+    double yaw = 0;
+    if (type == "LaserManager") {
+        if (!Eighths(*placed.node, yaw) || std::abs(yaw / 90 - std::round(yaw / 90)) > 1e-6)
+            return why = "an emitter faces along the grid", false;
+        const Vec3 forward = Quat::Euler(0, static_cast<float>(yaw), 0) * Vec3{0, 0, 1};
+        level.emitters.push_back({path, on, Whole(forward.x), Whole(forward.z), reading.value("maxBounce", 0),
+                                  reading.value("laserDistance", 0)});
+    } else if (type == "LaserReflectTrigger") {
+        if (!Eighths(*placed.node, yaw)) return why = "a mirror stands in whole eighths of a turn", false;
+        level.mirrors.push_back({path, on, yaw, 0});
+    } else if (type == "BeamReceiver") {
+        auto it = objects.find(reading.value("groundToMove", ""));
+        if (it == objects.end()) return why = "groundToMove names no block", false;
+        const Cell risen{Whole(it->second.x), Whole(it->second.y), Whole(it->second.z)};
+        auto ground = std::find(level.ground.begin(), level.ground.end(), risen);
+        if (ground != level.ground.end()) level.ground.erase(ground);
+        level.beamReceivers.push_back({path, on, static_cast<int>(level.risers.size())});
+        level.risers.push_back(risen);
+    } else if (type == "Fan") {
+        auto landing = objects.find(path + "/LandingPoint");
+        if (landing == objects.end()) return why = "a fan needs a child 'LandingPoint'", false;
+        level.fans.push_back(
+            {path,
+             StandingUnder(placed),
+             {Whole(landing->second.x), Whole(landing->second.y - 0.5), Whole(landing->second.z)}});
+    } else if (type == "Chain") {
+        Throw chain{path, {}, {}};
+        bool grab = false, release = false;
+        for (const auto& [childPath, child] : objects) {
+            const Json* trigger = Under(childPath, path) ? ComponentOf(*child.node, "ChainTrigger") : nullptr;
+            if (!trigger) continue;
+            if (trigger->value("isStart", false))
+                chain.from = StandingUnder(child), grab = true;
+            else
+                chain.to = {Whole(child.x), 0, Whole(child.z)}, release = true;
+        }
+        if (!grab || !release) return why = "a chain needs a grab and a release trigger", false;
+        // The character drops from the hook onto the ground under the release, at the grab's level.
+        chain.to.y = chain.from.y;
+        level.chains.push_back(chain);
+    } else if (type == "Bridge") {
+        // The planks are walked on like the blocks they join.
+        for (const Json& named : reading.value("childCollider", Json::array())) {
+            auto it = objects.find(named.is_string() ? named.get<std::string>() : "");
+            if (it == objects.end()) return why = "childCollider names no plank", false;
+            level.ground.push_back({Whole(it->second.x), Whole(it->second.y - 0.5), Whole(it->second.z)});
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Family FamilyNamed(const std::string& idea) {
@@ -84,7 +162,10 @@ Family FamilyNamed(const std::string& idea) {
                                                         {"CarriedPiece", Family::CarriedPiece},
                                                         {"Hammer", Family::Hammer},
                                                         {"Cannon", Family::Cannon},
-                                                        {"Detonator", Family::Detonator}};
+                                                        {"Detonator", Family::Detonator},
+                                                        {"Mirror", Family::Mirror},
+                                                        {"Fan", Family::Fan},
+                                                        {"Chain", Family::Chain}};
     auto it = names.find(idea);
     return it == names.end() ? Family::None : it->second;
 }
@@ -189,6 +270,11 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
                                          cell(target->second, 0.5), (rise + along) / Ladder::ClimbSpeed});
             }
         }
+        if (const Json* reading = NightPiece(node, piece)) {
+            std::string why;
+            if (!ReadNightPiece(objectPath, placed, *reading, objects, level, why))
+                return fail(objectPath, reading->value("type", ""), why);
+        }
         if (!Under(objectPath, name + "/BaseGround")) continue;
         // A movable block's looks and markers are parts of it, not ground.
         if (std::any_of(level.blocks.begin(), level.blocks.end(),
@@ -236,6 +322,10 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         block.partner = blockIndex[other];
         block.tied = partner.tied = true;
     }
+    // A teleport standing on a movable block rides along with it.
+    for (Passage& teleport : level.teleports)
+        for (const auto& [blockPath, index] : blockIndex)
+            if (Under(teleport.path, blockPath)) teleport.block = index;
     for (const auto& [objectPath, feature] : buttons) {
         const std::string riser = feature->value("groundToMove", "");
         auto it = objects.find(riser);
@@ -287,7 +377,8 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
     }
     if (level.keys.size() > 16 || level.buttons.size() > 16 || level.levers.size() > 16 ||
         level.blocks.size() > 24 || level.ladders.size() + level.teleports.size() > 32 ||
-        level.pieces.size() > 16 || level.receptacles.size() > 16 || level.detonators.size() > 8)
+        level.pieces.size() > 16 || level.receptacles.size() > 16 || level.detonators.size() > 8 ||
+        level.mirrors.size() > 8 || level.beamReceivers.size() > 16 || level.chains.size() > 8)
         return *error = resource->displayName + ": too many pieces to search", false;
 
     // The grid: every cell a block can be in, and a margin.
@@ -298,6 +389,8 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         for (const Passage& passage : *passages) all.push_back(passage.from), all.push_back(passage.to);
     for (const Block& block : level.blocks)
         all.push_back(block.At(block.lo)), all.push_back(block.At(block.hi));
+    for (const auto* throws : {&level.fans, &level.chains})
+        for (const Throw& piece : *throws) all.push_back(piece.from), all.push_back(piece.to);
     level.minX = level.maxX = all[0].x;
     level.minZ = level.maxZ = all[0].z;
     for (const Cell& c : all) {

@@ -43,6 +43,7 @@ struct Passage {
     std::string path;
     Cell from, to;
     double seconds = 0;  // how long the trip takes in the game
+    int block = -1;      // the movable block its foot stands on, which carries it along
 };
 
 // A spike field on a block top: while raised it kills whoever steps in.
@@ -98,6 +99,37 @@ struct Detonator {
     double seconds = 0;  // from the press until the walkable area is rebuilt
 };
 
+// A beam's emitter: the beam leaves its cell along a grid axis at the height of the block above it.
+struct Emitter {
+    std::string path;
+    Cell cell;  // the block it stands on; the beam runs through the cells one level up
+    int dx = 0, dz = 0;
+    int bounces = 0;  // mirrors it may bounce off
+    int reach = 0;    // the longest straight run, in cells
+};
+
+// A turnable mirror on a block top. Only the class of its angle changes where a beam goes: square to
+// the grid it sends a beam back, diagonal it turns the beam a quarter one way or the other.
+struct Mirror {
+    std::string path;
+    Cell cell;         // the block it stands on
+    double yaw = 0;    // the piece's own turn, degrees; the control turns its glass on top of it
+    double glass = 0;  // the glass's turn at the start
+};
+
+// A receiver: a beam resting on it raises its block for good.
+struct Receiver {
+    std::string path;
+    Cell cell;       // the block it stands on
+    int riser = -1;  // index into Level::risers
+};
+
+// A fan's throw or a chain's ride: stepping onto `from` carries the character to `to`.
+struct Throw {
+    std::string path;
+    Cell from, to;
+};
+
 struct Level {
     std::string file;  // as given on the command line
     std::string name;  // "Chapter_1/Level_4"
@@ -125,6 +157,11 @@ struct Level {
     double cellSeconds = 0;
     double bodyRadius = 0;  // how far the character's body reaches from its centre
     std::vector<Detonator> detonators;
+    // The night's pieces: beams, their mirrors and receivers, fans and chains.
+    std::vector<Emitter> emitters;
+    std::vector<Mirror> mirrors;
+    std::vector<Receiver> beamReceivers;
+    std::vector<Throw> fans, chains;
 };
 
 // One moment of a play. `offsets` has one entry per movable block.
@@ -139,6 +176,10 @@ struct State {
     uint16_t filled = 0;   // receptacles holding a piece
     bool finished = false;
     uint8_t blasted = 0;  // detonators fired
+    // The night: each mirror's glass turn, in eighths of a turn (4 bits a mirror), and the receivers lit.
+    uint32_t mirrorTurns = 0;
+    uint16_t lit = 0;
+    uint8_t ridden = 0;  // chains ridden: each takes the character once
     bool operator==(const State&) const = default;
 };
 
@@ -157,7 +198,10 @@ enum class Family {
     CarriedPiece,
     Hammer,
     Cannon,
-    Detonator
+    Detonator,
+    Mirror,
+    Fan,
+    Chain
 };
 Family FamilyNamed(const std::string& idea);
 

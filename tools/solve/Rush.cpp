@@ -87,6 +87,7 @@ RushResult RushFrom(const Level& level, double phase) {
     for (int turn = 0; turn < 60 && !state.finished; ++turn) {
         std::vector<int> key(state.offsets.begin(), state.offsets.end());
         key.insert(key.end(), {state.column, int(state.keys), int(state.buttons), int(state.levers)});
+        key.insert(key.end(), {int(state.mirrorTurns), int(state.lit), int(state.ridden)});
         if (!seen.insert(key).second) break;
         const Cell wanted = Wanted(level, state);
         const std::vector<Next> options = Successors(level, rules, state);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "mechanics/traps/Spikes.h"
+#include "tools/solve/Beams.h"
 #include "tools/solve/Camera.h"
 #include "tools/solve/Carried.h"
 #include "tools/solve/Detonators.h"
@@ -13,6 +14,7 @@
 #include "tools/solve/Hazards.h"
 #include "tools/solve/Passages.h"
 #include "tools/solve/Search.h"
+#include "tools/solve/Throws.h"
 #include "tools/solve/Walk.h"
 #include "ui/GameplayUI.h"
 
@@ -26,6 +28,7 @@ constexpr int kRiserFrames = 180;
 // A lever's press waits for the cover it lowers to land, and for the HUD to offer the spike button again.
 constexpr int kCoverFrames =
     static_cast<int>(std::max(Spikes::CoverLandSeconds, GameplayUI::SpikeLockOut) * 60) + 1;
+constexpr int kLitFrames = static_cast<int>(kLitWaitSeconds * 60);
 // A half-screen sweep turns the camera far enough to see behind the starting view's cover.
 constexpr const char* kCameraTurn = "drag screen 160 110 to 385 130\nwait still\n";
 
@@ -72,6 +75,11 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
                 << static_cast<int>(std::ceil(level.detonators[move.block].seconds * 60)) + 30 << '\n';
         } else if (move.kind == Move::Carry) {
             out << CarryScript(move);
+        } else if (move.kind == Move::Turn) {
+            out << "slide MirrorSlider " << SliderValue(level, move.block, move.offset) << "\nwait 30\n";
+        } else if (move.kind == Move::Throw) {
+            // The flight or the ride, and a second for the character to settle.
+            out << TapOn(ThrowOf(level, move.block).from) << "wait 60\n";
         } else {
             const Block& block = level.blocks[move.block];
             const Cell from = block.At(state.offsets[move.block]), to = block.At(move.offset);
@@ -83,6 +91,7 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
                 next.move.block != move.block || next.move.offset != move.offset)
                 continue;
             if (next.state.buttons != state.buttons) out << "wait " << kRiserFrames << '\n';
+            if (next.state.lit != state.lit) out << "wait " << kLitFrames << '\n';
             if (AllKeys(level, next.state) && !AllKeys(level, state)) out << "wait " << kDoorFrames << '\n';
             state = next.state;
             break;

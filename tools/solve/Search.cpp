@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "tools/solve/Beams.h"
 #include "tools/solve/Blocks.h"
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Camera.h"
@@ -16,6 +17,7 @@
 #include "tools/solve/Hazards.h"
 #include "tools/solve/Passages.h"
 #include "tools/solve/Spikes.h"
+#include "tools/solve/Throws.h"
 
 namespace stepstone::solve {
 
@@ -77,6 +79,9 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
     AddPulls(level, rules, state, surface, out);
     AddCarries(level, rules, state, surface, out);
     AddBlasts(level, rules, state, surface, out);
+    AddTurns(level, rules, state, surface, out);
+    AddThrows(level, rules, state, surface, out);
+    LightReceivers(level, out);
     // A drag that takes a shield away, or any other action, leaves nobody standing in a hazard's reach.
     std::erase_if(out, [&](const Next& next) {
         return next.move.kind != Move::Tap && StandsInReach(level, next.state);
@@ -97,6 +102,9 @@ std::string Key(const State& state) {
     key.push_back(static_cast<char>(state.held));
     key.push_back(state.finished ? 1 : 0);
     key.push_back(static_cast<char>(state.blasted));
+    key.append(reinterpret_cast<const char*>(&state.mirrorTurns), sizeof state.mirrorTurns);
+    key.append(reinterpret_cast<const char*>(&state.lit), sizeof state.lit);
+    key.push_back(static_cast<char>(state.ridden));
     return key;
 }
 
@@ -114,7 +122,11 @@ long Event(const State& from, const Next& next) {
     if (next.move.kind == Move::Pull) return -(1L << 40) - next.move.block;
     // A press is known by the piece and where it goes.
     if (next.move.kind == Move::Carry) return (1L << 40) + next.move.block * 64L + next.move.offset + 1;
-    if (next.move.kind == Move::Blast) return (1L << 41) + next.move.block;
+    if (next.move.kind == Move::Blast) return (1L << 42) + next.move.block;
+    // A mirror's turn is known by the mirror and the way it sends the beam; a step onto a fan or a chain
+    // by the piece.
+    if (next.move.kind == Move::Turn) return (1L << 41) + next.move.block * 8L + next.move.offset;
+    if (next.move.kind == Move::Throw) return 2000000 + next.move.block;
     if (next.state.keys != from.keys || next.state.buttons != from.buttons || next.state.finished)
         return next.move.column + 1;
     return 0;

@@ -26,13 +26,22 @@ void MarkSpikes(const Level& level, const State& state, Surface& surface) {
 }
 
 bool WayAvoidsSpikes(const Level& level, const Surface& surface, int from, int to) {
-    if (std::find(surface.deadly.begin(), surface.deadly.end(), true) == surface.deadly.end()) return true;
+    // Only the raised fields: the pieces other families mark as not to be stepped on are ones the
+    // navigation itself walks round.
+    std::vector<int> fields;
+    for (std::size_t i = 0; i < level.spikes.size(); ++i) {
+        const Cell& cell = level.spikes[i].cell;
+        if (cell.x < level.minX || cell.x > level.maxX || cell.z < level.minZ || cell.z > level.maxZ)
+            continue;
+        const int column = level.Column(cell.x, cell.z);
+        if (surface.deadly[column]) fields.push_back(column);
+    }
+    if (fields.empty()) return true;
     Surface open = surface;
-    open.deadly.assign(open.deadly.size(), false);
+    for (int column : fields) open.deadly[column] = false;
     const std::vector<int> there = Distances(level, open, from), back = Distances(level, open, to);
-    for (std::size_t column = 0; column < surface.deadly.size(); ++column)
-        if (surface.deadly[column] && there[column] >= 0 && there[column] + back[column] == there[to])
-            return false;
+    for (int column : fields)
+        if (there[column] >= 0 && there[column] + back[column] == there[to]) return false;
     return true;
 }
 

@@ -2,12 +2,14 @@
 
 #include <deque>
 
+#include "tools/solve/Beams.h"
 #include "tools/solve/Blocks.h"
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Carried.h"
 #include "tools/solve/Detonators.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Spikes.h"
+#include "tools/solve/Throws.h"
 
 namespace stepstone::solve {
 
@@ -32,6 +34,8 @@ Surface SurfaceOf(const Level& level, const State& state) {
     RaiseBlocks(level, state, surface);
     ApplyBlasts(level, state, surface);
     MarkSpikes(level, state, surface);
+    MarkBeamPieces(level, state, surface);
+    MarkThrows(level, state, surface);
     return surface;
 }
 

@@ -9,6 +9,8 @@
 
 #include "audio/AudioManager.h"
 #include "flow/GameManager.h"
+#include "mechanics/blocks/GroundMoveFeature.h"
+#include "mechanics/lasers/BeamReceiver.h"
 #include "mechanics/lasers/LaserManager.h"
 #include "mechanics/lasers/LaserManagerMenu.h"
 #include "mechanics/lasers/LaserReflectTrigger.h"
@@ -269,6 +271,58 @@ TEST_F(LaserTest, AnExplosiveGoesOffAfterThreeSecondsOfBeam) {
     EXPECT_TRUE(onDud->isBomb) << "a bomb without its behaviour keeps the timer running";
     EXPECT_FALSE(onDud->bomb);
     EXPECT_GT(onDud->hitTimer, 3);
+}
+
+// A receiver opens once a beam has rested on it as long as on a bomb, its glow filling meanwhile; its
+// block then rises from under the water to its place and stays. A beam turned straight from one receiver
+// onto another starts the count again there.
+TEST_F(LaserTest, AReceiverOpensAfterABombsCountAndItsBlockRisesForGood) {
+    MoveCharacter(kAway);
+    auto receiverAt = [&](Vec3 at, Vec3 blockAt) {
+        SceneObject* block = game.world.CreateObject("Block");
+        block->SetPosition(blockAt);
+        SceneObject* o = game.world.CreateObject("Receiver");
+        o->SetActive(false);
+        o->tag = BeamReceiver::Tag;
+        o->SetPosition(at);
+        o->AddComponent<BoxCollider>()->size = {0.5f, 1, 0.5f};
+        auto* receiver = o->AddComponent<BeamReceiver>();
+        receiver->groundToMove = block;
+        receiver->glow = game.world.CreateObject("Crystal")->AddComponent<MeshRenderer>();
+        o->SetActive(true);
+        return receiver;
+    };
+    BeamReceiver* near = receiverAt({0, 1, 4}, {0, 0, 8});
+    BeamReceiver* far = receiverAt({4, 1, 4}, {4, 0, 8});
+    EXPECT_TRUE(VecNear(near->groundToMove->Position(), {0, -GroundMoveFeature::HiddenDepth, 8}))
+        << "the block waits under its place";
+    SceneObject* mirror = Mirror({2, 1, 4}, 45);
+    LaserManager* laser = Emitter({2, 1, 0});
+    // The glass at an eighth sends the beam one way, turned a quarter on the other.
+    Seconds(LaserManager::BombSeconds - 1);
+    const bool westFirst = near->fill > 0;
+    BeamReceiver* first = westFirst ? near : far;
+    BeamReceiver* second = westFirst ? far : near;
+    EXPECT_GT(first->fill, 0.5f);
+    EXPECT_EQ(second->fill, 0);
+    EXPECT_FALSE(first->isOpen);
+    const Color dark = receiverAt({9, 9, 9}, {9, 9, 9})->glow->emission;
+    EXPECT_GT(first->glow->emission.r, dark.r) << "the glow fills with the beam";
+
+    mirror->SetEulerAngles({0, -45, 0});
+    Seconds(LaserManager::BombSeconds - 1);
+    EXPECT_FALSE(first->isOpen);
+    EXPECT_FALSE(second->isOpen) << "its count began when the beam reached it";
+    Seconds(1.1f);
+    EXPECT_TRUE(second->isOpen);
+    Seconds(3);
+    EXPECT_TRUE(VecNear(second->groundToMove->Position(), second == near ? Vec3{0, 0, 8} : Vec3{4, 0, 8}))
+        << "risen to its place";
+    mirror->SetEulerAngles({0, 45, 0});
+    Seconds(LaserManager::BombSeconds + 3);
+    EXPECT_TRUE(first->isOpen);
+    EXPECT_TRUE(second->isOpen) << "an open receiver stays open";
+    EXPECT_TRUE(laser->IsEnabled());
 }
 
 TEST_F(LaserTest, AnEmitterWithoutItsLineIsReportedAndStillTraces) {
