@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mechanics/weights/ObjectChecker.h"
+#include "tools/solve/Scales.h"
 
 namespace stepstone::solve {
 
@@ -35,7 +36,7 @@ void AddCarries(const Level& level, const Rules& rules, const State& state, cons
                 std::vector<Next>& out) {
     if (rules.frozen == Family::CarriedPiece) return;
     const Cell at = CellOf(level, surface, state.column);
-    if (state.held < 0) {
+    if (HandsFree(state)) {
         for (std::size_t i = 0; i < level.pieces.size(); ++i) {
             if (state.placed & (1u << i) || !(level.pieces[i].cell == at)) continue;
             State next = state;

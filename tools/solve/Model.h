@@ -75,6 +75,30 @@ struct Receptacle {
     int key = -1;    // into Level::keys (at its risen place)
 };
 
+// A scale's pan: stepping on carries the character from its resting level to its far one while the
+// partner moves the other way, and both return once the character steps off. It may need a stone first;
+// a stone carried onto any pan is laid there for good.
+struct Pan {
+    std::string path;
+    int x = 0, z = 0;
+    int rest = 0, far = 0;  // the cell its top block is in, at rest and at the ride's end
+    int partner = -1;
+    bool needsStone = true, hasStone = false;
+    double seconds = 1;  // a ride's time; the return takes half
+};
+
+struct Stone {
+    std::string path;
+    Cell cell;  // the block it lies on
+};
+
+// A floating tile: the finger lifts or lowers it, in the model to whole heights between its limits.
+struct FloatingTile {
+    std::string path;
+    Cell start;
+    int lo = 0, hi = 0;  // offsets from the start height
+};
+
 struct Level {
     std::string file;  // as given on the command line
     std::string name;  // "Chapter_1/Level_4"
@@ -97,6 +121,10 @@ struct Level {
     int Width() const { return maxX - minX + 1; }
     int Depth() const { return maxZ - minZ + 1; }
     int Column(int x, int z) const { return (z - minZ) * Width() + (x - minX); }
+    // Scales, their stones and the floating tiles.
+    std::vector<Pan> pans;
+    std::vector<Stone> stones;
+    std::vector<FloatingTile> tiles;
 };
 
 // One moment of a play. `offsets` has one entry per movable block.
@@ -110,6 +138,13 @@ struct State {
     uint16_t placed = 0;   // pieces put in a receptacle
     uint16_t filled = 0;   // receptacles holding a piece
     bool finished = false;
+    // The pan ridden to its far level (-1: none), the stone in the hands (-1: none), the stones laid, the
+    // pans holding one, and each floating tile's offset.
+    int8_t riding = -1;
+    int8_t stone = -1;
+    uint16_t laid = 0;
+    uint16_t loaded = 0;
+    std::vector<int8_t> heights;
     bool operator==(const State&) const = default;
 };
 
@@ -125,7 +160,10 @@ enum class Family {
     Ladder,
     Teleport,
     Lever,
-    CarriedPiece
+    CarriedPiece,
+    Scale,
+    Stone,
+    FloatingTile
 };
 Family FamilyNamed(const std::string& idea);
 

@@ -8,7 +8,9 @@
 #include "tools/solve/Camera.h"
 #include "tools/solve/Carried.h"
 #include "tools/solve/Exits.h"
+#include "tools/solve/Floating.h"
 #include "tools/solve/Passages.h"
+#include "tools/solve/Scales.h"
 #include "tools/solve/Search.h"
 #include "tools/solve/Walk.h"
 
@@ -59,6 +61,10 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
             out << "press SpikesButton\nwait " << kCoverFrames << '\n';
         } else if (move.kind == Move::Carry) {
             out << CarryScript(move);
+        } else if (move.kind == Move::Lift) {
+            out << LiftScript(level, state, move);
+        } else if (move.kind == Move::Grab) {
+            out << "press GrabStoneButton\n";
         } else {
             const Block& block = level.blocks[move.block];
             const Cell from = block.At(state.offsets[move.block]), to = block.At(move.offset);
@@ -71,6 +77,7 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
                 continue;
             if (next.state.buttons != state.buttons) out << "wait " << kRiserFrames << '\n';
             if (AllKeys(level, next.state) && !AllKeys(level, state)) out << "wait " << kDoorFrames << '\n';
+            out << RideWaits(level, state, next.state);
             state = next.state;
             break;
         }

@@ -6,6 +6,8 @@
 #include "tools/solve/Buttons.h"
 #include "tools/solve/Carried.h"
 #include "tools/solve/Exits.h"
+#include "tools/solve/Floating.h"
+#include "tools/solve/Scales.h"
 #include "tools/solve/Spikes.h"
 
 namespace stepstone::solve {
@@ -22,14 +24,18 @@ void Raise(const Level& level, Surface& surface, const Cell& cell, int owner) {
 
 Surface SurfaceOf(const Level& level, const State& state) {
     const int columns = level.Width() * level.Depth();
-    Surface surface{std::vector<int>(columns, kNoGround), std::vector<int>(columns, -1),
-                    std::vector<bool>(columns, false)};
+    Surface surface{std::vector<int>(columns, kNoGround),
+                    std::vector<int>(columns, -1),
+                    std::vector<bool>(columns, false),
+                    {}};
     CloseDoor(level, state, surface);
     for (const Cell& cell : level.ground) Raise(level, surface, cell, -1);
     RaiseRisers(level, state, surface);
     RaiseFilled(level, state, surface);
     RaiseBlocks(level, state, surface);
     MarkSpikes(level, state, surface);
+    RaiseTiles(level, state, surface);
+    RaisePans(level, state, surface);
     return surface;
 }
 
@@ -41,6 +47,7 @@ std::vector<int> Distances(const Level& level, const Surface& surface, int from)
     while (!open.empty()) {
         const int column = open.front();
         open.pop_front();
+        if (column != from && !surface.stop.empty() && surface.stop[column]) continue;
         const int x = column % level.Width(), z = column / level.Width();
         const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (const auto& step : steps) {
