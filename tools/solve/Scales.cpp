@@ -52,18 +52,26 @@ void MarkRides(const Level& level, const Rules& rules, const State& state, Surfa
 }
 
 bool ClearOfPans(const Level& level, const State& state, const Surface& surface, int to) {
-    if (state.stone < 0 || level.pans.empty()) return true;
-    const std::vector<int> there = Distances(level, surface, state.column),
-                           back = Distances(level, surface, to);
+    if (level.pans.empty()) return true;
+    // The navigation takes the pans for ground and cuts across them; any shortest way is one it may take.
+    Surface open = surface;
+    open.stop.clear();
+    const std::vector<int> there = Distances(level, open, state.column), back = Distances(level, open, to);
+    if (there[to] < 0) return true;
+    auto onTheWay = [&](int column) {
+        return there[column] >= 0 && back[column] >= 0 && there[column] + back[column] == there[to];
+    };
     const int target = PanAt(level, to);
-    for (int column = 0; column < static_cast<int>(there.size()); ++column) {
-        if (there[column] < 0 || back[column] < 0 || there[column] + back[column] != there[to]) continue;
-        const int x = column % level.Width() + level.minX, z = column / level.Width() + level.minZ;
-        for (std::size_t i = 0; i < level.pans.size(); ++i) {
-            const Pan& pan = level.pans[i];
-            if (static_cast<int>(i) == target || column == PanColumn(level, static_cast<int>(i))) continue;
-            if (std::abs(pan.x - x) <= 1 && std::abs(pan.z - z) <= 1 &&
-                std::abs(surface.top[PanColumn(level, static_cast<int>(i))] - surface.top[column]) <= 1)
+    for (std::size_t i = 0; i < level.pans.size(); ++i) {
+        const int pan = PanColumn(level, static_cast<int>(i));
+        if (static_cast<int>(i) == target || pan == state.column) continue;
+        if (!surface.stop.empty() && surface.stop[pan] && onTheWay(pan)) return false;
+        if (state.stone < 0) continue;
+        const Pan& p = level.pans[i];
+        for (int column = 0; column < static_cast<int>(there.size()); ++column) {
+            const int x = column % level.Width() + level.minX, z = column / level.Width() + level.minZ;
+            if (column != pan && onTheWay(column) && std::abs(p.x - x) <= 1 && std::abs(p.z - z) <= 1 &&
+                std::abs(surface.top[pan] - surface.top[column]) <= 1)
                 return false;
         }
     }

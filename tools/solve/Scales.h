@@ -16,8 +16,8 @@ bool HandsFree(const State& state);
 void RaisePans(const Level& level, const State& state, Surface& surface);
 // The pans a walk ends on rather than crosses.
 void MarkRides(const Level& level, const Rules& rules, const State& state, Surface& surface);
-// A carried stone is laid on any pan whose volume it brushes, so a walk with one keeps clear of every pan
-// but the one it ends on.
+// A walk that could cross a pan which carries riders would end there, and a carried stone is laid on any
+// pan whose volume it brushes: a walk keeps clear of every such pan but the one it ends on.
 bool ClearOfPans(const Level& level, const State& state, const Surface& surface, int to);
 // After a walk: the character stepped off the pan it rode, or onto a pan that carries it off.
 void Ride(const Level& level, const Rules& rules, const Surface& surface, State& state);
