@@ -59,6 +59,7 @@ void AddCarries(const Level& level, const Rules& rules, const State& state, cons
         }
         return;
     }
+    if (state.held < 0) return;  // a stone in the hands goes on a pan, not in a receptacle
     for (std::size_t r = 0; r < level.receptacles.size(); ++r) {
         const Receptacle& receptacle = level.receptacles[r];
         if (state.filled & (1u << r) || !(receptacle.cell == at) ||

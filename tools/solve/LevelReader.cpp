@@ -292,7 +292,8 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
                 Whole(final->second.y - 0.5)};
         pan.needsStone = weight->value("shouldHaveStone", true);
         pan.hasStone = weight->value("hasStone", false);
-        pan.seconds = weight->value("movementDuration", static_cast<double>(ScaleWeight::DefaultMovementDuration));
+        pan.seconds =
+            weight->value("movementDuration", static_cast<double>(ScaleWeight::DefaultMovementDuration));
         level.pans.push_back(pan);
     }
     for (std::size_t i = 0; i < pans.size(); ++i) {

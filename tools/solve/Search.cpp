@@ -1,8 +1,6 @@
 #include "tools/solve/Search.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <set>
@@ -223,7 +221,6 @@ SearchResult Search(const Level& level, const Rules& rules) {
         return plans[s] = std::move(mine);
     };
     result.optimalSolutions = std::min<int>(kPlanCap, static_cast<int>(plansFrom(plansFrom, 0).size()));
-    if (getenv("PLANS") && rules.frozen == Family::None) for (const auto& plan : plansFrom(plansFrom, 0)) { for (long e : plan) fprintf(stderr, "%ld ", e); fprintf(stderr, "\n"); }
     return result;
 }
 
