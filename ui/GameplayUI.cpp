@@ -460,7 +460,8 @@ void GameplayUI::ChangeImageColor(Color color) {
     if (objectHoldImage) objectHoldImage->color = color;
 }
 
-// The pieces' own marks: a band round the green ball, a cross on the blue cube.
+// The pieces' own marks: a band round the green ball, a cross on the blue cube; the picture's hands
+// hold either.
 void GameplayUI::ChangeImageShape(bool isRound) {
     if (!objectHoldImage) return;
     const UIRect* rect = objectHoldImage->Owner().GetComponent<UIRect>();

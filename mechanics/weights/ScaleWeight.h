@@ -22,13 +22,14 @@ class ScaleWeight final : public Behaviour {
 
     static constexpr float RideRadius = 0.2f;
     static constexpr float ResetDelay = 2;
+    static constexpr float DefaultMovementDuration = 1;  // seconds for a ride; the return takes half
 
     Ref<SceneObject> checkWeightText;
     Ref<SceneObject> thisTransform;
     Ref<SceneObject> otherWeight;
     Ref<SceneObject> initialPosition;  // its y: where the pan waits
     Ref<SceneObject> finalPosition;    // its y: where a ride takes it
-    float movementDuration = 1;
+    float movementDuration = DefaultMovementDuration;
     bool isPlayerOnWeight = false;
     RoutineId weightCoroutine;
     bool reachedEnd = false;

@@ -1,9 +1,10 @@
 // Chapter 3 as shipped: every level's recorded solution reaches its exit through the whole game, the same
-// way every time; every level's failing attempt (its obvious shortcut) does not; and finishing chapter 2's
-// last level leads into chapter 3's first, built and lit for its chapter.
+// way every time; the rush player's attempt and every way past a point of no return do not; and
+// finishing chapter 2's last level leads into chapter 3's first, built and lit for its chapter.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "flow/DataManager.h"
@@ -19,6 +20,8 @@
 namespace stepstone::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kChapter = 3;
 
 class ChapterThreeSolution : public ::testing::TestWithParam<int> {};
@@ -31,18 +34,36 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeSolution, ::testing::Range(1, 11), 
 
 class ChapterThreeAttempt : public ::testing::TestWithParam<int> {};
 
-// The shortcut past the level's idea never reaches the exit, and fails for its own reason, not for
-// a broken file.
-TEST_P(ChapterThreeAttempt, TheObviousShortcutDoesNotFinish) {
+// The rush player's play (head for the key, take whatever brings it closer) never reaches the exit, and
+// fails for its own reason, not for a broken file; the first two levels introduce their piece safely, and
+// where the rush finishes there is no attempt to show.
+TEST_P(ChapterThreeAttempt, TheRushPlayerDoesNotFinish) {
+    const fs::path file = ShippedLevelFile(kChapter, GetParam(), ".attempt");
+    if (GetParam() < 3 && !fs::exists(file)) GTEST_SKIP() << "the rush player finishes this introduction";
     Solution attempt;
     std::string error;
-    ASSERT_TRUE(attempt.Load(ShippedLevelFile(kChapter, GetParam(), ".attempt"), &error)) << error;
+    ASSERT_TRUE(attempt.Load(file, &error)) << error;
     EXPECT_EQ(attempt.chapter, kChapter);
     EXPECT_EQ(attempt.level, GetParam());
-    ExpectAttemptFails(kChapter, GetParam());
+    ExpectUnfinished(ExpectAttemptFails(kChapter, GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeAttempt, ::testing::Range(1, 11), LevelName);
+
+// A level with a point of no return (a receptacle filled first, a stone laid on the wrong pan, a ride that
+// only goes up) ships a way past it, ending with a tap on the exit: the game agrees it is out of reach.
+class ChapterThreeDeadEnd : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChapterThreeDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
+    const fs::path file = ShippedLevelFile(kChapter, GetParam(), ".deadend");
+    if (!fs::exists(file)) GTEST_SKIP() << "the level has no point of no return";
+    const ReplayRun run = Replayed(file, "dead-end");
+    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+    ExpectUnfinished(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeDeadEnd, ::testing::Range(1, 11), LevelName);
 
 // Level 1 teaches through its receptacle: filling the dish swaps the carrying prompt for the key's.
 TEST(ChapterThreeTest, FillingTheFirstDishMovesThePromptsOn) {

@@ -1,7 +1,8 @@
 // The level solver's model on small hand-made levels: what connects, what a drag may do, what a tied pair
 // allows, the points of no return a walling button makes, where ladders and teleports carry the
-// character, spike fields with their levers, a timed hazard's deadly stretches, and what a carried
-// piece raises; the castle's timed hazards, its shields and its detonators.
+// character, spike fields with their levers, a timed hazard's deadly stretches, what a carried piece
+// raises; the castle's timed hazards, its shields and its detonators; the scales, stones and floating
+// tiles.
 
 #include <gtest/gtest.h>
 
@@ -791,6 +792,165 @@ TEST(SolveTest, FansThrowAndChainsRideOnce) {
         }
         EXPECT_TRUE(walksOver) << "a ridden chain's grab is plain ground";
     }
+}
+
+// Two pans in a row of ground at the start's height, beside a terrace two blocks up: `rest` and `far`
+// are the first pan's levels, the second pan's are the other way round.
+Level Scale(bool firstNeedsStone, bool secondNeedsStone) {
+    Level level = Drawn({"S   E"});
+    level.ground.push_back({2, 2, 0});
+    level.keys.push_back({2, 2, 0});
+    level.pans = {{"Pan A", 1, 0, 0, 2, 1, firstNeedsStone}, {"Pan B", 3, 0, 2, 0, 0, secondNeedsStone}};
+    return level;
+}
+
+// A pan carries its rider to the terrace; stepping off sends it back, and the partner, now at the
+// terrace's height, carries the rider down on the far side. A partner that waits for a stone never moves:
+// the rider is stranded up there.
+TEST(SolveTest, APanCarriesItsRiderUpAndItsPartnerBringsItDown) {
+    const Level level = Scale(false, false);
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 4)
+        << "onto the pan, off onto the key (the partner is down while the pan is up), onto the partner, on";
+    EXPECT_EQ(result.deadEnds, 0);
+    EXPECT_FALSE(Search(level, {Family::Scale}).solved);
+
+    const SearchResult stranded = Search(Scale(false, true), {});
+    EXPECT_FALSE(stranded.solved);
+    EXPECT_GT(stranded.deadEnds, 0);
+    EXPECT_FALSE(Search(Scale(true, false), {}).solved) << "the first pan waits for a stone there is none of";
+}
+
+// The navigation takes a pan for ground, so a walk that could cross a pan ready to ride is never planned:
+// it would end on the pan. A pan still waiting for its stone is crossed like any ground.
+TEST(SolveTest, AWalkNeverCrossesAPanThatWouldCarryItOff) {
+    Level level = Drawn({"S...E"});
+    const int exit = level.Column(4, 0);
+    auto offers = [&](const Level& l) {
+        for (const Next& next : Successors(l, {}, StartState(l)))
+            if (next.move.kind == Move::Tap && next.move.column == exit) return true;
+        return false;
+    };
+    level.pans = {{"Pan A", 2, 0, 0, 2, 1, false}, {"Pan B", 2, 2, 2, 0, 0, true}};
+    EXPECT_FALSE(offers(level));
+    level.pans[0].needsStone = true;
+    EXPECT_TRUE(offers(level));
+}
+
+// Hands hold one thing: a stone, or a coloured piece. A carried stone is laid on the first pan it is
+// carried onto, for good, and rides it; a walk with it passes no other pan it could brush.
+TEST(SolveTest, AStoneSharesTheHandsAndStaysOnThePanItIsCarriedOnto) {
+    Level level = Scale(true, false);
+    level.ground.push_back({0, 0, 1});
+    level.stones.push_back({"Stone", {0, 0, 0}});
+    level.pieces.push_back({"Orb", {0, 0, 0}, 0});
+    level.receptacles.push_back({"Dish", {0, 0, 1}, 0, -1, -1});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 5) << "pick up the stone, onto the pan, the key, onto the partner, on";
+    EXPECT_FALSE(Search(level, {Family::Stone}).solved);
+
+    State state = StartState(level);
+    state.held = 0;
+    for (const Next& next : Successors(level, {}, state)) EXPECT_NE(next.move.kind, Move::Grab);
+    state.held = -1;
+    state.stone = 0;
+    bool rode = false;
+    for (const Next& next : Successors(level, {}, state)) {
+        EXPECT_NE(next.move.kind, Move::Carry) << "no piece for hands that hold a stone";
+        if (next.move.kind != Move::Tap || next.move.column != level.Column(1, 0)) continue;
+        rode = true;
+        EXPECT_EQ(next.state.riding, 0);
+        EXPECT_EQ(next.state.stone, -1);
+        EXPECT_EQ(next.state.loaded, 1u) << "the stone stays on the pan";
+        EXPECT_EQ(next.state.laid, 1u);
+    }
+    EXPECT_TRUE(rode);
+    // Past the pan's corner to the dish: refused with the stone in the hands, open with them empty.
+    level.ground.push_back({-1, 0, 0});
+    state.column = level.Column(-1, 0);
+    auto offered = [&](const State& from) {
+        for (const Next& next : Successors(level, {}, from))
+            if (next.move.kind == Move::Tap && next.move.column == level.Column(0, 1)) return true;
+        return false;
+    };
+    EXPECT_FALSE(offered(state)) << "the stone would brush the pan and be laid there";
+    state.stone = -1;
+    EXPECT_TRUE(offered(state));
+}
+
+// A floating tile stops at each whole height between its limits, is never moved under the character, and
+// bridges only at the height of the ground beside it.
+TEST(SolveTest, AFloatingTileBridgesAtTheHeightOfTheGroundBesideIt) {
+    Level level = Drawn({"S. .E"});
+    level.tiles.push_back({"Tile", {2, 2, 0}, -2, 0});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 2) << "lower the tile, walk over it";
+    EXPECT_FALSE(Search(level, {Family::FloatingTile}).solved);
+    std::vector<int> stops;
+    for (const Next& next : Successors(level, {}, StartState(level)))
+        if (next.move.kind == Move::Lift) stops.push_back(next.move.offset);
+    EXPECT_EQ(stops, (std::vector<int>{-2, -1}));
+
+    State on = StartState(level);
+    on.heights[0] = -2;
+    on.column = level.Column(2, 0);
+    for (const Next& next : Successors(level, {}, on)) EXPECT_NE(next.move.kind, Move::Lift);
+}
+
+// Stepping onto a receptacle beside another, the carried piece may leave the other's volume after entering
+// this one's, which takes the put-down button away: no put-down is planned there.
+TEST(SolveTest, NoPieceIsPutDownInAReceptacleBesideAnother) {
+    Level level = Drawn({"S...E"});
+    level.pieces.push_back({"Orb", {1, 0, 0}, 0});
+    level.receptacles = {{"Dish", {2, 0, 0}, 0, -1, -1}, {"Tray", {3, 0, 0}, 1, -1, -1}};
+    State holding = StartState(level);
+    holding.held = 0;
+    holding.column = level.Column(2, 0);
+    for (const Next& next : Successors(level, {}, holding)) EXPECT_NE(next.move.kind, Move::Carry);
+    level.receptacles[1].cell = {4, 0, 0};
+    int offered = 0;
+    for (const Next& next : Successors(level, {}, holding)) offered += next.move.kind == Move::Carry;
+    EXPECT_EQ(offered, 1);
+}
+
+// A level file's pans take their levels from the marks they name and their partner from its path, the
+// stone its block, the floating tile its limits; the solution's script grabs the stone, waits out the
+// rides and drags the tile past its upper limit, where the game holds it exactly.
+TEST(SolveTest, ScalesStonesAndFloatingTilesAreReadFromTheLevelFile) {
+    Level level;
+    std::string error;
+    ASSERT_TRUE(ReadLevel(std::string(STEPSTONE_TEST_DATA) + "/solve/resources/Levels/Chapter_3/Level_2.json",
+                          level, &error))
+        << error;
+    ASSERT_EQ(level.pans.size(), 2u);
+    const Pan& a = level.pans[0].path == "Level_2/Features/Pan A" ? level.pans[0] : level.pans[1];
+    const Pan& b = &a == &level.pans[0] ? level.pans[1] : level.pans[0];
+    EXPECT_EQ(std::vector<int>({a.x, a.z, a.rest, a.far}), std::vector<int>({2, 0, 0, 2}));
+    EXPECT_EQ(std::vector<int>({b.x, b.z, b.rest, b.far}), std::vector<int>({2, 1, 2, 0}));
+    EXPECT_EQ(&level.pans[a.partner], &b);
+    EXPECT_TRUE(a.needsStone);
+    EXPECT_FALSE(b.needsStone);
+    EXPECT_DOUBLE_EQ(a.seconds, 1);
+    EXPECT_DOUBLE_EQ(b.seconds, 1.5);
+    ASSERT_EQ(level.stones.size(), 1u);
+    EXPECT_EQ(level.stones[0].cell, (Cell{1, 0, 0}));
+    ASSERT_EQ(level.tiles.size(), 1u);
+    EXPECT_EQ(level.tiles[0].start, (Cell{4, 0, 0}));
+    EXPECT_EQ(level.tiles[0].lo, 0);
+    EXPECT_EQ(level.tiles[0].hi, 2);
+
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 5) << "the stone, onto the pan, raise the tile, walk on";
+    for (Family frozen : {Family::Scale, Family::Stone, Family::FloatingTile})
+        EXPECT_FALSE(Search(level, {frozen}).solved);
+    const std::string script = ScriptOf(level, result.solution, "test");
+    EXPECT_NE(script.find("press GrabStoneButton\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("drag 4 0 0 to 4 3 0\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("wait 120\nwait still\n"), std::string::npos) << "the ride's second and a settle";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "tools/solve/Carried.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "mechanics/weights/ObjectChecker.h"
+#include "tools/solve/Scales.h"
 
 namespace stepstone::solve {
 
@@ -15,6 +17,19 @@ int RiseFrames() {
     const double frames =
         std::log(ObjectChecker::ArrivalDistance / ObjectChecker::Rise.y) / std::log(1 - frame);
     return static_cast<int>(std::ceil(frames)) + 60;
+}
+
+// The carried piece reaches out past its cell: stepping onto a receptacle beside another, it may leave
+// the other's volume after entering this one's, and the leaving takes the put-down button away.
+bool Crowded(const Level& level, std::size_t r) {
+    const Cell& at = level.receptacles[r].cell;
+    for (std::size_t i = 0; i < level.receptacles.size(); ++i) {
+        const Cell& other = level.receptacles[i].cell;
+        if (i != r && std::abs(other.x - at.x) <= 1 && std::abs(other.z - at.z) <= 1 &&
+            std::abs(other.y - at.y) <= 1)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -35,7 +50,7 @@ void AddCarries(const Level& level, const Rules& rules, const State& state, cons
                 std::vector<Next>& out) {
     if (rules.frozen == Family::CarriedPiece) return;
     const Cell at = CellOf(level, surface, state.column);
-    if (state.held < 0) {
+    if (HandsFree(state)) {
         for (std::size_t i = 0; i < level.pieces.size(); ++i) {
             if (state.placed & (1u << i) || !(level.pieces[i].cell == at)) continue;
             State next = state;
@@ -44,10 +59,11 @@ void AddCarries(const Level& level, const Rules& rules, const State& state, cons
         }
         return;
     }
+    if (state.held < 0) return;  // a stone in the hands goes on a pan, not in a receptacle
     for (std::size_t r = 0; r < level.receptacles.size(); ++r) {
         const Receptacle& receptacle = level.receptacles[r];
         if (state.filled & (1u << r) || !(receptacle.cell == at) ||
-            receptacle.colour != level.pieces[state.held].colour)
+            receptacle.colour != level.pieces[state.held].colour || Crowded(level, r))
             continue;
         State next = state;
         next.held = -1;

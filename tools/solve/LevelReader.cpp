@@ -11,6 +11,7 @@
 #include "mechanics/traversal/Teleport.h"
 #include "mechanics/weights/ObjectChecker.h"
 #include "platform/core/Math.h"
+#include "mechanics/weights/ScaleWeight.h"
 #include "platform/core/Resources.h"
 #include "tools/solve/Detonators.h"
 #include "tools/solve/Hazards.h"
@@ -165,7 +166,10 @@ Family FamilyNamed(const std::string& idea) {
                                                         {"Detonator", Family::Detonator},
                                                         {"Mirror", Family::Mirror},
                                                         {"Fan", Family::Fan},
-                                                        {"Chain", Family::Chain}};
+                                                        {"Chain", Family::Chain},
+                                                        {"Scale", Family::Scale},
+                                                        {"Stone", Family::Stone},
+                                                        {"FloatingTile", Family::FloatingTile}};
     auto it = names.find(idea);
     return it == names.end() ? Family::None : it->second;
 }
@@ -202,6 +206,7 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
     std::vector<std::pair<std::string, const Json*>> buttons, receptacles;
     std::vector<std::pair<std::string, const Json*>> levers;
     std::vector<std::pair<std::string, Cell>> detonators;
+    std::vector<std::pair<std::string, const Json*>> pans;
     std::map<std::string, int> keyIndex;
     // A piece's colour lives in its template; GREEN is 0, BLUE 1, as in the game.
     auto colour = [](const Json& typed) { return typed.value("objectType", "GREEN") == "BLUE" ? 1 : 0; };
@@ -238,6 +243,18 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         }
         if (feature && ComponentOf(node, "Detonator"))
             detonators.push_back({objectPath, StandingUnder(placed)});
+        if (feature && ComponentOf(node, "ScaleWeight"))
+            pans.push_back({objectPath, ComponentOf(node, "ScaleWeight")});
+        if (piece && ComponentOf(*piece->json, "StoneGrab"))
+            level.stones.push_back({objectPath, cell(placed, 0.5)});
+        if (const Json* lift = feature ? ComponentOf(node, "DragableObject") : nullptr) {
+            FloatingTile tile{objectPath, cell(placed, 0), 0, 0};
+            tile.lo = Whole(lift->value("minY", 0.0)) - tile.start.y;
+            tile.hi = Whole(lift->value("maxY", 10.0)) - tile.start.y;
+            if (tile.lo > 0 || tile.hi < 0)
+                return fail(objectPath, "DragableObject.minY", "the tile starts outside its limits");
+            level.tiles.push_back(tile);
+        }
         if (feature && ComponentOf(node, "ObjectChecker"))
             receptacles.push_back({objectPath, ComponentOf(node, "ObjectChecker")});
         if (feature && ComponentOf(node, "GroundMoveFeature"))
@@ -375,6 +392,34 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         }
         level.receptacles.push_back(receptacle);
     }
+    // A pan's top is its origin; its levels are those of the markers it names.
+    for (const auto& [objectPath, weight] : pans) {
+        auto initial = objects.find(weight->value("initialPosition", ""));
+        auto final = objects.find(weight->value("finalPosition", ""));
+        if (initial == objects.end() || final == objects.end())
+            return fail(objectPath, "ScaleWeight.initialPosition", "names no level marker");
+        const Placed& at = objects[objectPath];
+        Pan pan{objectPath, Whole(at.x), Whole(at.z), Whole(initial->second.y - 0.5),
+                Whole(final->second.y - 0.5)};
+        pan.needsStone = weight->value("shouldHaveStone", true);
+        pan.hasStone = weight->value("hasStone", false);
+        pan.seconds =
+            weight->value("movementDuration", static_cast<double>(ScaleWeight::DefaultMovementDuration));
+        level.pans.push_back(pan);
+    }
+    for (std::size_t i = 0; i < pans.size(); ++i) {
+        const std::string other = pans[i].second->value("otherWeight", "");
+        auto it = std::find_if(level.pans.begin(), level.pans.end(),
+                               [&other](const Pan& pan) { return pan.path == other; });
+        if (it == level.pans.end()) return fail(pans[i].first, "ScaleWeight.otherWeight", "names no pan");
+        Pan& pan = level.pans[i];
+        pan.partner = static_cast<int>(it - level.pans.begin());
+        if (it->rest != pan.far || it->far != pan.rest)
+            return fail(pans[i].first, "ScaleWeight.otherWeight",
+                        "the partner's levels are not this pan's, swapped");
+    }
+    if (level.pans.size() > 16 || level.stones.size() > 16 || level.tiles.size() > 16)
+        return *error = resource->displayName + ": too many pieces to search", false;
     if (level.keys.size() > 16 || level.buttons.size() > 16 || level.levers.size() > 16 ||
         level.blocks.size() > 24 || level.ladders.size() + level.teleports.size() > 32 ||
         level.pieces.size() > 16 || level.receptacles.size() > 16 || level.detonators.size() > 8 ||
@@ -391,6 +436,8 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
         all.push_back(block.At(block.lo)), all.push_back(block.At(block.hi));
     for (const auto* throws : {&level.fans, &level.chains})
         for (const Throw& piece : *throws) all.push_back(piece.from), all.push_back(piece.to);
+    for (const Pan& pan : level.pans) all.push_back({pan.x, pan.rest, pan.z});
+    for (const FloatingTile& tile : level.tiles) all.push_back(tile.start);
     level.minX = level.maxX = all[0].x;
     level.minZ = level.maxZ = all[0].z;
     for (const Cell& c : all) {

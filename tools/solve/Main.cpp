@@ -45,7 +45,7 @@ std::set<std::pair<int, int>> Footprint(const Level& level) {
 
 // The chapters held to the curve; the others are reported only, until they are rebuilt and every piece
 // they use is modelled.
-const std::set<int> kJudgedChapters = {1, 2, 4};
+const std::set<int> kJudgedChapters = {1, 2, 3, 4};
 // From this level on the rush player must fail; chapter 4's hazards leave no easy level after the first.
 int RushFailsFrom(int chapter) {
     return chapter == 4 ? 2 : 3;

@@ -130,6 +130,30 @@ struct Throw {
     Cell from, to;
 };
 
+// A scale's pan: stepping on carries the character from its resting level to its far one while the
+// partner moves the other way, and both return once the character steps off. It may need a stone first;
+// a stone carried onto any pan is laid there for good.
+struct Pan {
+    std::string path;
+    int x = 0, z = 0;
+    int rest = 0, far = 0;  // the cell its top block is in, at rest and at the ride's end
+    int partner = -1;
+    bool needsStone = true, hasStone = false;
+    double seconds = 1;  // a ride's time; the return takes half
+};
+
+struct Stone {
+    std::string path;
+    Cell cell;  // the block it lies on
+};
+
+// A floating tile: the finger lifts or lowers it, in the model to whole heights between its limits.
+struct FloatingTile {
+    std::string path;
+    Cell start;
+    int lo = 0, hi = 0;  // offsets from the start height
+};
+
 struct Level {
     std::string file;  // as given on the command line
     std::string name;  // "Chapter_1/Level_4"
@@ -162,6 +186,10 @@ struct Level {
     std::vector<Mirror> mirrors;
     std::vector<Receiver> beamReceivers;
     std::vector<Throw> fans, chains;
+    // Scales, their stones and the floating tiles.
+    std::vector<Pan> pans;
+    std::vector<Stone> stones;
+    std::vector<FloatingTile> tiles;
 };
 
 // One moment of a play. `offsets` has one entry per movable block.
@@ -180,6 +208,13 @@ struct State {
     uint32_t mirrorTurns = 0;
     uint16_t lit = 0;
     uint8_t ridden = 0;  // chains ridden: each takes the character once
+    // The pan ridden to its far level (-1: none), the stone in the hands (-1: none), the stones laid, the
+    // pans holding one, and each floating tile's offset.
+    int8_t riding = -1;
+    int8_t stone = -1;
+    uint16_t laid = 0;
+    uint16_t loaded = 0;
+    std::vector<int8_t> heights;
     bool operator==(const State&) const = default;
 };
 
@@ -201,7 +236,10 @@ enum class Family {
     Detonator,
     Mirror,
     Fan,
-    Chain
+    Chain,
+    Scale,
+    Stone,
+    FloatingTile
 };
 Family FamilyNamed(const std::string& idea);
 

@@ -12,7 +12,9 @@
 #include "tools/solve/Detonators.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Hazards.h"
+#include "tools/solve/Floating.h"
 #include "tools/solve/Passages.h"
+#include "tools/solve/Scales.h"
 #include "tools/solve/Search.h"
 #include "tools/solve/Throws.h"
 #include "tools/solve/Walk.h"
@@ -80,6 +82,10 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
         } else if (move.kind == Move::Throw) {
             // The flight or the ride, and a second for the character to settle.
             out << TapOn(ThrowOf(level, move.block).from) << "wait 60\n";
+        } else if (move.kind == Move::Lift) {
+            out << LiftScript(level, state, move);
+        } else if (move.kind == Move::Grab) {
+            out << "press GrabStoneButton\n";
         } else {
             const Block& block = level.blocks[move.block];
             const Cell from = block.At(state.offsets[move.block]), to = block.At(move.offset);
@@ -93,6 +99,7 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
             if (next.state.buttons != state.buttons) out << "wait " << kRiserFrames << '\n';
             if (next.state.lit != state.lit) out << "wait " << kLitFrames << '\n';
             if (AllKeys(level, next.state) && !AllKeys(level, state)) out << "wait " << kDoorFrames << '\n';
+            out << RideWaits(level, state, next.state);
             state = next.state;
             break;
         }

@@ -15,7 +15,9 @@
 #include "tools/solve/Detonators.h"
 #include "tools/solve/Exits.h"
 #include "tools/solve/Hazards.h"
+#include "tools/solve/Floating.h"
 #include "tools/solve/Passages.h"
+#include "tools/solve/Scales.h"
 #include "tools/solve/Spikes.h"
 #include "tools/solve/Throws.h"
 
@@ -25,6 +27,9 @@ State StartState(const Level& level) {
     State state;
     state.column = level.Column(level.start.x, level.start.z);
     state.offsets.assign(level.blocks.size(), 0);
+    state.heights.assign(level.tiles.size(), 0);
+    for (std::size_t i = 0; i < level.pans.size(); ++i)
+        if (level.pans[i].hasStone) state.loaded = static_cast<uint16_t>(state.loaded | 1u << i);
     return state;
 }
 
@@ -48,7 +53,8 @@ std::vector<int> Passed(const Level& level, const Surface& surface, int from, in
 std::vector<Next> Successors(const Level& level, const Rules& rules, const State& state) {
     std::vector<Next> out;
     if (state.finished) return out;
-    const Surface surface = SurfaceOf(level, state);
+    Surface surface = SurfaceOf(level, state);
+    MarkRides(level, rules, state, surface);
     const std::vector<int> distance = Distances(level, surface, state.column);
     const std::vector<TimedCell> timed = TimedCells(level, surface);
     for (int column = 0; column < static_cast<int>(distance.size()); ++column) {
@@ -62,6 +68,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
             if (!timing.safe) continue;
             if (timing.hazard >= 0 && rules.frozen == FamilyOfHazard(level.hazards[timing.hazard])) continue;
         }
+        if (!ClearOfPans(level, state, surface, column)) continue;
         State next = state;
         // A key or a button on a shortest way there may be met on the way.
         for (int passed : Passed(level, surface, state.column, column)) {
@@ -72,6 +79,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
         next.column = column;
         TakeKeysAndFinish(level, rules, surface, next);
         PressButtons(level, rules, surface, next);
+        Ride(level, rules, surface, next);
         out.push_back({{Move::Tap, column}, next});
     }
     AddDrags(level, rules, state, surface, out);
@@ -86,6 +94,8 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
     std::erase_if(out, [&](const Next& next) {
         return next.move.kind != Move::Tap && StandsInReach(level, next.state);
     });
+    AddLifts(level, rules, state, surface, out);
+    AddStones(level, rules, state, surface, out);
     return out;
 }
 
@@ -105,6 +115,11 @@ std::string Key(const State& state) {
     key.append(reinterpret_cast<const char*>(&state.mirrorTurns), sizeof state.mirrorTurns);
     key.append(reinterpret_cast<const char*>(&state.lit), sizeof state.lit);
     key.push_back(static_cast<char>(state.ridden));
+    key.push_back(static_cast<char>(state.riding));
+    key.push_back(static_cast<char>(state.stone));
+    key.append(reinterpret_cast<const char*>(&state.laid), sizeof state.laid);
+    key.append(reinterpret_cast<const char*>(&state.loaded), sizeof state.loaded);
+    key.append(reinterpret_cast<const char*>(state.heights.data()), state.heights.size());
     return key;
 }
 
@@ -127,6 +142,10 @@ long Event(const State& from, const Next& next) {
     // by the piece.
     if (next.move.kind == Move::Turn) return (1L << 41) + next.move.block * 8L + next.move.offset;
     if (next.move.kind == Move::Throw) return 2000000 + next.move.block;
+    // A lift is known by the tile and its height, a stone's pick-up by the stone, a ride by its pan.
+    if (next.move.kind == Move::Lift) return (1L << 41) + next.move.block * 64L + next.move.offset + 32;
+    if (next.move.kind == Move::Grab) return (1L << 42) + next.move.block;
+    if (next.state.riding >= 0 && next.state.riding != from.riding) return (1L << 43) + next.state.riding;
     if (next.state.keys != from.keys || next.state.buttons != from.buttons || next.state.finished)
         return next.move.column + 1;
     return 0;

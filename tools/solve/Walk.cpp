@@ -8,6 +8,8 @@
 #include "tools/solve/Carried.h"
 #include "tools/solve/Detonators.h"
 #include "tools/solve/Exits.h"
+#include "tools/solve/Floating.h"
+#include "tools/solve/Scales.h"
 #include "tools/solve/Spikes.h"
 #include "tools/solve/Throws.h"
 
@@ -25,14 +27,18 @@ void Raise(const Level& level, Surface& surface, const Cell& cell, int owner) {
 
 Surface SurfaceOf(const Level& level, const State& state) {
     const int columns = level.Width() * level.Depth();
-    Surface surface{std::vector<int>(columns, kNoGround), std::vector<int>(columns, -1),
-                    std::vector<bool>(columns, false)};
+    Surface surface{std::vector<int>(columns, kNoGround),
+                    std::vector<int>(columns, -1),
+                    std::vector<bool>(columns, false),
+                    {}};
     CloseDoor(level, state, surface);
     for (const Cell& cell : level.ground) Raise(level, surface, cell, -1);
     RaiseRisers(level, state, surface);
     RaiseFilled(level, state, surface);
     RaiseBlocks(level, state, surface);
     ApplyBlasts(level, state, surface);
+    RaiseTiles(level, state, surface);
+    RaisePans(level, state, surface);
     MarkSpikes(level, state, surface);
     MarkBeamPieces(level, state, surface);
     MarkThrows(level, state, surface);
@@ -47,6 +53,7 @@ std::vector<int> Distances(const Level& level, const Surface& surface, int from)
     while (!open.empty()) {
         const int column = open.front();
         open.pop_front();
+        if (column != from && !surface.stop.empty() && surface.stop[column]) continue;
         const int x = column % level.Width(), z = column / level.Width();
         const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (const auto& step : steps) {

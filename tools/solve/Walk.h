@@ -18,6 +18,7 @@ struct Surface {
     std::vector<int> top;      // per column: the height of its highest block, or kNoGround / kClosed
     std::vector<int> owner;    // per column: the movable block on top, or -1
     std::vector<bool> deadly;  // per column: stepping in kills
+    std::vector<bool> stop;    // per column, where set: a walk ends here (a pan that carries it off)
 };
 
 Surface SurfaceOf(const Level& level, const State& state);
