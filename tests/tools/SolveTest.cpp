@@ -384,7 +384,8 @@ TEST(SolveTest, AHammersCycleIsTheGamesOwnSwing) {
 }
 
 // The cube carried to its tray raises the bridge piece over the gap; held still, or offered a tray of
-// the other colour, the cube bridges nothing.
+// the other colour, the cube bridges nothing. The rush player carries the cube it finds to its tray, and
+// so gets over.
 TEST(SolveTest, OnlyTheCubeInItsTrayBridgesTheGap) {
     Level level = Drawn({"S.. .E"});
     level.pieces.push_back({"Cube", {1, 0, 0}, 1});
@@ -396,10 +397,42 @@ TEST(SolveTest, OnlyTheCubeInItsTrayBridgesTheGap) {
     EXPECT_EQ(result.optimalSolutions, 1);
     EXPECT_EQ(result.deadEnds, 0);
     EXPECT_FALSE(Search(level, {Family::CarriedPiece}).solved);
-    EXPECT_FALSE(Rush(level).finished);
+    EXPECT_TRUE(Rush(level).finished) << "the nearest piece goes straight to its tray";
 
     level.receptacles[0].colour = 0;
     EXPECT_FALSE(Search(level, {}).solved) << "a round dish takes no cube";
+}
+
+// The rush player takes the nearest piece to its receptacle without looking ahead: the orb's dish raises
+// a wall across the way to the cube, whose tray alone bridges the gap to the exit. Hands that hold a stone
+// it can lay nowhere take no piece either.
+TEST(SolveTest, TheRushPlayerCarriesTheNearestPieceAndWallsItselfOff) {
+    Level level = Drawn({"   .   ", "S.... E"});
+    level.pieces = {{"Orb", {0, 0, 1}, 0}, {"Cube", {4, 0, 0}, 1}};
+    level.risers = {{2, 1, 0}, {5, 0, 0}};
+    level.receptacles = {{"Dish", {1, 0, 0}, 0, 0}, {"Tray", {3, 0, 0}, 1, 1}};
+    level.ground.push_back({0, 0, 1});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 5) << "the cube to its tray, then on; the orb is never needed";
+    const RushResult rush = Rush(level);
+    EXPECT_FALSE(rush.finished);
+    ASSERT_GE(rush.moves.size(), 4u);
+    EXPECT_EQ(rush.moves[0].column, level.Column(0, 1)) << "to the orb, the nearest piece";
+    EXPECT_EQ(rush.moves[1].kind, Move::Carry);
+    EXPECT_EQ(rush.moves[2].column, level.Column(1, 0)) << "to the dish";
+    EXPECT_EQ(rush.moves[3].kind, Move::Carry);
+    EXPECT_EQ(rush.moves[3].offset, 0) << "the orb goes in the dish, which walls off the cube";
+
+    // Without the orb, the cube is the nearest piece, and the rush wins.
+    level.pieces.erase(level.pieces.begin());
+    EXPECT_TRUE(Rush(level).finished);
+    // A stone nearer than the cube, with a pan waiting for it out of reach: picked up, it fills the hands.
+    level.stones.push_back({"Stone", {0, 0, 1}});
+    level.pans = {{"Pan A", 6, 1, 0, 2, 1, true}, {"Pan B", 6, 2, 0, 2, 0, false}};
+    EXPECT_FALSE(Rush(level).finished);
+    level.pans[0].needsStone = false;
+    EXPECT_TRUE(Rush(level).finished) << "with no pan waiting, a stone is not worth picking up";
 }
 
 // A key a dish raises lies on the way to the exit, but is taken only once it has risen; and hands that

@@ -1,5 +1,6 @@
 #include "tools/solve/Rush.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -7,6 +8,7 @@
 #include "tools/solve/Exits.h"
 #include "tools/solve/Hazards.h"
 #include "tools/solve/Passages.h"
+#include "tools/solve/Scales.h"
 #include "tools/solve/Search.h"
 #include "tools/solve/Walk.h"
 
@@ -41,6 +43,71 @@ int Gap(const Level& level, const State& state, const Cell& wanted) {
             gap = std::min(gap, Manhattan(level, column, wanted) * 2 + (at.y != wanted.y ? 1 : 0));
         }
     return gap;
+}
+
+// The walk to the nearest column (by steps) among `goals` where the character can stand on the cell given,
+// or nullptr when none is in reach.
+const Next* NearestWalk(const Level& level, const State& state, const std::vector<Next>& options,
+                        const std::vector<Cell>& goals) {
+    const Surface surface = SurfaceOf(level, state);
+    const std::vector<int> distance = Distances(level, surface, state.column);
+    const Next* nearest = nullptr;
+    for (const Next& next : options) {
+        if (next.move.kind != Move::Tap) continue;
+        const Cell at = CellOf(level, surface, next.move.column);
+        if (std::find(goals.begin(), goals.end(), at) == goals.end()) continue;
+        if (!nearest || distance[next.move.column] < distance[nearest->move.column]) nearest = &next;
+    }
+    return nearest;
+}
+
+// With something in the hands, the places it goes: an empty receptacle of the piece's colour, or a pan
+// still waiting for its stone. With empty hands, what is worth picking up: a piece one of those
+// receptacles takes, or a stone while some pan waits for one.
+std::vector<Cell> CarryGoals(const Level& level, const State& state) {
+    std::vector<Cell> goals;
+    auto open = [&](int colour) {
+        for (std::size_t r = 0; r < level.receptacles.size(); ++r)
+            if (!(state.filled & (1u << r)) && level.receptacles[r].colour == colour) return true;
+        return false;
+    };
+    std::vector<Cell> waitingPans;
+    for (std::size_t p = 0; p < level.pans.size(); ++p)
+        if (level.pans[p].needsStone && !(state.loaded & (1u << p)))
+            waitingPans.push_back({level.pans[p].x, level.pans[p].rest, level.pans[p].z});
+    if (state.held >= 0) {
+        for (std::size_t r = 0; r < level.receptacles.size(); ++r)
+            if (!(state.filled & (1u << r)) && level.receptacles[r].colour == level.pieces[state.held].colour)
+                goals.push_back(level.receptacles[r].cell);
+    } else if (state.stone >= 0) {
+        goals = waitingPans;
+    } else {
+        for (std::size_t i = 0; i < level.pieces.size(); ++i)
+            if (!(state.placed & (1u << i)) && open(level.pieces[i].colour))
+                goals.push_back(level.pieces[i].cell);
+        if (!waitingPans.empty())
+            for (std::size_t i = 0; i < level.stones.size(); ++i)
+                if (!(state.laid & (1u << i))) goals.push_back(level.stones[i].cell);
+    }
+    return goals;
+}
+
+// The hasty player's way with carried things: what it stands on it picks up or puts in at once, and
+// otherwise it walks to the nearest thing worth picking up, or with full hands to the nearest place it
+// goes. Returns nullptr when neither is in reach.
+const Next* CarryStep(const Level& level, const State& state, const std::vector<Next>& options) {
+    const std::vector<Cell> goals = CarryGoals(level, state);
+    if (goals.empty()) return nullptr;
+    for (const Next& next : options) {
+        const bool pickUp = HandsFree(state) && (next.move.kind == Move::Grab ||
+                                                 (next.move.kind == Move::Carry && next.move.offset < 0));
+        const bool putIn = state.held >= 0 && next.move.kind == Move::Carry && next.move.offset >= 0;
+        if ((pickUp || putIn) &&
+            std::find(goals.begin(), goals.end(), CellOf(level, SurfaceOf(level, state), state.column)) !=
+                goals.end())
+            return &next;
+    }
+    return NearestWalk(level, state, options, goals);
 }
 
 }  // namespace
@@ -88,6 +155,9 @@ RushResult RushFrom(const Level& level, double phase) {
         std::vector<int> key(state.offsets.begin(), state.offsets.end());
         key.insert(key.end(), {state.column, int(state.keys), int(state.buttons), int(state.levers)});
         key.insert(key.end(), {int(state.mirrorTurns), int(state.lit), int(state.ridden)});
+        key.insert(key.end(), {state.held, state.placed, state.filled, state.riding, state.stone, state.laid,
+                               state.loaded});
+        key.insert(key.end(), state.heights.begin(), state.heights.end());
         if (!seen.insert(key).second) break;
         const Cell wanted = Wanted(level, state);
         const std::vector<Next> options = Successors(level, rules, state);
@@ -99,6 +169,10 @@ RushResult RushFrom(const Level& level, double phase) {
                 walk = &next;
         if (walk) {
             if (!take(*walk)) break;
+            continue;
+        }
+        if (const Next* carry = CarryStep(level, state, options)) {
+            if (!take(*carry)) break;
             continue;
         }
         // Otherwise the action that closes the gap most: a drag, a climb or a jump, a lever, a button stepped

@@ -1,8 +1,9 @@
 #pragma once
-// The rush player: a newcomer who heads for the nearest key it can reach, then for the exit, and when
-// neither is in reach takes whatever single action brings the one it wants closer. It never waits for a
-// hazard: it sets off as soon as the last action is done, so it is played from every moment of the
-// hazards' loops it could have begun in.
+// The rush player: a newcomer who heads for the nearest key it can reach, then for the exit; else picks up
+// the nearest piece or stone something waits for and carries it to the nearest place that takes it; and
+// when none of these is in reach takes whatever single action brings the key or exit it wants closer. It
+// never waits for a hazard: it sets off as soon as the last action is done, so it is played from every moment
+// of the hazards' loops it could have begun in.
 
 #include <vector>
 
