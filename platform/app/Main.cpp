@@ -183,6 +183,7 @@ struct App {
     std::unique_ptr<LevelReplay> replay;
     ReplayStatus replayStatus = ReplayStatus::Running;
     long headlessFrames = 0;
+    int framesPerCall = 1;  // in the browser: the frames run per call of its loop
 };
 
 // Each start-up stage returns the exit code when the run ends there, nothing when it goes on.
@@ -303,14 +304,18 @@ int RunHeadless(App& app) {
 }
 
 #ifdef __EMSCRIPTEN__
-// The browser calls this once per display frame: the game is never in a loop of its own, so the page
-// stays responsive and the game runs at full speed. The run's end tears the game down as main would.
+// The browser calls this once per display frame (a fast replay plays several frames in it): the game is
+// never in a loop of its own, so the page stays responsive and the game runs at full speed. The run's end
+// tears the game down as main would.
 void RunFrame(void* running) {
     App* app = static_cast<App*>(running);
-    if (app->window->Frame()) return;
-    emscripten_cancel_main_loop();
-    Finish(*app, app->window->RunOk());
-    delete app;
+    for (int i = 0; i < app->framesPerCall; ++i)
+        if (!app->window->Frame()) {
+            emscripten_cancel_main_loop();
+            Finish(*app, app->window->RunOk());
+            delete app;
+            return;
+        }
 }
 
 // The frames from the browser's loop; main returns at once and the game lives on in the page.
@@ -319,6 +324,7 @@ int RunLoop(std::unique_ptr<App> app) {
     WindowRun run = WindowRunFor(*app);
     if (LevelReplay* replay = app->replay.get(); replay && PageWantsTouchReplay())
         run.feed = [replay] { return TouchTheCanvas(replay->NextFrameInput()); };
+    if (app->replay) run.drawEvery = app->framesPerCall = PageReplaySpeed();
     app->window->Start(std::move(run));
     emscripten_set_main_loop_arg(RunFrame, app.release(), 0, false);
     return 0;

@@ -86,6 +86,9 @@ def main():
     parser.add_argument("--size", default="450,800")
     parser.add_argument("--poll", type=float, default=0.25)
     parser.add_argument("--log", help="file for the browser's own log, the page's console among it")
+    parser.add_argument("--js-flags", help="V8's flags, for measuring (--no-liftoff: optimised code from the start)")
+    parser.add_argument("--cpu-profile", help="file for the page's CPU profile (DevTools' .cpuprofile), from "
+                        "opening the page until --until holds")
     args = parser.parse_args()
 
     os.makedirs(args.profile, exist_ok=True)
@@ -96,6 +99,8 @@ def main():
                f"--user-data-dir={args.profile}", f"--window-size={args.size}", "--remote-debugging-port=0",
                "--no-first-run", "--no-default-browser-check", "--autoplay-policy=no-user-gesture-required",
                "--enable-logging=stderr", "about:blank"]
+    if args.js_flags:
+        command.insert(1, f"--js-flags={args.js_flags}")
     # Chromium's sandbox does not run as root.
     if os.geteuid() == 0:
         command.insert(1, "--no-sandbox")
@@ -113,6 +118,10 @@ def main():
         page = next(t for t in targets if t["type"] == "page")
         tools = DevTools(page["webSocketDebuggerUrl"])
         tools.call("Page.enable")
+        if args.cpu_profile:
+            tools.call("Profiler.enable")
+            tools.call("Profiler.setSamplingInterval", interval=200)
+            tools.call("Profiler.start")
         opened = time.monotonic()
         tools.call("Page.navigate", url=args.url)
         while True:
@@ -128,6 +137,9 @@ def main():
                 raise TimeoutError(f"not done after {args.timeout:.0f} s")
             time.sleep(args.poll)
         state["seconds"] = round(time.monotonic() - opened, 2)
+        if args.cpu_profile:
+            with open(args.cpu_profile, "w") as f:
+                json.dump(tools.call("Profiler.stop")["profile"], f)
         if args.then:
             time.sleep(args.then)
         if args.screenshot:

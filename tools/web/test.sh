@@ -66,14 +66,15 @@ browser() {
 field() { python3 -c 'import json, sys; s = json.load(sys.stdin); print(s["data"].get(sys.argv[1], s.get(sys.argv[1], "")))' "$1"; }
 
 # The page plays a shipped solution (with `extra` added to its query) and must end on the native replay's
-# line. A small page draws faster: the frames are the point here, the picture is the menu's step.
+# line. A small page that draws one frame in four goes faster: the frames are the point here, the picture
+# is the menu's step.
 same_as_native() {
     profile=$1 level=$2 extra=$3
     solution=data/resources/Levels/$level.solution
     expected=$(build/release/stepstone --headless --quiet --replay "$solution" | sed 's/^stepstone: //') ||
         fail "the native replay of $solution did not finish"
     started=$(date +%s)
-    got=$(browser "$profile" "?replay=$level$extra" "title != 'Stepstone'" --size 225,400 | field title)
+    got=$(browser "$profile" "?replay=$level&speed=4$extra" "title != 'Stepstone'" --size 225,400 | field title)
     [ "$got" = "$expected" ] || fail "the page's replay$extra says '$got', the native one '$expected'"
     echo "web: '$got' in the browser$extra, as natively ($(($(date +%s) - started)) s)"
 }

@@ -15,6 +15,7 @@
 
 #include "platform/app/headless/HeadlessLoop.h"
 #include "platform/app/sdl/Controllers.h"
+#include "platform/app/sdl/DisplayRefresh.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/World.h"
 #include "platform/input/InputScript.h"
@@ -87,7 +88,8 @@ struct GameWindow::State {
     uint64_t lastInput = 0;
     bool rightDragging = false;  // the right button is held: mouse movement spreads a pinch
     int swapInterval = -1;
-    int paceRefreshes = 0;  // in the browser: the display refreshes per frame last asked for
+    int paceRefreshes = 0;   // in the browser: the display refreshes per frame last asked for
+    DisplayRefresh display;  // in the browser: the display's rate, from the frames' starts
     long frames = 0;
     WindowRun run;  // the run going on, its frames so far, and whether it has gone as asked
     long ran = 0;
@@ -283,10 +285,11 @@ void GameWindow::State::Pace(uint64_t frameStart) {
                      : world.time.targetFrameRate > 0 ? world.time.targetFrameRate
                                                       : kDefaultFrameRate;
 #ifdef __EMSCRIPTEN__
-    // The browser calls each frame at a display refresh (taken as 60 a second): a lower rate lets
-    // refreshes pass by, since nothing in a page may wait.
-    static_cast<void>(frameStart);
-    const int refreshes = std::max(1, (kDefaultFrameRate + rate / 2) / rate);
+    // The browser calls each frame at a display refresh: a lower rate lets refreshes pass by, since nothing
+    // in a page may wait. How many depends on the display's own rate (60, 90, 120 a second, ...).
+    // Frames run several to a call (a fast replay) show the display nothing.
+    if (run.drawEvery <= 1) display.Frame(static_cast<double>(frameStart) / frequency, paceRefreshes);
+    const int refreshes = display.RefreshesFor(rate);
     if (refreshes != paceRefreshes) {
         emscripten_set_main_loop_timing(EM_TIMING_RAF, refreshes);
         paceRefreshes = refreshes;
@@ -443,10 +446,11 @@ bool GameWindow::Frame() {
                                           static_cast<double>(SDL_GetPerformanceFrequency()));
     s.lastFrame = now;
     world.Step(run.fixedFrameTime.value_or(std::clamp(real, 1e-4f, kLongestFrame)));
-    s.renderer->Render(world.screen.width, world.screen.height, s.ui.DrawData());
     ++s.frames;
     ++s.ran;
     const bool lastFrame = run.frames && s.ran == *run.frames;
+    const bool draw = lastFrame || run.drawEvery <= 1 || s.ran % run.drawEvery == 0;
+    if (draw) s.renderer->Render(world.screen.width, world.screen.height, s.ui.DrawData());
     if (lastFrame && run.onLastFrame) run.onLastFrame(*s.renderer, world.screen.width, world.screen.height);
     if (lastFrame && run.screenshot) {
         const FrameStats& stats = s.renderer->Stats();
@@ -461,7 +465,7 @@ bool GameWindow::Frame() {
         }
         world.Log("stepstone: screenshot written to " + run.screenshot->string());
     }
-    SDL_GL_SwapWindow(s.window);
+    if (draw) SDL_GL_SwapWindow(s.window);
     if (run.paced && !run.screenshot) s.Pace(start);
     world.time.restful = false;
     s.Keep();

@@ -28,6 +28,7 @@ struct WindowRun {
     std::function<std::vector<InputEvent>()> feed;    // more input, asked for before each frame
     std::function<bool()> finished;                   // asked after each frame; true ends the run
     bool paced = true;                                // hold each frame to the target frame rate
+    int drawEvery = 1;  // draw one frame in this many (and the last): a fast replay in the page draws less
     // Sees the last frame before it goes to the screen (the back buffer is gone after the swap).
     std::function<void(const Renderer&, int width, int height)> onLastFrame;
 };

@@ -2,8 +2,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+
 // clang-format off
 EM_JS(int, stepstone_page_wants_touch, (), { return Module['touchReplay'] ? 1 : 0; });
+EM_JS(int, stepstone_page_replay_speed, (), { return Module['replaySpeed'] | 0; });
 
 // A point of the game's screen (drawing-buffer pixels, origin bottom-left) as a touch at the whole CSS
 // pixel over it; the touches still down are listed with every event, as a browser lists them.
@@ -26,6 +29,11 @@ namespace stepstone {
 
 bool PageWantsTouchReplay() {
     return stepstone_page_wants_touch() != 0;
+}
+
+int PageReplaySpeed() {
+    constexpr int kFastest = 16;
+    return std::clamp(stepstone_page_replay_speed(), 1, kFastest);
 }
 
 std::vector<InputEvent> TouchTheCanvas(std::span<const InputEvent> events) {

@@ -13,6 +13,10 @@ namespace stepstone {
 // Whether the page asks for a replay's pointer input to go in as touches (index.html?touch=1).
 bool PageWantsTouchReplay();
 
+// The game frames a replay plays per display frame, drawing the last of them (index.html?speed=N; 1 when
+// not asked for). The frames are the same, the pictures fewer.
+int PageReplaySpeed();
+
 // Dispatches the pointer events as touches on the canvas, where the window's next event pump finds them;
 // returns the other events (keys), which go in as before.
 std::vector<InputEvent> TouchTheCanvas(std::span<const InputEvent> events);
