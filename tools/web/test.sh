@@ -87,7 +87,8 @@ grep -q "^drag " data/resources/Levels/Chapter_1/Level_3.solution || fail "chapt
 same_as_native touch Chapter_1/Level_3 "&touch=1"
 
 echo "== web: first menu"
-state=$(browser menu "" "'firstFrameMs' in data" --then 8 --screenshot "$scratch/menu.png")
+# Eight seconds by the game's clock: on a loaded machine the wall's eight may leave the intro still fading in.
+state=$(browser menu "" "'firstFrameMs' in data and float(data.get('playSeconds', 0)) >= 8" --screenshot "$scratch/menu.png")
 first=$(echo "$state" | field firstFrameMs)
 cp "$scratch/menu.png" build/web/menu.png
 python3 - build/web/menu.png <<'PY' || fail "the menu's screenshot build/web/menu.png is blank"
