@@ -34,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourSolution, ::testing::Range(1, 11), L
 const std::map<int, std::string> kKilledBy = {
     {3, "a cannon ball"},
     {6, "a hammer"},
+    {8, "a hammer"},
     {10, "a hammer"},
 };
 
