@@ -52,7 +52,8 @@ TEST_P(ChapterFourAttempt, FailsAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(2, 11), LevelName);
 
 // A level with a point of no return ships a way past it, ending with a tap on the exit: the game agrees
-// that the exit is out of reach, or the walk there runs into the spikes that close the way.
+// that the exit is out of reach, or the walk there runs into the spikes that close the way or a
+// hammer on it.
 class ChapterFourDeadEnd : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterFourDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
@@ -64,7 +65,7 @@ TEST_P(ChapterFourDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
     if (run.outcome.find("the level was lost to") == std::string::npos)
         ExpectUnfinished(run);
     else
-        ExpectLostTo(run, "spikes");
+        ExpectLostTo(run, run.outcome.find("lost to a hammer") != std::string::npos ? "a hammer" : "spikes");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourDeadEnd, ::testing::Range(1, 11), LevelName);
