@@ -198,8 +198,12 @@ int main(int argc, char** argv) {
                         : name + " keeps every rule of the curve\n");
         broken += rules;
     }
-    // The castle is the hardest chapter: on average its levels ask for more than the ones before it.
-    if (chapters[3].size() == 10 && chapters[4].size() == 10) {
+    // The castle is the hardest chapter: on average its levels ask for more than the ones before it. Only
+    // a judged chapter's minimums are known for every level.
+    auto whole = [&](int number) {
+        return kJudgedChapters.count(number) && chapters.count(number) && chapters[number].size() == 10;
+    };
+    if (whole(3) && whole(4)) {
         auto average = [](const std::map<int, const Report*>& levels) {
             double sum = 0;
             for (const auto& [level, report] : levels) sum += report->search.minActions;
