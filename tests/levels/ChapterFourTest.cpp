@@ -48,8 +48,7 @@ TEST_P(ChapterFourAttempt, FailsAndSaysWhy) {
         ExpectUnfinished(attempt);
 }
 
-// The first level introduces the lever safely, so the rush player finishes it.
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(2, 11), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(1, 11), LevelName);
 
 // A level with a point of no return ships a way past it, ending with a tap on the exit: the game agrees
 // that the exit is out of reach, or the walk there runs into the spikes that close the way or a
