@@ -32,9 +32,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourSolution, ::testing::Range(1, 11), L
 // What kills each attempt, where the rush player stops in a hazard's reach; a level missing here keeps its
 // exit out of reach instead.
 const std::map<int, std::string> kKilledBy = {
-    {2, "a hammer"},
     {3, "a cannon ball"},
     {6, "a hammer"},
+    {8, "a hammer"},
     {10, "a hammer"},
 };
 
@@ -48,11 +48,11 @@ TEST_P(ChapterFourAttempt, FailsAndSaysWhy) {
         ExpectUnfinished(attempt);
 }
 
-// The first level introduces the lever safely, so the rush player finishes it.
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(2, 11), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(1, 11), LevelName);
 
 // A level with a point of no return ships a way past it, ending with a tap on the exit: the game agrees
-// that the exit is out of reach, or the walk there runs into the spikes that close the way.
+// that the exit is out of reach, or the walk there runs into the spikes that close the way or a
+// hammer on it.
 class ChapterFourDeadEnd : public ::testing::TestWithParam<int> {};
 
 TEST_P(ChapterFourDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
@@ -64,7 +64,7 @@ TEST_P(ChapterFourDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
     if (run.outcome.find("the level was lost to") == std::string::npos)
         ExpectUnfinished(run);
     else
-        ExpectLostTo(run, "spikes");
+        ExpectLostTo(run, run.outcome.find("lost to a hammer") != std::string::npos ? "a hammer" : "spikes");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourDeadEnd, ::testing::Range(1, 11), LevelName);

@@ -198,6 +198,24 @@ int main(int argc, char** argv) {
                         : name + " keeps every rule of the curve\n");
         broken += rules;
     }
+    // The castle is the hardest chapter: on average its levels ask for more than the ones before it. Only
+    // a judged chapter's minimums are known for every level.
+    auto whole = [&](int number) {
+        return kJudgedChapters.count(number) && chapters.count(number) && chapters[number].size() == 10;
+    };
+    if (whole(3) && whole(4)) {
+        auto average = [](const std::map<int, const Report*>& levels) {
+            double sum = 0;
+            for (const auto& [level, report] : levels) sum += report->search.minActions;
+            return sum / static_cast<double>(levels.size());
+        };
+        const double third = average(chapters[3]), fourth = average(chapters[4]);
+        if (fourth <= third) {
+            notes << "curve: chapter 4 needs " << fourth
+                  << " actions a level on average, not more than chapter 3's " << third << '\n';
+            ++broken;
+        }
+    }
     notes << "searched " << reports.size() << " level(s) in " << seconds << " s\n";
     return broken ? 1 : 0;
 }
