@@ -88,6 +88,7 @@ void GameplayUI::Reflect(ClassBuilder<GameplayUI>& c) {
     c.Field("climbLadderButton", &GameplayUI::climbLadderButton);
     c.Field("teleportButton", &GameplayUI::teleportButton);
     c.Field("spikesButton", &GameplayUI::spikesButton);
+    c.Field("spikesLockOutFill", &GameplayUI::spikesLockOutFill);
     c.Field("grabStoneButton", &GameplayUI::grabStoneButton);
     c.Field("laserReflectSlider", &GameplayUI::laserReflectSlider);
     c.Field("mirrorControl", &GameplayUI::mirrorControl);
@@ -232,6 +233,10 @@ void GameplayUI::Update() {
     World& world = GetWorld();
     PlaceMirrorControl();
     ShowUndo();
+    if (spikesLockOutFill) {
+        spikesLockOutFill->Owner().SetActive(spikeLockedAt_.has_value());
+        spikesLockOutFill->fillAmount = SpikeLockOutProgress();
+    }
     const bool pauseShown =
         pausePanel && pausePanel->Owner().ActiveInHierarchy() && pausePanel->GetBool("PAUSE");
     const bool canPause = GameManager::Instance && GameManager::Instance->gameState == GameState::Playing &&
@@ -381,11 +386,18 @@ void GameplayUI::GrabStoneButton(SceneObject* obj, bool isButtonActive) {
 
 void GameplayUI::DisableSpikeButton() {
     if (spikesButton) spikesButton->interactable = false;
+    spikeLockedAt_ = GetWorld().time.time;
     Invoke("EnableSpikesButton", SpikeLockOut);
 }
 
 void GameplayUI::EnableSpikesButton() {
     if (spikesButton) spikesButton->interactable = true;
+    spikeLockedAt_.reset();
+}
+
+float GameplayUI::SpikeLockOutProgress() const {
+    if (!spikeLockedAt_) return 1;
+    return std::clamp(static_cast<float>(GetWorld().time.time - *spikeLockedAt_) / SpikeLockOut, 0.0f, 1.0f);
 }
 
 // --- mirror slider, key counter, held object

@@ -53,6 +53,8 @@ class GameplayUI final : public Behaviour {
     Ref<Button> climbLadderButton;
     Ref<Button> teleportButton;
     Ref<Button> spikesButton;
+    // Drawn over the lever button while it is locked out, filling from the left as the lock-out runs.
+    Ref<Image> spikesLockOutFill;
     Ref<Button> grabStoneButton;
     Ref<Slider> laserReflectSlider;
     Ref<SceneObject> mirrorControl;  // the slider, its label and the two turn buttons, shown together
@@ -91,6 +93,8 @@ class GameplayUI final : public Behaviour {
     void GrabObjectButton(SceneObject* obj, bool isButtonActive);
     void ReleaseObjectButton(SceneObject* obj, bool isButtonActive);
     void GrabStoneButton(SceneObject* obj, bool isButtonActive);
+    // How far the lever button's lock-out has run, 0 just after a pull up to 1 when it can be pulled again.
+    float SpikeLockOutProgress() const;
     // Presses the context button on offer, if one is; true when it did.
     bool PressContextButton();
 
@@ -121,6 +125,7 @@ class GameplayUI final : public Behaviour {
     void LeavePausePanel();
     Routine ResumeRoutine(std::string _type);
     bool pausedByFocus_ = false;
+    std::optional<double> spikeLockedAt_;  // game time of the pull that locked the lever button out
     struct Place {
         Vec2 anchorMin, anchorMax, pivot, position;
     };

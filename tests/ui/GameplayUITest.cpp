@@ -357,6 +357,33 @@ TEST_F(GameplayUITest, SpikeLeverLocksOutForFiveAndAHalfGameSeconds) {
     EXPECT_EQ(lever->calls, (std::vector<std::string>{"TriggerSpike", "TriggerSpike"}));
 }
 
+// The locked-out lever button shows the wait filling up, so a pull that does nothing reads as "not yet".
+TEST_F(GameplayUITest, SpikeLeverLockOutFillsUpOverTheWait) {
+    const std::string path = std::string(kPlayPanel) + "ContextButtons/SpikesButton";
+    const std::string fillPath = path + "/LockOutFill";
+    FakeMechanism* lever = Mechanism("Lever");
+    Hud().SpikeButton(&lever->Owner(), true);
+    game.Seconds(0.5f);
+    EXPECT_FALSE(Shown(fillPath)) << "no fill before a pull";
+    EXPECT_FLOAT_EQ(Hud().SpikeLockOutProgress(), 1);
+    ASSERT_TRUE(Press(path));
+    EXPECT_FLOAT_EQ(Hud().SpikeLockOutProgress(), 0);
+    Image* fill = Hud().spikesLockOutFill.Get();
+    ASSERT_NE(fill, nullptr);
+    float elapsed = 0;
+    for (float at : {0.1f, 1.0f, 2.75f, 4.0f, 5.4f}) {
+        game.Seconds(at - elapsed);
+        elapsed = at;
+        ASSERT_TRUE(Shown(fillPath)) << at << " s into the lock-out";
+        EXPECT_NEAR(fill->fillAmount, at / GameplayUI::SpikeLockOut, 0.05f) << at << " s into the lock-out";
+    }
+    game.Seconds(0.2f);
+    EXPECT_FLOAT_EQ(Hud().SpikeLockOutProgress(), 1);
+    EXPECT_FALSE(Shown(fillPath)) << "the fill goes once the lever can be pulled again";
+    EXPECT_TRUE(Press(path));
+    EXPECT_FLOAT_EQ(Hud().SpikeLockOutProgress(), 0) << "each pull starts the wait afresh";
+}
+
 // The mirror control says what it turns and its angle, starts from the way the mirror faces, and reaches
 // the angles that send a beam along the grid: a drag snaps to eighths of a turn, the buttons step by one.
 TEST_F(GameplayUITest, MirrorControlTurnsInEighthsOfATurn) {

@@ -167,6 +167,43 @@ TEST_F(HazardsTest, ACoverLoweredOnTheSpikesLandsAfterItsDropAndMakesThemSafe) {
     EXPECT_FALSE(Lost());
 }
 
+// The lowest and highest points of a box-shaped part: the world heights of its unit box's corners.
+std::pair<float, float> Heights(const SceneObject& part) {
+    float lowest = 1e9f, highest = -1e9f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 c{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f};
+        lowest = std::min(lowest, part.TransformPoint(c).y);
+        highest = std::max(highest, part.TransformPoint(c).y);
+    }
+    return {lowest, highest};
+}
+
+// A cover never hangs in the air: shut, opening, open and closing, it rests on its field's plate.
+TEST_F(HazardsTest, ASpikeCoverRestsOnItsFieldThroughoutItsSwing) {
+    for (const char* path : {"Pieces/Spikes", "Pieces/CoveredSpikes"}) {
+        SceneObject* field = Piece(path, {0, 0.5f, 1});
+        auto* spikes = field->GetComponent<Spikes>();
+        SceneObject* lid = field->FindChild("CoverBox")->FindChild("Lid");
+        const float plateTop =
+            field->FindChild("Plate")->Position().y + field->FindChild("Plate")->localScale.y / 2;
+        game.Frames(1);
+        for (int toggle = 0; toggle < 3; ++toggle) {
+            for (int step = 0; step < 40; ++step) {
+                game.Seconds(0.1f);
+                EXPECT_NEAR(Heights(*lid).first, plateTop, 0.01f)
+                    << path << ", " << (spikes->isHidden ? "covering" : "uncovering") << ", " << step * 0.1f
+                    << " s in";
+            }
+            // Open it stands on its edge, clear of the spikes; shut it lies flat over them.
+            EXPECT_GT(Heights(*lid).second, plateTop + (spikes->isHidden ? 0.2f : 0.9f)) << path;
+            EXPECT_LT(Heights(*lid).second, plateTop + (spikes->isHidden ? 0.3f : 1.0f)) << path;
+            spikes->Trigger();
+        }
+        game.world.Destroy(field);
+        game.Frames(1);
+    }
+}
+
 // --- hammers and swipers -------------------------------------------------------------------------------
 
 // The hammer's head resting on the character's block, deadly or not.
