@@ -637,15 +637,15 @@ TEST(SolveTest, NoWalkIsOfferedWhoseShortestWayRunsThroughRaisedSpikes) {
 
 // A level file's hammer, cannon and detonator as read: the hammer is timed by its pivot's swing, the
 // cannon fires the way it is turned, the detonator's rubble leaves the fixed ground, and the walker's pace
-// comes from the game's player. A cannon whose line no block ends is an error naming the file, the cannon
-// and the field.
+// comes from the game's player, and a bomb lies on its block. A cannon whose line no block ends is an error
+// naming the file, the cannon and the field.
 TEST(SolveTest, ALevelFileGivesItsHammersCannonsAndDetonators) {
     namespace fs = std::filesystem;
     const fs::path root = test::FreshFolder("levels") / "resources";
     for (const char* folder : {"Levels/Chapter_4", "Pieces", "Animations", "Player"})
         fs::create_directories(root / folder);
-    for (const char* file : {"Pieces/Hammer.json", "Pieces/Cannon.json", "Animations/Hammer.json",
-                             "Animations/Cannon.json", "Player/Player.json"})
+    for (const char* file : {"Pieces/Hammer.json", "Pieces/Cannon.json", "Pieces/Bomb.json",
+                             "Animations/Hammer.json", "Animations/Cannon.json", "Player/Player.json"})
         fs::copy_file(test::GameAssets() / "resources" / file, root / file);
     auto write = [&](const std::string& catcher) {
         std::ofstream(root / "Levels/Chapter_4/Level_1.json") << R"({ "name": "Level_1", "children": [
@@ -661,6 +661,7 @@ TEST(SolveTest, ALevelFileGivesItsHammersCannonsAndDetonators) {
           { "name": "Features", "children": [
             { "template": "Pieces/Hammer", "name": "Hammer", "position": [1, 0.5, 0] },
             { "template": "Pieces/Cannon", "name": "Cannon", "position": [-3, 0.5, 0], "rotation": [0, 90, 0] },
+            { "template": "Pieces/Bomb", "name": "Bomb", "position": [3, 0.5, 0] },
             { "name": "Detonator", "position": [0, 0.5, 0],
               "components": [ { "type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [0.8, 1, 0.8] },
                               { "type": "Detonator", "OnExplodeEvent": [
@@ -688,6 +689,9 @@ TEST(SolveTest, ALevelFileGivesItsHammersCannonsAndDetonators) {
     EXPECT_EQ(level.detonators[0].stand, (Cell{0, 0, 0}));
     EXPECT_EQ(level.detonators[0].cleared, (std::vector<Cell>{{2, 1, 0}}));
     EXPECT_EQ(std::count(level.ground.begin(), level.ground.end(), Cell{2, 1, 0}), 0);
+    ASSERT_EQ(level.bombs.size(), 1u);
+    EXPECT_EQ(level.bombs[0].path, "Level_1/Features/Bomb");
+    EXPECT_EQ(level.bombs[0].cell, (Cell{3, 0, 0}));
     EXPECT_GT(level.detonators[0].seconds, 0);
 
     write("");
@@ -787,6 +791,38 @@ TEST(SolveTest, StandingInABeamKillsOnlyOnceTheDwellIsReached) {
     level.ground.push_back({2, 0, 3});
     state.column = level.Column(2, 0);
     for (const Next& next : Successors(level, {}, state)) EXPECT_NE(next.move.kind, Move::Turn);
+}
+
+// A bomb on the only way to the key: the navigation would walk into it, so no walk past it is offered
+// until the mirror, turned from beside it, sends the beam down onto it; then the way is open and the beam
+// burns where the bomb was.
+TEST(SolveTest, ABombSetOffByTheBeamOpensTheWay) {
+    Level level = Drawn({"..  ", ". K ", "... ", "S   "});
+    level.exit = {2, 0, 2};
+    level.emitters.push_back({"Laser", {0, 0, 3}, 1, 0, 6, 20});
+    level.mirrors.push_back({"Mirror", {1, 0, 3}, 0, 0});
+    level.bombs.push_back({"Bomb", {1, 0, 1}});
+    State state = StartState(level);
+    for (const Next& next : Successors(level, {}, state)) {
+        EXPECT_NE(next.move.column, level.Column(1, 1)) << "into the bomb";
+        EXPECT_NE(next.move.column, level.Column(2, 1)) << "past the bomb";
+        EXPECT_EQ(next.state.blown, 0) << "the glass still sends the beam back";
+    }
+    state.mirrorTurns = 3;
+    BeamPath path = Trace(level, state, SurfaceOf(level, state), false);
+    EXPECT_EQ(path.bombs, 1);
+    EXPECT_FALSE(path.burning[level.Column(1, 1)]);
+    state.blown = 1;
+    path = Trace(level, state, SurfaceOf(level, state), false);
+    EXPECT_EQ(path.bombs, 0);
+    EXPECT_TRUE(path.burning[level.Column(1, 1)]) << "the beam runs on where the bomb was";
+
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 3) << "beside the mirror, turn it onto the bomb, walk to the key";
+    ASSERT_EQ(result.solution.size(), 3u);
+    EXPECT_EQ(result.solution[1].kind, Move::Turn);
+    EXPECT_FALSE(Search(level, {Family::Mirror}).solved);
 }
 
 // A fan throws whoever steps on it to its landing, only while there is ground there; a walk never crosses

@@ -75,6 +75,13 @@ BeamPath Trace(const Level& level, const State& state, const Surface& surface, b
                 path.reached |= static_cast<uint16_t>(1u << hit);
                 break;
             }
+            for (std::size_t b = 0; b < level.bombs.size() && hit < 0; ++b)
+                if (!(state.blown & (1u << b)) && level.bombs[b].cell == Cell{x, beam - 1, z})
+                    hit = static_cast<int>(b);
+            if (hit >= 0) {
+                path.bombs |= static_cast<uint16_t>(1u << hit);
+                break;
+            }
             int mirror = -1;
             for (std::size_t m = 0; m < level.mirrors.size(); ++m)
                 if (level.mirrors[m].cell == Cell{x, beam - 1, z}) mirror = static_cast<int>(m);
@@ -105,23 +112,25 @@ void MarkBeamPieces(const Level& level, const State& state, Surface& surface) {
     for (const Emitter& emitter : level.emitters) block(emitter.cell);
     for (const Mirror& mirror : level.mirrors) block(mirror.cell);
     for (const Receiver& receiver : level.beamReceivers) block(receiver.cell);
+    for (std::size_t b = 0; b < level.bombs.size(); ++b)
+        if (!(state.blown & (1u << b))) block(level.bombs[b].cell);
 }
 
 void LightReceivers(const Level& level, std::vector<Next>& out) {
-    if (level.beamReceivers.empty()) return;
+    if (level.beamReceivers.empty() && level.bombs.empty()) return;
     std::vector<Next> kept;
     for (Next& next : out) {
         State& state = next.state;
-        const uint16_t before = state.lit;
-        // A risen block may send the beam on to another receiver.
+        double waited = 0;
+        // A risen block, or a bomb gone, may send the beam on to another receiver or bomb.
         while (!state.finished) {
             const BeamPath path = Trace(level, state, SurfaceOf(level, state), true);
-            const uint16_t lit = state.lit | path.reached;
-            if (lit == state.lit) break;
-            state.lit = lit;
+            const uint16_t lit = state.lit | path.reached, blown = state.blown | path.bombs;
+            if (lit == state.lit && blown == state.blown) break;
+            waited += lit != state.lit ? kLitWaitSeconds : LaserManager::BombSeconds;
+            state.lit = lit, state.blown = blown;
         }
-        if (state.lit != before && BeamOutlasts(level, state, SurfaceOf(level, state), kLitWaitSeconds))
-            continue;
+        if (waited > 0 && BeamOutlasts(level, state, SurfaceOf(level, state), waited)) continue;
         kept.push_back(next);
     }
     out = std::move(kept);

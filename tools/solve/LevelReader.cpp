@@ -71,8 +71,8 @@ bool Under(const std::string& path, const std::string& parent) {
     return path.size() > parent.size() && path.compare(0, parent.size() + 1, parent + "/") == 0;
 }
 
-// The night's pieces: an emitter's beam and a mirror's glass are parts of their templates; a receiver,
-// a fan, a chain and a bridge are written in the level.
+// The beam's pieces: an emitter's beam, a mirror's glass and a bomb are parts of their templates; a
+// receiver, a fan, a chain and a bridge are written in the level.
 const Json* NightPiece(const Json& node, const Resource* piece) {
     for (const char* type : {"BeamReceiver", "Fan", "Chain", "Bridge"})
         if (const Json* component = ComponentOf(node, type)) return component;
@@ -80,7 +80,7 @@ const Json* NightPiece(const Json& node, const Resource* piece) {
     std::map<std::string, Placed> parts;
     Collect(*piece->json, "", 0, 0, 0, parts);
     for (const auto& [partPath, part] : parts)
-        for (const char* type : {"LaserManager", "LaserReflectTrigger"})
+        for (const char* type : {"LaserManager", "LaserReflectTrigger", "Bomb"})
             if (const Json* component = ComponentOf(*part.node, type)) return component;
     return nullptr;
 }
@@ -107,6 +107,8 @@ bool ReadNightPiece(const std::string& path, const Placed& placed, const Json& r
     } else if (type == "LaserReflectTrigger") {
         if (!Eighths(*placed.node, yaw)) return why = "a mirror stands in whole eighths of a turn", false;
         level.mirrors.push_back({path, on, yaw, 0});
+    } else if (type == "Bomb") {
+        level.bombs.push_back({path, on});
     } else if (type == "BeamReceiver") {
         auto it = objects.find(reading.value("groundToMove", ""));
         if (it == objects.end()) return why = "groundToMove names no block", false;
@@ -423,7 +425,8 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
     if (level.keys.size() > 16 || level.buttons.size() > 16 || level.levers.size() > 16 ||
         level.blocks.size() > 24 || level.ladders.size() + level.teleports.size() > 32 ||
         level.pieces.size() > 16 || level.receptacles.size() > 16 || level.detonators.size() > 8 ||
-        level.mirrors.size() > 8 || level.beamReceivers.size() > 16 || level.chains.size() > 8)
+        level.mirrors.size() > 8 || level.beamReceivers.size() > 16 || level.chains.size() > 8 ||
+        level.bombs.size() > 16)
         return *error = resource->displayName + ": too many pieces to search", false;
 
     // The grid: every cell a block can be in, and a margin.

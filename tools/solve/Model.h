@@ -154,6 +154,12 @@ struct FloatingTile {
     int lo = 0, hi = 0;  // offsets from the start height
 };
 
+// A bomb on a block top: a beam resting on it sets it off and it is gone; whoever walks into it dies.
+struct Bomb {
+    std::string path;
+    Cell cell;  // the block it lies on
+};
+
 struct Level {
     std::string file;  // as given on the command line
     std::string name;  // "Chapter_1/Level_4"
@@ -190,6 +196,8 @@ struct Level {
     std::vector<Pan> pans;
     std::vector<Stone> stones;
     std::vector<FloatingTile> tiles;
+    // The castle's bombs.
+    std::vector<Bomb> bombs;
 };
 
 // One moment of a play. `offsets` has one entry per movable block.
@@ -215,6 +223,7 @@ struct State {
     uint16_t laid = 0;
     uint16_t loaded = 0;
     std::vector<int8_t> heights;
+    uint16_t blown = 0;  // bombs a beam has set off
     bool operator==(const State&) const = default;
 };
 

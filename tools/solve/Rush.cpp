@@ -158,6 +158,7 @@ RushResult RushFrom(const Level& level, double phase) {
         key.insert(key.end(), {state.held, state.placed, state.filled, state.riding, state.stone, state.laid,
                                state.loaded});
         key.insert(key.end(), state.heights.begin(), state.heights.end());
+        key.push_back(state.blown);
         if (!seen.insert(key).second) break;
         const Cell wanted = Wanted(level, state);
         const std::vector<Next> options = Successors(level, rules, state);

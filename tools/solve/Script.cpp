@@ -97,7 +97,8 @@ std::string ScriptOf(const Level& level, const std::vector<Move>& moves, const s
                 next.move.block != move.block || next.move.offset != move.offset)
                 continue;
             if (next.state.buttons != state.buttons) out << "wait " << kRiserFrames << '\n';
-            if (next.state.lit != state.lit) out << "wait " << kLitFrames << '\n';
+            if (next.state.lit != state.lit || next.state.blown != state.blown)
+                out << "wait " << kLitFrames << '\n';
             if (AllKeys(level, next.state) && !AllKeys(level, state)) out << "wait " << kDoorFrames << '\n';
             out << RideWaits(level, state, next.state);
             state = next.state;

@@ -120,6 +120,7 @@ std::string Key(const State& state) {
     key.append(reinterpret_cast<const char*>(&state.laid), sizeof state.laid);
     key.append(reinterpret_cast<const char*>(&state.loaded), sizeof state.loaded);
     key.append(reinterpret_cast<const char*>(state.heights.data()), state.heights.size());
+    key.append(reinterpret_cast<const char*>(&state.blown), sizeof state.blown);
     return key;
 }
 

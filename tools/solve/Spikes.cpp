@@ -26,11 +26,13 @@ void MarkSpikes(const Level& level, const State& state, Surface& surface) {
 }
 
 bool WayAvoidsSpikes(const Level& level, const Surface& surface, int from, int to) {
-    // Only the raised fields: the pieces other families mark as not to be stepped on are ones the
-    // navigation itself walks round.
+    // Only the raised fields and the live bombs: the pieces other families mark as not to be stepped on
+    // are ones the navigation itself walks round.
+    std::vector<Cell> traps;
+    for (const SpikeField& field : level.spikes) traps.push_back(field.cell);
+    for (const Bomb& bomb : level.bombs) traps.push_back(bomb.cell);
     std::vector<int> fields;
-    for (std::size_t i = 0; i < level.spikes.size(); ++i) {
-        const Cell& cell = level.spikes[i].cell;
+    for (const Cell& cell : traps) {
         if (cell.x < level.minX || cell.x > level.maxX || cell.z < level.minZ || cell.z > level.maxZ)
             continue;
         const int column = level.Column(cell.x, cell.z);

@@ -12,8 +12,8 @@ namespace stepstone::solve {
 bool Raised(const Level& level, const State& state, int field);
 // Marks the columns whose top a raised field lies on.
 void MarkSpikes(const Level& level, const State& state, Surface& surface);
-// Whether the navigation, which knows nothing of spikes, takes no way from `from` to `to` through a raised
-// field.
+// Whether the navigation, which knows nothing of spikes or bombs, takes no way from `from` to `to` through
+// a raised field or a live bomb.
 bool WayAvoidsSpikes(const Level& level, const Surface& surface, int from, int to);
 // A pull of each lever the character stands by.
 void AddPulls(const Level& level, const Rules& rules, const State& state, const Surface& surface,
