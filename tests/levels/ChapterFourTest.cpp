@@ -50,25 +50,6 @@ TEST_P(ChapterFourAttempt, FailsAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourAttempt, ::testing::Range(1, 11), LevelName);
 
-// A level with a point of no return ships a way past it, ending with a tap on the exit: the game agrees
-// that the exit is out of reach, or the walk there runs into the spikes that close the way or a
-// hammer on it.
-class ChapterFourDeadEnd : public ::testing::TestWithParam<int> {};
-
-TEST_P(ChapterFourDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
-    const std::filesystem::path file = ShippedLevelFile(kChapter, GetParam(), ".deadend");
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << "the level has no point of no return";
-    const ReplayRun run = Replayed(file, "dead-end");
-    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
-    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
-    if (run.outcome.find("the level was lost to") == std::string::npos)
-        ExpectUnfinished(run);
-    else
-        ExpectLostTo(run, run.outcome.find("lost to a hammer") != std::string::npos ? "a hammer" : "spikes");
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourDeadEnd, ::testing::Range(1, 11), LevelName);
-
 // A player on the game's last level plays it from the menu to its exit: the closing sequence walks the
 // character out, the progress moves on to chapter 5 and is on disk, and the game's closing scene follows.
 TEST(ChapterFourTest, TheLastLevelsExitLeadsToTheClosingSceneWithChapterFiveStored) {

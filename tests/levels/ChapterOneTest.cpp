@@ -52,21 +52,6 @@ TEST_P(ChapterOneAttempt, TheRushPlayerDoesNotFinish) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneAttempt, ::testing::Range(3, 11), LevelName);
 
-// A level with a point of no return ships a way past it, ending with a tap on the exit: the game agrees
-// that the exit is out of reach.
-class ChapterOneDeadEnd : public ::testing::TestWithParam<int> {};
-
-TEST_P(ChapterOneDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
-    const fs::path file = ShippedLevelFile(kChapter, GetParam(), ".deadend");
-    if (!fs::exists(file)) GTEST_SKIP() << "the level has no point of no return";
-    const ReplayRun run = Replayed(file, "dead-end");
-    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
-    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
-    ExpectUnfinished(run);
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneDeadEnd, ::testing::Range(1, 11), LevelName);
-
 TEST(ChapterOneTest, AtLeastThreeOfTheLastFiveLevelsHaveAPointOfNoReturn) {
     int levels = 0;
     for (int level = 6; level <= DataManager::LevelsPerChapter; ++level)

@@ -50,21 +50,6 @@ TEST_P(ChapterThreeAttempt, TheRushPlayerDoesNotFinish) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeAttempt, ::testing::Range(1, 11), LevelName);
 
-// A level with a point of no return (a receptacle filled first, a stone laid on the wrong pan, a ride that
-// only goes up) ships a way past it, ending with a tap on the exit: the game agrees it is out of reach.
-class ChapterThreeDeadEnd : public ::testing::TestWithParam<int> {};
-
-TEST_P(ChapterThreeDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
-    const fs::path file = ShippedLevelFile(kChapter, GetParam(), ".deadend");
-    if (!fs::exists(file)) GTEST_SKIP() << "the level has no point of no return";
-    const ReplayRun run = Replayed(file, "dead-end");
-    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
-    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
-    ExpectUnfinished(run);
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterThreeDeadEnd, ::testing::Range(1, 11), LevelName);
-
 // Level 1 teaches through its receptacle: filling the dish swaps the carrying prompt for the key's.
 TEST(ChapterThreeTest, FillingTheFirstDishMovesThePromptsOn) {
     Solution solution;

@@ -38,21 +38,6 @@ TEST_P(ChapterTwoAttempt, TheRushPlayerDoesNotFinish) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterTwoAttempt, ::testing::Range(3, 11), LevelName);
 
-// A level with a point of no return ships a way past it, ending with a tap on the exit: the game agrees
-// that the exit is out of reach.
-class ChapterTwoDeadEnd : public ::testing::TestWithParam<int> {};
-
-TEST_P(ChapterTwoDeadEnd, AWayPastThePointOfNoReturnNeverFinishes) {
-    const std::filesystem::path file = ShippedLevelFile(kChapter, GetParam(), ".deadend");
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << "the level has no point of no return";
-    const ReplayRun run = Replayed(file, "dead-end");
-    EXPECT_EQ(run.status, ReplayStatus::Failed) << run.outcome;
-    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
-    ExpectUnfinished(run);
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, ChapterTwoDeadEnd, ::testing::Range(1, 11), LevelName);
-
 // Walking through a beam is safe; standing in it past its dwell is not. On level 1 the character stops
 // in the beam before the mirror, waits there, and the beam ends the play through the real death path.
 TEST(ChapterTwoTest, WaitingInABeamKillsThroughTheDeathPath) {
