@@ -50,6 +50,18 @@ std::vector<int> Passed(const Level& level, const Surface& surface, int from, in
     return passed;
 }
 
+void WalkTo(const Level& level, const Rules& rules, const Surface& surface, State& state, int column) {
+    // A key or a button on a shortest way there may be met on the way.
+    for (int passed : Passed(level, surface, state.column, column)) {
+        state.column = passed;
+        TakeKeysAndFinish(level, rules, surface, state);
+        PressButtons(level, rules, surface, state);
+    }
+    state.column = column;
+    TakeKeysAndFinish(level, rules, surface, state);
+    PressButtons(level, rules, surface, state);
+}
+
 std::vector<Next> Successors(const Level& level, const Rules& rules, const State& state) {
     std::vector<Next> out;
     if (state.finished) return out;
@@ -70,15 +82,7 @@ std::vector<Next> Successors(const Level& level, const Rules& rules, const State
         }
         if (!ClearOfPans(level, state, surface, column)) continue;
         State next = state;
-        // A key or a button on a shortest way there may be met on the way.
-        for (int passed : Passed(level, surface, state.column, column)) {
-            next.column = passed;
-            TakeKeysAndFinish(level, rules, surface, next);
-            PressButtons(level, rules, surface, next);
-        }
-        next.column = column;
-        TakeKeysAndFinish(level, rules, surface, next);
-        PressButtons(level, rules, surface, next);
+        WalkTo(level, rules, surface, next, column);
         Ride(level, rules, surface, next);
         out.push_back({{Move::Tap, column}, next});
     }

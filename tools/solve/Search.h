@@ -12,6 +12,9 @@ namespace stepstone::solve {
 State StartState(const Level& level);
 std::vector<Next> Successors(const Level& level, const Rules& rules, const State& state);
 std::vector<int> Passed(const Level& level, const Surface& surface, int from, int to);
+// Walks the character to `column`, taking the keys and pressing the buttons met on a shortest way there and
+// at its end.
+void WalkTo(const Level& level, const Rules& rules, const Surface& surface, State& state, int column);
 
 struct SearchResult {
     bool solved = false;

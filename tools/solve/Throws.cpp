@@ -60,14 +60,7 @@ void AddThrows(const Level& level, const Rules& rules, const State& state, const
         }
         if (nearest < 0) continue;
         State next = state;
-        for (int passed : Passed(level, surface, state.column, nearest)) {
-            next.column = passed;
-            TakeKeysAndFinish(level, rules, surface, next);
-            PressButtons(level, rules, surface, next);
-        }
-        next.column = nearest;
-        TakeKeysAndFinish(level, rules, surface, next);
-        PressButtons(level, rules, surface, next);
+        WalkTo(level, rules, surface, next, nearest);
         next.column = to;
         if (i >= fans) next.ridden |= static_cast<uint8_t>(1u << (i - fans));
         TakeKeysAndFinish(level, rules, surface, next);
