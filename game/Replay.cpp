@@ -8,7 +8,9 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "mechanics/blocks/MoveAbleGround.h"
 #include "mechanics/exits/Finish.h"
+#include "mechanics/weights/DragableObject.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -244,7 +246,22 @@ bool Replay::ScreenPoints(const SolutionStep& step) {
             return Fail(LineOf(step) + "the point is off the screen"), false;
     pressAt_ = {from.x, from.y};
     releaseAt_ = {to.x, to.y};
-    return true;
+    return step.kind != SolutionStepKind::Drag || PressesMovableBlock(*camera, step);
+}
+
+// A drag whose press lands on something in front of the block would move nothing and let the rest of the
+// script run on as if it had: it fails here, naming what the finger met.
+bool Replay::PressesMovableBlock(const Camera& camera, const SolutionStep& step) {
+    RaycastHit hit;
+    const bool met = world_.physics.Raycast(camera.ScreenPointToRay(pressAt_), hit, Physics::kNoLimit,
+                                            {~world_.GetMask({"Ignore Raycast"})});
+    if (met && hit.object &&
+        (hit.object->GetComponent<MoveAbleGround>() || hit.object->GetComponent<DragableObject>()))
+        return true;
+    Fail(LineOf(step) + "the drag's press lands on " +
+         (met && hit.object ? "'" + hit.object->name + "'" : std::string("nothing")) +
+         ", not on a block that moves");
+    return false;
 }
 
 void Replay::Gesture(const SolutionStep& step, std::vector<InputEvent>& events) {

@@ -13,6 +13,7 @@
 
 namespace stepstone {
 
+class Camera;
 class LevelManager;
 class World;
 
@@ -55,6 +56,7 @@ class Replay final : public LevelReplay {
     void Lost();
     void WatchReload();
     bool ScreenPoints(const SolutionStep& step);
+    bool PressesMovableBlock(const Camera& camera, const SolutionStep& step);
     void NextStep();
     void Fail(std::string why);
     std::string Report(std::string why) const;

@@ -285,10 +285,12 @@ void MoveAbleGround::OnPointerUp() {
     } else {
         ChangeState();
     }
-    if (!CanInteract()) return;
+    // The block settles on its step even if something now stands between it and the camera (that check
+    // is for taking a press): left between steps with the old walkable area, it cut the character off.
     SceneObject& self = Owner();
-    if (!SamePlace(self.Position(), pos)) {
+    if (!IsPlayerAttached() && !SamePlace(self.Position(), pos)) {
         self.SetPosition(pos);
+        if (isDouble && otherMoveable) otherMoveable->MoveDouble(pos, startPosition);
         PlaySound();
     }
     if (navMesh) navMesh->BuildNavMesh();

@@ -184,7 +184,7 @@ TEST(ChapterOneTest, TheLastTapIsFollowedOnceTheDoorHasGone) {
 }
 
 // A loss is followed through the real death path to the level's reload, and its cause is reported; HUD
-// controls are found by name and must be on screen.
+// controls are found by name and must be on screen, and a drag must press a block that moves.
 TEST(ChapterOneTest, ALostLevelAndMissingControlsFailWithTheirReason) {
     struct Case {
         const char* script;
@@ -197,6 +197,8 @@ TEST(ChapterOneTest, ALostLevelAndMissingControlsFailWithTheirReason) {
         {"level 1 1\nwait playing\npress NoSuchButton\n", false, "line 3: there is no button 'NoSuchButton'"},
         {"level 1 1\nwait playing\nslide NoSuchSlider 1\n", false,
          "line 3: there is no slider 'NoSuchSlider'"},
+        {"level 1 1\nwait playing\ndrag 1 0 3 to 1 0 2\n", false,
+         "line 3: the drag's press lands on 'Block 5', not on a block that moves"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

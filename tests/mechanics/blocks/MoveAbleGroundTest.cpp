@@ -288,6 +288,30 @@ TEST_F(MoveAbleGroundTest, SomethingBetweenTheCameraAndTheBlockHidesItUnlessItIs
     EXPECT_EQ(Played("moveableblock"), accepted + 1) << "in plain view it is accepted";
 }
 
+// The character walking between the camera and the block during a drag must not leave the block between
+// steps with the old walkable area: the hidden check belongs to the press only.
+TEST_F(MoveAbleGroundTest, ABlockHiddenAfterThePressStillSettlesAndOpensTheWay) {
+    LoadLevel();
+    const uint64_t mesh = MeshVersion();
+    const Vec3 from = slider->Position(), to{0, 0, 2};
+    Down(from);
+    Hold(from, 12);
+    Hold(to, 40);
+    const Vec3 eye = camera->Owner().Position();
+    SceneObject* crate = game.world.CreateObject("Crate");
+    crate->SetLocalPosition(eye + (slider->Position() - eye) * 0.85f);
+    crate->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    Hold(to, 1);
+    ASSERT_FALSE(VecNear(slider->Position(), to, 1e-6f)) << "still short of its step before the release";
+    Up(to);
+    EXPECT_TRUE(VecNear(slider->Position(), to, 1e-6f)) << "snapped onto the step";
+    EXPECT_NE(MeshVersion(), mesh) << "the navigation mesh was rebuilt";
+    game.world.Destroy(crate);
+    Seconds(0.25f);
+    WalkTo({0, 0.5f, 3});
+    EXPECT_TRUE(VecNear(player->Position(), {0, 0.5f, 3}, 0.1f)) << "walked over the moved block";
+}
+
 TEST_F(MoveAbleGroundTest, NoPressIsTakenWhileTheCameraTurnsOrWhenTheBlockIsFixed) {
     LoadLevel();
     const Vec3 from = slider->Position();
