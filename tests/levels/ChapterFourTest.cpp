@@ -40,7 +40,10 @@ const std::map<int, std::string> kKilledBy = {
 
 class ChapterFourAttempt : public ::testing::TestWithParam<int> {};
 
+// The first level introduces the lever safely: where the rush player finishes it there is no attempt.
 TEST_P(ChapterFourAttempt, FailsAndSaysWhy) {
+    if (GetParam() == 1 && !std::filesystem::exists(ShippedLevelFile(kChapter, 1, ".attempt")))
+        GTEST_SKIP() << "the rush player finishes this introduction";
     const ReplayRun attempt = ExpectAttemptFails(kChapter, GetParam());
     if (const auto killer = kKilledBy.find(GetParam()); killer != kKilledBy.end())
         ExpectLostTo(attempt, killer->second);
