@@ -853,6 +853,71 @@ TEST(SolveTest, ALevelFileGivesItsHammersCannonsAndDetonators) {
         EXPECT_NE(error.find(part), std::string::npos) << error;
 }
 
+// A level file's swiper and crossbow as read: the swiper's clock is its rotor, turning as its data turns
+// it, its blade as long as its collider; the crossbow shoots the way it is turned, timed by its own
+// animation, its arrow as fast as the game's push on the arrow's mass makes it. A crossbow turned off the
+// grid is an error naming the file, the crossbow and the field.
+TEST(SolveTest, ALevelFileGivesItsSwipersAndCrossbows) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::FreshFolder("levels") / "resources";
+    for (const char* folder : {"Levels/Chapter_4", "Pieces", "Animations", "Player"})
+        fs::create_directories(root / folder);
+    for (const char* file : {"Pieces/Swiper.json", "Pieces/Crossbow.json", "Pieces/CrossbowArrow.json",
+                             "Animations/Crossbow.json", "Player/Player.json"})
+        fs::copy_file(test::GameAssets() / "resources" / file, root / file);
+    auto write = [&](int turn) {
+        std::ofstream(root / "Levels/Chapter_4/Level_1.json") << R"({ "name": "Level_1", "children": [
+          { "name": "PlayerPosition", "position": [0, 0.5, 0] },
+          { "name": "Finish", "position": [3, 0.5, 0] },
+          { "name": "BaseGround", "children": [
+            { "template": "Blocks/CastleStone", "name": "A", "position": [0, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "B", "position": [1, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "C", "position": [2, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "D", "position": [3, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "Post", "position": [1, 0, 1] },
+            { "template": "Blocks/CastleWall", "name": "Catch", "position": [4, 1, 0] } ] },
+          { "name": "Features", "children": [
+            { "template": "Pieces/Swiper", "name": "Swiper", "position": [1, 0.5, 1] },
+            { "template": "Pieces/Crossbow", "name": "Crossbow", "position": [-3, 0.5, 0], "rotation": [0, )" +
+                                                                     std::to_string(turn) +
+                                                                     R"(, 0] } ] } ] })";
+    };
+    write(90);
+    Level level;
+    std::string error;
+    ASSERT_TRUE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), level, &error)) << error;
+    ASSERT_EQ(level.hazards.size(), 2u);
+    const Hazard& swiper = level.hazards[0].family == Family::Swiper ? level.hazards[0] : level.hazards[1];
+    const Hazard& crossbow = &swiper == &level.hazards[0] ? level.hazards[1] : level.hazards[0];
+
+    test::GameWorld game(test::GameAssets(), test::FreshFolder("data"));
+    SceneObject* rotor =
+        game.world.Instantiate(*game.world.resources.Load("Pieces/Swiper"))->FindChild("Rotor");
+    EXPECT_EQ(swiper.clock, "Level_1/Features/Swiper/Rotor");
+    EXPECT_EQ(swiper.cell, (Cell{1, 0, 1}));
+    EXPECT_DOUBLE_EQ(swiper.turn, rotor->GetComponent<RotateAroundSelf>()->rotateSpeed);
+    EXPECT_DOUBLE_EQ(swiper.length, 360 / std::abs(swiper.turn));
+    EXPECT_LT(swiper.inner, swiper.outer);
+    EXPECT_GT(swiper.outer, 1) << "the blade reaches over the cells beside its post";
+
+    SceneObject* arrow = game.world.Instantiate(*game.world.resources.Load("Pieces/CrossbowArrow"));
+    const double pushed =
+        arrow->GetComponent<CrossbowArrow>()->shootForce / arrow->GetComponent<Rigidbody>()->mass;
+    EXPECT_EQ(crossbow.family, Family::Crossbow);
+    EXPECT_EQ(crossbow.clock, "Level_1/Features/Crossbow");
+    EXPECT_EQ(crossbow.cell, (Cell{-3, 0, 0}));
+    EXPECT_EQ(std::pair(crossbow.dx, crossbow.dz), std::pair(1, 0));
+    EXPECT_NEAR(crossbow.speed, pushed, 1e-6);
+    EXPECT_GT(crossbow.muzzle, 0);
+    EXPECT_GT(crossbow.length, 0);
+
+    write(45);
+    Level turned;
+    EXPECT_FALSE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), turned, &error));
+    for (const char* part : {"Level_1.json", "Level_1/Features/Crossbow", "rotation"})
+        EXPECT_NE(error.find(part), std::string::npos) << error;
+}
+
 // A beam along the middle row of a field: from the emitter at its west end it runs east to a mirror
 // with a receiver north and one south of it; the south one raises the block before the key.
 Level BeamRow() {
