@@ -7,14 +7,10 @@ namespace stepstone::solve {
 
 namespace {
 
-double Component(const Json& v, int i) {
-    return v.is_array() && static_cast<int>(v.size()) > i && v[i].is_number() ? v[i].get<double>() : 0;
-}
-
 // How far ahead of the piece's middle the part at `path` ("Crossbow/ShootPoint") sits.
 bool AheadOf(const Json& piece, const std::string& path, double& ahead) {
     const Json* node = &piece;
-    ahead = Component(piece.value("position", Json()), 2);
+    ahead = NumberAt(piece.value("position", Json()), 2);
     std::size_t at = path.find('/');
     if (path.substr(0, at) != piece.value("name", "")) return false;
     while (at != std::string::npos) {
@@ -26,7 +22,7 @@ bool AheadOf(const Json& piece, const std::string& path, double& ahead) {
                 if (c.value("name", "") == name) child = &c;
         if (!child) return false;
         node = child;
-        ahead += Component(node->value("position", Json()), 2);
+        ahead += NumberAt(node->value("position", Json()), 2);
         at = next;
     }
     return true;
@@ -56,7 +52,7 @@ bool ReadCrossbow(Resources& resources, const Json& piece, const std::string& pa
     crossbow.speed = ShotSpeed(*shot, "CrossbowArrow");
     if (!(crossbow.speed > 0)) return fail("CrossbowArrow.shootForce", "the crossbow's arrow does not fly");
     const Json* box = ComponentIn(*shot, "BoxCollider");
-    crossbow.reach = box ? Component(box->value("size", Json()), 2) / 2 : 0;
+    crossbow.reach = box ? NumberAt(box->value("size", Json()), 2) / 2 : 0;
     if (!AheadOf(piece, shooter.value("shootPoint", ""), crossbow.muzzle))
         return fail("Crossbow.shootPoint", "names no part of the crossbow");
     if (!AimAlongGrid(yaw, crossbow))

@@ -55,11 +55,11 @@ bool AimAlongGrid(double yaw, Hazard& hazard) {
     return true;
 }
 
-namespace {
-
-double Second(const Json& v, int i, double fallback) {
-    return v.is_array() && static_cast<int>(v.size()) > i && v[i].is_number() ? v[i].get<double>() : fallback;
+double NumberAt(const Json& v, int i) {
+    return v.is_array() && static_cast<int>(v.size()) > i && v[i].is_number() ? v[i].get<double>() : 0;
 }
+
+namespace {
 
 // Hammers run on one clock, from the level's start; each cannon and crossbow begins firing at a moment of
 // its own, and each swiper's blade starts where the level turns it.
@@ -118,7 +118,7 @@ bool ReadHazard(Resources& resources, const Json& piece, const std::string& path
         if (!cycle(*hammer, "EnableHit", "DisableHit")) return false;
         const Json* head = ComponentIn(*hammer, "BoxCollider");
         if (!head) return fail("BoxCollider", "the hammer's head has no collider");
-        hazard.reach = Second(head->value("size", Json()), 0, 0) / 2;
+        hazard.reach = NumberAt(head->value("size", Json()), 0) / 2;
     } else if (const Json* cannon = PartWith(piece, "Cannon", part)) {
         hazard.family = Family::Cannon;
         if (!cycle(*cannon, "Shoot", "Shoot")) return false;
@@ -128,7 +128,7 @@ bool ReadHazard(Resources& resources, const Json& piece, const std::string& path
         hazard.speed = ShotSpeed(*ball, "CannonBullet");
         const Json* sphere = ComponentIn(*ball, "SphereCollider");
         hazard.reach = sphere ? sphere->value("radius", 0.0) : 0;
-        hazard.muzzle = std::abs(Second(ball->value("position", Json()), 2, 0));
+        hazard.muzzle = std::abs(NumberAt(ball->value("position", Json()), 2));
         if (!(hazard.speed > 0)) return fail("CannonBullet.shootForce", "the cannon's ball does not fly");
         // A cannon fires along the grid, so its turn is a whole quarter.
         if (!AimAlongGrid(yaw, hazard))

@@ -10,10 +10,6 @@ namespace stepstone::solve {
 
 namespace {
 
-double Component(const Json& v, int i) {
-    return v.is_array() && static_cast<int>(v.size()) > i && v[i].is_number() ? v[i].get<double>() : 0;
-}
-
 // How near the blade, pointing along (ux, uz), comes to the point (px, pz) beside its post.
 double Gap(const Hazard& swiper, double ux, double uz, double px, double pz) {
     const double along = std::clamp(px * ux + pz * uz, swiper.inner, swiper.outer);
@@ -42,11 +38,11 @@ bool ReadSwiper(const Json& piece, const std::string& path, const Cell& cell, Le
         return fail("RotateAroundSelf.rotateSpeed", "the swiper's blade does not turn");
     if (!blade) return fail("BoxCollider", "the swiper's blade has no collider");
     const Json centre = blade->value("center", Json()), size = blade->value("size", Json());
-    if (std::abs(Component(centre, 2)) > 1e-6 || Component(size, 0) <= 0)
+    if (std::abs(NumberAt(centre, 2)) > 1e-6 || NumberAt(size, 0) <= 0)
         return fail("BoxCollider.center", "the blade reaches out along the rotor's x");
-    swiper.inner = std::max(0.0, Component(centre, 0) - Component(size, 0) / 2);
-    swiper.outer = Component(centre, 0) + Component(size, 0) / 2;
-    swiper.reach = Component(size, 2) / 2;
+    swiper.inner = std::max(0.0, NumberAt(centre, 0) - NumberAt(size, 0) / 2);
+    swiper.outer = NumberAt(centre, 0) + NumberAt(size, 0) / 2;
+    swiper.reach = NumberAt(size, 2) / 2;
     swiper.length = 360 / std::abs(swiper.turn);
     level.hazards.push_back(swiper);
     return true;
