@@ -8,8 +8,10 @@
 #include "flow/DataManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "mechanics/ambient/RotateAroundSelf.h"
 #include "mechanics/blocks/MoveAbleGround.h"
 #include "mechanics/exits/Finish.h"
+#include "mechanics/traps/Swiper.h"
 #include "mechanics/weights/DragableObject.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
@@ -198,8 +200,8 @@ void Replay::PlayStep(std::vector<InputEvent>& events) {
              " s");
 }
 
-// Whether the level object's animation has just reached the step's moment of its loop (it may still be
-// switched off, as a cannon is before its first shot).
+// Whether the level object's animation, or a swiper rotor's turn, has just reached the step's moment of its
+// loop (an animation may still be switched off, as a cannon's is before its first shot).
 bool Replay::AtPhase(const SolutionStep& step) {
     // The path starts at the level's own root, which the level manager holds.
     const SceneObject* level = level_ ? level_->currentLevel.Get() : nullptr;
@@ -209,10 +211,20 @@ bool Replay::AtPhase(const SolutionStep& step) {
             ? level->FindChild(std::string_view(step.control).substr(slash + 1))
             : nullptr;
     const Animator* animator = object ? object->GetComponent<Animator>() : nullptr;
-    if (!animator) return Fail(LineOf(step) + "there is no animated object '" + step.control + "'"), false;
-    const float length = animator->CurrentStateLength();
-    if (!animator->IsActiveAndEnabled() || length <= 0) return false;
-    const float at = std::fmod(animator->NormalizedTime(), 1.0f) * length;
+    const RotateAroundSelf* spin = object && !animator ? object->GetComponent<RotateAroundSelf>() : nullptr;
+    if (!animator && !spin)
+        return Fail(LineOf(step) + "there is no animated object '" + step.control + "'"), false;
+    float length = 0, at = 0;
+    if (animator) {
+        length = animator->CurrentStateLength();
+        if (!animator->IsActiveAndEnabled() || length <= 0) return false;
+        at = std::fmod(animator->NormalizedTime(), 1.0f) * length;
+    } else {
+        // A swiper's rotor keeps its loop in its turn.
+        if (spin->rotateSpeed == 0) return false;
+        length = 360 / std::abs(spin->rotateSpeed);
+        at = SweepSeconds(object->Rotation(), spin->rotateSpeed);
+    }
     const float past = std::fmod(at - step.value + 2 * length, length);
     return past < 1.5f * world_.time.deltaTime;
 }

@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChapterFourSolution, ::testing::Range(1, 11), L
 // What kills each attempt, where the rush player stops in a hazard's reach; a level missing here keeps its
 // exit out of reach instead.
 const std::map<int, std::string> kKilledBy = {
-    {3, "a cannon ball"},
+    {3, "an arrow"},
     {6, "a hammer"},
     {8, "a hammer"},
     {10, "a hammer"},

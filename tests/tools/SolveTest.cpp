@@ -7,14 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "mechanics/ambient/RotateAroundSelf.h"
 #include "mechanics/lasers/LaserManager.h"
+#include "mechanics/projectiles/CrossbowArrow.h"
 #include "mechanics/traps/Hammer.h"
+#include "mechanics/traps/Swiper.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Rigidbody.h"
 #include "tests/GameFixture.h"
 #include "tools/solve/Beams.h"
 #include "tools/solve/Cycle.h"
@@ -23,6 +29,7 @@
 #include "tools/solve/Rush.h"
 #include "tools/solve/Script.h"
 #include "tools/solve/Search.h"
+#include "tools/solve/Swipers.h"
 
 namespace stepstone::solve {
 namespace {
@@ -497,12 +504,14 @@ Hazard HammerOn(const Cell& cell) {
     Hazard hammer{"Hammer", "Hammer/Pivot", cell};
     hammer.length = 3, hammer.armed = 1.2, hammer.disarmed = 1.9;
     hammer.reach = 0.3;
+    hammer.family = Family::Hammer;
     return hammer;
 }
 
 Hazard CannonAt(const Cell& cell, int dx, int dz) {
     Hazard cannon{"Cannon", "Cannon", cell, dx, dz};
     cannon.length = 3, cannon.speed = 6, cannon.muzzle = 0.55, cannon.reach = 0.15;
+    cannon.family = Family::Cannon;
     return cannon;
 }
 
@@ -603,6 +612,149 @@ TEST(SolveTest, AWalkKeepsOneClockAndNoActionLeavesTheCharacterInALine) {
         EXPECT_NE(next.move.kind, Move::Drag) << "lowering the shield with the character in the line";
 }
 
+Hazard SwiperAt(const Cell& cell, double turn) {
+    Hazard swiper{"Swiper", "Swiper/Rotor", cell};
+    swiper.family = Family::Swiper;
+    swiper.turn = turn, swiper.length = 360 / std::abs(turn);
+    swiper.inner = 0.15, swiper.outer = 1.15, swiper.reach = 0.06;
+    return swiper;
+}
+
+// The stretch of the loop each cell about a swiper's post is deadly in, or none.
+std::map<int, const TimedCell*> SweptBy(const std::vector<TimedCell>& cells) {
+    std::map<int, const TimedCell*> swept;
+    for (const TimedCell& cell : cells) swept[cell.column] = &cell;
+    return swept;
+}
+
+bool DeadlyIn(const Level& level, const TimedCell& cell, double seconds) {
+    const double length = level.hazards[cell.hazard].length;
+    const double span = std::min(cell.disarmed - cell.armed, length);
+    return std::fmod(std::fmod(seconds - cell.armed, length) + length, length) < span;
+}
+
+// Which cells about a swiper's post its blade sweeps: the four beside it and the four at its corners,
+// whose middle lines pass within the blade's reach of the body; the post's own cell all the time; none
+// two cells away. A cell at another level is out of its reach.
+TEST(SolveTest, ASwiperSweepsTheCellsAroundItsPost) {
+    Level level = Castle({".....", ".....", ".....", ".....", "S...."});
+    level.ground.push_back({4, 1, 3});
+    level.hazards.push_back(SwiperAt({2, 0, 2}, 90));
+    const std::vector<TimedCell> cells = TimedCells(level, SurfaceOf(level, StartState(level)));
+    const auto swept = SweptBy(cells);
+    const struct {
+        int dx, dz;
+        bool swept;
+        double least, most;  // how long a loop the cell is deadly, in seconds of the 4 s loop
+    } table[] = {
+        {0, 0, true, 4, 4},        // the post
+        {1, 0, true, 0.9, 2},      // beside it
+        {0, -1, true, 0.9, 2},     //
+        {1, 1, true, 0.3, 1.2},    // a corner: its middle lines pass the post at a little over a cell
+        {-1, -1, true, 0.3, 1.2},  //
+        {2, 0, false, 0, 0},       // two cells off
+        {0, 2, false, 0, 0},       //
+        {2, 1, false, 0, 0},       // at another level
+    };
+    for (const auto& row : table) {
+        const int column = level.Column(2 + row.dx, 2 + row.dz);
+        auto it = swept.find(column);
+        ASSERT_EQ(it != swept.end(), row.swept) << row.dx << "," << row.dz;
+        if (!row.swept) continue;
+        const double span = it->second->disarmed - it->second->armed;
+        EXPECT_GE(span, row.least) << row.dx << "," << row.dz;
+        EXPECT_LE(span, row.most) << row.dx << "," << row.dz;
+    }
+    for (const Next& next : Successors(level, {}, StartState(level))) {
+        const int x = next.move.column % level.Width() + level.minX,
+                  z = next.move.column / level.Width() + level.minZ;
+        EXPECT_FALSE(std::abs(x - 2) <= 1 && std::abs(z - 2) <= 1) << "a walk that ends in the sweep";
+    }
+}
+
+// The solver's clock for a swiper is the game's: as the piece turns in the game, frame by frame, the cell
+// its blade points at is deadly at the moment the blade's turn gives, and the cell behind the post is not,
+// whichever way the blade turns.
+TEST(SolveTest, ASwipersSweepIsTheGamesOwnTurn) {
+    for (const float direction : {1.0f, -1.0f}) {
+        test::GameWorld game(test::GameAssets(), test::FreshFolder("data"));
+        const Resource* piece = game.world.resources.Load("Pieces/Swiper");
+        ASSERT_TRUE(piece);
+        SceneObject* swiperPiece = game.world.Instantiate(*piece);
+        ASSERT_TRUE(swiperPiece);
+        SceneObject* rotor = swiperPiece->FindChild("Rotor");
+        ASSERT_TRUE(rotor);
+        RotateAroundSelf* spin = rotor->GetComponent<RotateAroundSelf>();
+        ASSERT_TRUE(spin);
+        spin->rotateSpeed *= direction;
+        Level level = Castle({"...", "...", "..."});
+        level.hazards.push_back(SwiperAt({1, 0, 1}, spin->rotateSpeed));
+        const auto swept = SweptBy(TimedCells(level, SurfaceOf(level, StartState(level))));
+        int checked = 0;
+        float last = SweepSeconds(rotor->Rotation(), spin->rotateSpeed);
+        for (int frame = 0; frame < 300; ++frame) {
+            game.Frames(1);
+            const float now = SweepSeconds(rotor->Rotation(), spin->rotateSpeed);
+            EXPECT_NEAR(std::fmod(now - last + 4.5f, 4.0f), 0.5f + 1.0f / 60, 1e-3) << "one frame a frame";
+            last = now;
+            const Vec3 blade = rotor->Rotation() * Vec3{1, 0, 0};
+            if (std::max(std::abs(blade.x), std::abs(blade.z)) < 0.99f) continue;
+            const int dx = static_cast<int>(std::lround(blade.x)),
+                      dz = static_cast<int>(std::lround(blade.z));
+            EXPECT_TRUE(DeadlyIn(level, *swept.at(level.Column(1 + dx, 1 + dz)), now)) << dx << "," << dz;
+            EXPECT_FALSE(DeadlyIn(level, *swept.at(level.Column(1 - dx, 1 - dz)), now)) << -dx << "," << -dz;
+            ++checked;
+        }
+        EXPECT_GT(checked, 4) << "the blade pointed along the grid now and then";
+    }
+}
+
+// A corridor past a swiper and a hammer with one safe stone between: no walk crosses both clocks, so the
+// character stops on that stone; with the swiper frozen the way is shut. The rush player, who never
+// waits, gets through from some starts only.
+TEST(SolveTest, AHammerAndASwiperKeepDifferentTimeAndTheCharacterStopsBetween) {
+    Level level = Castle({"E", ".", ".", ".", ".", ".", "S"});
+    level.hazards.push_back(HammerOn({0, 0, 5}));
+    level.hazards.push_back(SwiperAt({1, 0, 2}, 90));
+    level.ground.push_back({1, 0, 2});
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 2);
+    EXPECT_EQ(result.solution[0].column, level.Column(0, 4)) << "the safe stone between";
+    EXPECT_FALSE(Search(level, {Family::Swiper}).solved);
+    EXPECT_TRUE(Search(level, {Family::Cannon}).solved);
+    const RushResult rush = Rush(level);
+    EXPECT_GT(rush.finishedStarts, 0);
+    EXPECT_LT(rush.finishedStarts, rush.starts);
+}
+
+// Each crossbow shoots on a clock of its own, from its own random start: a walk crosses one crossbow's
+// line when its arrow has passed, but two lines only with a stop between them. Frozen, the crossbows'
+// lines are walls.
+TEST(SolveTest, EachCrossbowShootsOnItsOwnClock) {
+    Level level = Castle({"E", ".", ".", ".", "S"});
+    for (int z : {1, 3}) {
+        Hazard crossbow = CannonAt({-1, 0, z}, 1, 0);
+        crossbow.path = crossbow.clock = "Crossbow " + std::to_string(z);
+        crossbow.family = Family::Crossbow, crossbow.length = 2, crossbow.speed = 8, crossbow.muzzle = 0.45;
+        crossbow.reach = 0.25;
+        level.hazards.push_back(crossbow);
+        level.ground.push_back({1, 1, z});
+    }
+    const State start = StartState(level);
+    const Surface surface = SurfaceOf(level, start);
+    const std::vector<TimedCell> cells = TimedCells(level, surface);
+    EXPECT_FALSE(TimeWalk(level, surface, cells, start.column, level.Column(0, 4)).safe);
+    const Timing one = TimeWalk(level, surface, cells, start.column, level.Column(0, 2));
+    ASSERT_TRUE(one.safe);
+    EXPECT_EQ(level.hazards[one.hazard].family, Family::Crossbow);
+    const SearchResult result = Search(level, {});
+    ASSERT_TRUE(result.solved);
+    EXPECT_EQ(result.minActions, 2);
+    EXPECT_FALSE(Search(level, {Family::Crossbow}).solved);
+    EXPECT_TRUE(Search(level, {Family::Cannon}).solved);
+}
+
 // A detonator fires once, from its stand: its blast takes the rubble away and brings the fallen masonry
 // down, here on the only way back.
 TEST(SolveTest, ADetonatorsBlastClearsOneWayAndBuriesAnotherOnce) {
@@ -698,6 +850,71 @@ TEST(SolveTest, ALevelFileGivesItsHammersCannonsAndDetonators) {
     Level open;
     EXPECT_FALSE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), open, &error));
     for (const char* part : {"Level_1.json", "Level_1/Features/Cannon", "rotation"})
+        EXPECT_NE(error.find(part), std::string::npos) << error;
+}
+
+// A level file's swiper and crossbow as read: the swiper's clock is its rotor, turning as its data turns
+// it, its blade as long as its collider; the crossbow shoots the way it is turned, timed by its own
+// animation, its arrow as fast as the game's push on the arrow's mass makes it. A crossbow turned off the
+// grid is an error naming the file, the crossbow and the field.
+TEST(SolveTest, ALevelFileGivesItsSwipersAndCrossbows) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::FreshFolder("levels") / "resources";
+    for (const char* folder : {"Levels/Chapter_4", "Pieces", "Animations", "Player"})
+        fs::create_directories(root / folder);
+    for (const char* file : {"Pieces/Swiper.json", "Pieces/Crossbow.json", "Pieces/CrossbowArrow.json",
+                             "Animations/Crossbow.json", "Player/Player.json"})
+        fs::copy_file(test::GameAssets() / "resources" / file, root / file);
+    auto write = [&](int turn) {
+        std::ofstream(root / "Levels/Chapter_4/Level_1.json") << R"({ "name": "Level_1", "children": [
+          { "name": "PlayerPosition", "position": [0, 0.5, 0] },
+          { "name": "Finish", "position": [3, 0.5, 0] },
+          { "name": "BaseGround", "children": [
+            { "template": "Blocks/CastleStone", "name": "A", "position": [0, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "B", "position": [1, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "C", "position": [2, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "D", "position": [3, 0, 0] },
+            { "template": "Blocks/CastleStone", "name": "Post", "position": [1, 0, 1] },
+            { "template": "Blocks/CastleWall", "name": "Catch", "position": [4, 1, 0] } ] },
+          { "name": "Features", "children": [
+            { "template": "Pieces/Swiper", "name": "Swiper", "position": [1, 0.5, 1] },
+            { "template": "Pieces/Crossbow", "name": "Crossbow", "position": [-3, 0.5, 0], "rotation": [0, )" +
+                                                                     std::to_string(turn) +
+                                                                     R"(, 0] } ] } ] })";
+    };
+    write(90);
+    Level level;
+    std::string error;
+    ASSERT_TRUE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), level, &error)) << error;
+    ASSERT_EQ(level.hazards.size(), 2u);
+    const Hazard& swiper = level.hazards[0].family == Family::Swiper ? level.hazards[0] : level.hazards[1];
+    const Hazard& crossbow = &swiper == &level.hazards[0] ? level.hazards[1] : level.hazards[0];
+
+    test::GameWorld game(test::GameAssets(), test::FreshFolder("data"));
+    SceneObject* rotor =
+        game.world.Instantiate(*game.world.resources.Load("Pieces/Swiper"))->FindChild("Rotor");
+    EXPECT_EQ(swiper.clock, "Level_1/Features/Swiper/Rotor");
+    EXPECT_EQ(swiper.cell, (Cell{1, 0, 1}));
+    EXPECT_DOUBLE_EQ(swiper.turn, rotor->GetComponent<RotateAroundSelf>()->rotateSpeed);
+    EXPECT_DOUBLE_EQ(swiper.length, 360 / std::abs(swiper.turn));
+    EXPECT_LT(swiper.inner, swiper.outer);
+    EXPECT_GT(swiper.outer, 1) << "the blade reaches over the cells beside its post";
+
+    SceneObject* arrow = game.world.Instantiate(*game.world.resources.Load("Pieces/CrossbowArrow"));
+    const double pushed =
+        arrow->GetComponent<CrossbowArrow>()->shootForce / arrow->GetComponent<Rigidbody>()->mass;
+    EXPECT_EQ(crossbow.family, Family::Crossbow);
+    EXPECT_EQ(crossbow.clock, "Level_1/Features/Crossbow");
+    EXPECT_EQ(crossbow.cell, (Cell{-3, 0, 0}));
+    EXPECT_EQ(std::pair(crossbow.dx, crossbow.dz), std::pair(1, 0));
+    EXPECT_NEAR(crossbow.speed, pushed, 1e-6);
+    EXPECT_GT(crossbow.muzzle, 0);
+    EXPECT_GT(crossbow.length, 0);
+
+    write(45);
+    Level turned;
+    EXPECT_FALSE(ReadLevel((root / "Levels/Chapter_4/Level_1.json").string(), turned, &error));
+    for (const char* part : {"Level_1.json", "Level_1/Features/Crossbow", "rotation"})
         EXPECT_NE(error.find(part), std::string::npos) << error;
 }
 

@@ -5,11 +5,11 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/physics/Rigidbody.h"
 #include "tools/solve/Cycle.h"
+#include "tools/solve/Swipers.h"
 
 namespace stepstone::solve {
-
-namespace {
 
 const Json* ComponentIn(const Json& node, const std::string& type) {
     if (auto it = node.find("components"); it != node.end())
@@ -18,7 +18,6 @@ const Json* ComponentIn(const Json& node, const std::string& type) {
     return nullptr;
 }
 
-// The part of a piece carrying `type`, found depth first, with its path below the piece.
 const Json* PartWith(const Json& node, const std::string& type, std::string& path) {
     if (ComponentIn(node, type)) return &node;
     if (auto it = node.find("children"); it != node.end())
@@ -29,20 +28,52 @@ const Json* PartWith(const Json& node, const std::string& type, std::string& pat
     return nullptr;
 }
 
-double Second(const Json& v, int i, double fallback) {
-    return v.is_array() && static_cast<int>(v.size()) > i && v[i].is_number() ? v[i].get<double>() : fallback;
+bool TimeByAnimation(Resources& resources, const Json& animated, const std::string& arm,
+                     const std::string& disarm, const std::string& file, Hazard& hazard, std::string* error) {
+    const Json* animator = ComponentIn(animated, "Animator");
+    Cycle read;
+    if (!animator)
+        return *error = file + ": object '" + hazard.path +
+                        "': field 'Animator': the hazard has no animation to time it",
+               false;
+    if (!ReadCycle(resources, animator->value("controller", ""), arm, disarm, read, error)) return false;
+    hazard.length = read.length, hazard.armed = read.armed, hazard.disarmed = read.disarmed;
+    return true;
 }
 
-// Hammers run on one clock, from the level's start; each cannon begins firing at a moment of its own.
+double ShotSpeed(const Json& shot, const std::string& type) {
+    const Json* body = ComponentIn(shot, "Rigidbody");
+    const double mass = body ? body->value("mass", double(Rigidbody{}.mass)) : double(Rigidbody{}.mass);
+    return mass > 0 ? ComponentIn(shot, type)->value("shootForce", 0.0) / mass : 0;
+}
+
+bool AimAlongGrid(double yaw, Hazard& hazard) {
+    if (std::abs(yaw / 90 - std::round(yaw / 90)) > 1e-6) return false;
+    const double turn = yaw * M_PI / 180;
+    hazard.dx = static_cast<int>(std::lround(std::sin(turn)));
+    hazard.dz = static_cast<int>(std::lround(std::cos(turn)));
+    return true;
+}
+
+double NumberAt(const Json& v, int i) {
+    return v.is_array() && static_cast<int>(v.size()) > i && v[i].is_number() ? v[i].get<double>() : 0;
+}
+
+namespace {
+
+// Hammers run on one clock, from the level's start; each cannon and crossbow begins firing at a moment of
+// its own, and each swiper's blade starts where the level turns it.
 bool SameClock(const Hazard& a, const Hazard& b) {
-    const bool hammers = a.dx == 0 && a.dz == 0 && b.dx == 0 && b.dz == 0;
+    const bool hammers = a.family == Family::Hammer && b.family == Family::Hammer;
     return &a == &b || (hammers && a.length == b.length);
 }
 
 Cycle CycleOf(const Level& level, const TimedCell& cell) {
     const double length = level.hazards[cell.hazard].length;
     Cycle cycle{length, std::fmod(cell.armed, length), 0};
-    cycle.disarmed = std::fmod(cycle.armed + (cell.disarmed - cell.armed), length);
+    // Deadly all the loop round: the stretch does not wrap to nothing.
+    const double span = std::min(cell.disarmed - cell.armed, length);
+    cycle.disarmed = span < length ? std::fmod(cycle.armed + span, length) : cycle.armed + length;
     return cycle;
 }
 
@@ -79,35 +110,29 @@ bool ReadHazard(Resources& resources, const Json& piece, const std::string& path
         return false;
     };
     auto cycle = [&](const Json& animated, const std::string& arm, const std::string& disarm) {
-        const Json* animator = ComponentIn(animated, "Animator");
-        Cycle read;
-        if (!animator) return fail("Animator", "the hazard has no animation to time it");
-        if (!ReadCycle(resources, animator->value("controller", ""), arm, disarm, read, error)) return false;
-        hazard.length = read.length, hazard.armed = read.armed, hazard.disarmed = read.disarmed;
         hazard.clock = path + part.substr(name.size());
-        return true;
+        return TimeByAnimation(resources, animated, arm, disarm, level.file, hazard, error);
     };
     if (const Json* hammer = PartWith(piece, "Hammer", part)) {
+        hazard.family = Family::Hammer;
         if (!cycle(*hammer, "EnableHit", "DisableHit")) return false;
         const Json* head = ComponentIn(*hammer, "BoxCollider");
         if (!head) return fail("BoxCollider", "the hammer's head has no collider");
-        hazard.reach = Second(head->value("size", Json()), 0, 0) / 2;
+        hazard.reach = NumberAt(head->value("size", Json()), 0) / 2;
     } else if (const Json* cannon = PartWith(piece, "Cannon", part)) {
+        hazard.family = Family::Cannon;
         if (!cycle(*cannon, "Shoot", "Shoot")) return false;
         std::string ballPath = name;
         const Json* ball = PartWith(piece, "CannonBullet", ballPath);
         if (!ball) return fail("Cannon.bullet", "the cannon has no ball");
-        hazard.speed = ComponentIn(*ball, "CannonBullet")->value("shootForce", 0.0);
+        hazard.speed = ShotSpeed(*ball, "CannonBullet");
         const Json* sphere = ComponentIn(*ball, "SphereCollider");
         hazard.reach = sphere ? sphere->value("radius", 0.0) : 0;
-        hazard.muzzle = std::abs(Second(ball->value("position", Json()), 2, 0));
+        hazard.muzzle = std::abs(NumberAt(ball->value("position", Json()), 2));
         if (!(hazard.speed > 0)) return fail("CannonBullet.shootForce", "the cannon's ball does not fly");
         // A cannon fires along the grid, so its turn is a whole quarter.
-        if (std::abs(yaw / 90 - std::round(yaw / 90)) > 1e-6)
+        if (!AimAlongGrid(yaw, hazard))
             return fail("rotation", "a cannon turns in quarters, not " + std::to_string(yaw) + " degrees");
-        const double turn = yaw * M_PI / 180;
-        hazard.dx = static_cast<int>(std::lround(std::sin(turn)));
-        hazard.dz = static_cast<int>(std::lround(std::cos(turn)));
     } else {
         return true;
     }
@@ -129,7 +154,7 @@ bool CheckLines(const Level& level, std::string* error) {
         });
         if (!caught)
             return *error = level.file + ": object '" + hazard.path +
-                            "': field 'rotation': the cannon's line ends in no block that stops its ball",
+                            "': field 'rotation': the line of fire ends in no block that stops its shot",
                    false;
     }
     return true;
@@ -149,7 +174,7 @@ bool ReadWalker(Resources& resources, Level& level, std::string* error) {
 }
 
 Family FamilyOfHazard(const Hazard& hazard) {
-    return hazard.dx == 0 && hazard.dz == 0 ? Family::Hammer : Family::Cannon;
+    return hazard.family;
 }
 
 std::vector<TimedCell> TimedCells(const Level& level, const Surface& surface) {
@@ -161,6 +186,10 @@ std::vector<TimedCell> TimedCells(const Level& level, const Surface& surface) {
     for (std::size_t i = 0; i < level.hazards.size(); ++i) {
         const Hazard& hazard = level.hazards[i];
         const int at = column(hazard.cell.x, hazard.cell.z);
+        if (hazard.family == Family::Swiper) {
+            SweptCells(level, static_cast<int>(i), surface, cells);
+            continue;
+        }
         if (hazard.dx == 0 && hazard.dz == 0) {
             if (at >= 0 && surface.top[at] == hazard.cell.y)
                 cells.push_back({at, static_cast<int>(i), hazard.armed, hazard.disarmed});

@@ -17,8 +17,21 @@ namespace stepstone::solve {
 // about the vertical in degrees.
 bool ReadHazard(Resources& resources, const Json& piece, const std::string& path, const Cell& cell,
                 double yaw, Level& level, std::string* error);
-// A cannon's ball comes back only once it hits something: its line must end in a block of the fixed ground.
+// A cannon's ball comes back, and an arrow stops, only once it hits something: a line of fire must end in
+// a block of the fixed ground.
 bool CheckLines(const Level& level, std::string* error);
+// What the hazards' own readers share: the first component of `type` on a node; the part of a piece
+// carrying `type`, found depth first, with its path below the piece; a hazard timed by the looping
+// animation on `animated` from its `arm` call to its `disarm` call; a shot's speed from its push and its
+// mass; a line of fire along the grid from a turn in whole quarters; the i-th number of an array (0 when
+// there is none).
+const Json* ComponentIn(const Json& node, const std::string& type);
+const Json* PartWith(const Json& node, const std::string& type, std::string& path);
+bool TimeByAnimation(Resources& resources, const Json& animated, const std::string& arm,
+                     const std::string& disarm, const std::string& file, Hazard& hazard, std::string* error);
+double ShotSpeed(const Json& shot, const std::string& type);
+bool AimAlongGrid(double yaw, Hazard& hazard);
+double NumberAt(const Json& v, int i);
 // The character's walking speed and body, as the game's player and navigation have them.
 bool ReadWalker(Resources& resources, Level& level, std::string* error);
 

@@ -13,8 +13,10 @@
 #include "mechanics/weights/ScaleWeight.h"
 #include "platform/core/Math.h"
 #include "platform/core/Resources.h"
+#include "tools/solve/Crossbows.h"
 #include "tools/solve/Detonators.h"
 #include "tools/solve/Hazards.h"
+#include "tools/solve/Swipers.h"
 
 namespace stepstone::solve {
 
@@ -171,7 +173,9 @@ Family FamilyNamed(const std::string& idea) {
                                                         {"Chain", Family::Chain},
                                                         {"Scale", Family::Scale},
                                                         {"Stone", Family::Stone},
-                                                        {"FloatingTile", Family::FloatingTile}};
+                                                        {"FloatingTile", Family::FloatingTile},
+                                                        {"Swiper", Family::Swiper},
+                                                        {"Crossbow", Family::Crossbow}};
     auto it = names.find(idea);
     return it == names.end() ? Family::None : it->second;
 }
@@ -241,6 +245,9 @@ bool ReadLevel(const std::string& file, Level& level, std::string* error) {
             const double yaw =
                 rotation.size() == 3 && rotation[1].is_number() ? rotation[1].get<double>() : 0;
             if (!ReadHazard(resources, *piece->json, objectPath, cell(placed, 0.5), yaw, level, error))
+                return false;
+            if (!ReadSwiper(*piece->json, objectPath, cell(placed, 0.5), level, error) ||
+                !ReadCrossbow(resources, *piece->json, objectPath, cell(placed, 0.5), yaw, level, error))
                 return false;
         }
         if (feature && ComponentOf(node, "Detonator"))

@@ -76,6 +76,8 @@ struct Receptacle {
     int key = -1;    // into Level::keys (at its risen place)
 };
 
+enum class Family;
+
 // A timed hazard: a hammer falling on its block, or a cannon firing along a line of blocks. Each runs on
 // its own clock, a loop of `length` seconds; the hammer is deadly from `armed` to `disarmed`, the cannon
 // shoots at `armed` and its ball flies `speed` units a second until something stands in its way.
@@ -88,6 +90,10 @@ struct Hazard {
     double speed = 0;
     double muzzle = 0;  // how far ahead of the cannon's centre the ball sets off
     double reach = 0;   // the ball's radius, or half the hammer head's width
+    // What the piece is; a swiper's blade turns `turn` degrees a second and reaches from `inner` to `outer`
+    // from its post (`reach` is then half its thickness), and a crossbow's arrow flies like a ball.
+    Family family{};
+    double turn = 0, inner = 0, outer = 0;
 };
 
 // A detonator: standing by it the player fires it; its blast takes blocks away (rubble) or brings them
@@ -248,7 +254,9 @@ enum class Family {
     Chain,
     Scale,
     Stone,
-    FloatingTile
+    FloatingTile,
+    Swiper,
+    Crossbow
 };
 Family FamilyNamed(const std::string& idea);
 
