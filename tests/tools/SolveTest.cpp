@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,26 @@ TEST(SolveTest, ATiedPairNeverHoldsBothHalvesUp) {
     EXPECT_EQ(result.minActions, 4) << "raise, cross, raise the other, walk on";
     EXPECT_EQ(result.optimalSolutions, 1) << "dragging either half of the pair is the same plan";
     EXPECT_FALSE(Search(level, {Family::TiedBlocks}).solved);
+}
+
+// A half sunk behind the block in front of it (seen from the camera's side, -z) is hidden from the
+// finger, so the pair is dragged by its other half; in plain view either half will do.
+TEST(SolveTest, ATiedPairIsDraggedByTheHalfTheCameraSees) {
+    Level level = Drawn({"S. . ", "  .  "});
+    level.blocks = {Low(2, 1, 1), Low(4, 1, 0)};
+    level.blocks[1].start.y = 0;
+    level.blocks[1].lo = -1;
+    level.blocks[1].hi = 0;
+    std::set<int> pressed;
+    for (const Next& next : Successors(level, {}, StartState(level)))
+        if (next.move.kind == Move::Drag) pressed.insert(next.move.block);
+    EXPECT_EQ(pressed, (std::set<int>{1})) << "the sunk half stands behind the ground at (2, 0)";
+
+    level.ground.erase(std::find(level.ground.begin(), level.ground.end(), Cell{2, 0, 0}));
+    pressed.clear();
+    for (const Next& next : Successors(level, {}, StartState(level)))
+        if (next.move.kind == Move::Drag) pressed.insert(next.move.block);
+    EXPECT_EQ(pressed, (std::set<int>{0, 1})) << "nothing in front of it now";
 }
 
 // A button on the only way to a decoy raises a wall across the real way: crossing it is a point of no

@@ -28,6 +28,22 @@ bool ClearOfCharacter(const Block& block, int from, int to, const Cell& characte
     }
 }
 
+// The camera looks from -z and down: a block whose front neighbour stands a level higher is hidden
+// behind it, and the game refuses a press it cannot see.
+bool SunkBehindItsFront(const Level& level, const Surface& surface, const Cell& block) {
+    if (block.z - 1 < level.minZ || block.x < level.minX || block.x > level.maxX) return false;
+    return surface.top[level.Column(block.x, block.z - 1)] >= block.y + 1;
+}
+
+// A tied pair moves as one, so the finger takes the block it can see.
+bool PressedThroughPartner(const Level& level, const State& state, const Surface& surface, std::size_t i) {
+    const Block& block = level.blocks[i];
+    if (block.partner < 0) return false;
+    const Block& partner = level.blocks[block.partner];
+    return SunkBehindItsFront(level, surface, block.At(state.offsets[i])) &&
+           !SunkBehindItsFront(level, surface, partner.At(state.offsets[block.partner]));
+}
+
 }  // namespace
 
 void AddDrags(const Level& level, const Rules& rules, const State& state, const Surface& surface,
@@ -38,6 +54,7 @@ void AddDrags(const Level& level, const Rules& rules, const State& state, const 
         const Block& block = level.blocks[i];
         if (!block.movable || FamilyOf(block) == rules.frozen) continue;
         if (under == static_cast<int>(i) || (block.partner >= 0 && under == block.partner)) continue;
+        if (PressedThroughPartner(level, state, surface, i)) continue;
         for (int stop = block.lo; stop <= block.hi; ++stop) {
             if (stop == state.offsets[i] || !ClearOfCharacter(block, state.offsets[i], stop, character))
                 continue;
