@@ -360,6 +360,10 @@ ReplayStatus Replay::AfterFrame() {
     return status_;
 }
 
+bool Replay::InPlay() const {
+    return status_ == ReplayStatus::Running && phase_ == Phase::Play && !lost_ && ReadyToPlay();
+}
+
 std::string Replay::Outcome() const {
     const std::string frames = std::to_string(frames_) + " frames";
     switch (status_) {

@@ -35,6 +35,7 @@ class Replay final : public LevelReplay {
     std::vector<InputEvent> NextFrameInput() override;
     ReplayStatus AfterFrame() override;
     std::string Outcome() const override;
+    bool InPlay() const override;
     void LimitFrames(long frames) override { maxFrames_ = frames; }
 
     ReplayStatus Status() const { return status_; }

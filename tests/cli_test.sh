@@ -43,6 +43,13 @@ echo "$out" | grep -q "online services are off: bad-services.json: field 'remote
 solution="$(dirname "$0")/../data/resources/Levels/Chapter_1/Level_1.solution"
 out=$("$exe" --headless --quiet --replay "$solution" 2>&1) || fail "the level 1 solution replays: $out"
 echo "$out" | grep -Eq "chapter 1 level 1 finished in [0-9]+ frames" || fail "the replay prints its frames: $out"
+# Without --quiet it also says how long the game's work took per frame of the level in play, which starts
+# after the boot and the build-up: fewer frames than the whole replay's.
+out=$("$exe" --headless --replay "$solution" 2>&1) || fail "the level 1 solution replays: $out"
+total=$(echo "$out" | sed -n 's/.*finished in \([0-9]*\) frames$/\1/p')
+timed=$(echo "$out" | sed -n 's/^stepstone: \([0-9]*\) frames in play took [0-9]*\.[0-9]\{4\} ms each .*/\1/p')
+[ -n "$timed" ] && [ "$timed" -ge 60 ] && [ "$timed" -lt "$total" ] ||
+    fail "the replay times its frames in play, fewer than its $total: $out"
 printf 'level 1 1\nwait playing\n' >"$data/short.solution"
 "$exe" --headless --quiet --replay "$data/short.solution" >/dev/null 2>"$data/err"
 [ $? -eq 1 ] || fail "a solution that misses the exit exits 1"

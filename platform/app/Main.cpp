@@ -293,9 +293,18 @@ int RunHeadless(App& app) {
     World& world = *app.world;
     HeadlessLoop loop(world, options.frameTime.value_or(kFrameTime),
                       options.inputFile ? &app.script : nullptr);
-    if (app.replay)
-        app.replayStatus = loop.Run(*app.replay);
-    else if (options.frames)
+    if (app.replay) {
+        FrameTimes inPlay;
+        app.replayStatus = loop.Run(*app.replay, &inPlay);
+        // The same line natively and in the page, whose `headless` replays publish it.
+        if (const double median = inPlay.MedianSpanMean(); median > 0) {
+            char line[128];
+            std::snprintf(line, sizeof line,
+                          "stepstone: %ld frames in play took %.4f ms each (median of %d-frame means)",
+                          inPlay.Frames(), median * 1000, FrameTimes::SpanFrames);
+            world.Log(line);
+        }
+    } else if (options.frames)
         loop.RunFrames(*options.frames);
     else
         while (!world.QuitRequested()) loop.RunFrame();

@@ -34,6 +34,8 @@ class LevelReplay {
     virtual void LimitFrames(long frames) = 0;
     virtual std::vector<InputEvent> NextFrameInput() = 0;
     virtual ReplayStatus AfterFrame() = 0;
+    // Whether the level is in play: built, taking the character's orders, not lost.
+    virtual bool InPlay() const = 0;
     // One line: how the replay ended, with the frames it took.
     virtual std::string Outcome() const = 0;
 };

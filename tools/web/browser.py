@@ -118,6 +118,10 @@ def main():
         page = next(t for t in targets if t["type"] == "page")
         tools = DevTools(page["webSocketDebuggerUrl"])
         tools.call("Page.enable")
+        # The window has a smallest width of its own (500 pixels); the page gets the size asked for.
+        width, height = (int(v) for v in args.size.split(","))
+        tools.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                   mobile=False)
         if args.cpu_profile:
             tools.call("Profiler.enable")
             tools.call("Profiler.setSamplingInterval", interval=200)

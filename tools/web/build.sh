@@ -2,8 +2,8 @@
 # Builds the game for the browser into build/web/: stepstone.js, stepstone.wasm, stepstone.data (the game
 # data, preloaded) and index.html. Installs what is missing first (emscripten, chromium, a deb-src entry),
 # and builds the libraries once from their Debian source packages into a cache outside the checkout
-# (STEPSTONE_WEB_CACHE, /var/cache/stepstone-web by default), one folder per package version, so later
-# builds and other clones on the machine reuse them. Works as root or through sudo.
+# (STEPSTONE_WEB_CACHE, /var/cache/stepstone-web by default), one folder per package version and flags,
+# so later builds and other clones on the machine reuse them. Works as root or through sudo.
 set -eu
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -55,11 +55,18 @@ source_version() {
 
 emscripten_version=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || true)
 
+# The compiler flags of the libraries and the game. They are part of every library's cache folder name,
+# with the compiler's version, so a change of them builds the libraries again instead of reusing ones
+# built otherwise. -O3, -msimd128 and -flto ran the game's frames no faster in the browser; -O3 made the
+# download 3% larger.
+compile_flags="-O2"
+flags_key=$(echo "$compile_flags" | md5sum | cut -c1-8)
+
 prefix_of() {
-    echo "$cache/$1-$(source_version "$1")-em$emscripten_version"
+    echo "$cache/$1-$(source_version "$1")-em$emscripten_version-$flags_key"
 }
 
-# Builds one source package into $cache/<package>-<version>/ unless it is already there.
+# Builds one source package into its cache folder unless it is already there.
 # The second argument names the function that builds it from the unpacked sources into $prefix.
 dependency() {
     package=$1
@@ -85,6 +92,7 @@ cmake_package() {
     src=$1 prefix=$2 work=$3
     shift 3
     emcmake cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS_RELEASE="$compile_flags -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$compile_flags -DNDEBUG" \
         -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
     cmake --build "$work/build" -j "$jobs" >/dev/null
     cmake --install "$work/build" >/dev/null
@@ -110,7 +118,7 @@ build_sqlite() {
     src=$1 prefix=$2 work=$3
     mkdir -p "$work/native" "$prefix/lib" "$prefix/include"
     (cd "$work/native" && "$src/configure" >/dev/null && make -j "$jobs" sqlite3.c >/dev/null)
-    emcc -O2 -c "$work/native/sqlite3.c" -o "$work/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION
+    emcc $compile_flags -c "$work/native/sqlite3.c" -o "$work/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION
     emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite3.o"
     cp "$work/native/sqlite3.h" "$prefix/include/"
 }
@@ -120,7 +128,7 @@ build_imgui() {
     src=$1 prefix=$2 work=$3
     mkdir -p "$prefix/lib" "$prefix/include/imgui"
     for f in imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp misc/cpp/imgui_stdlib.cpp; do
-        em++ -std=c++20 -O2 -I"$src" -c "$src/$f" -o "$work/$(basename "$f" .cpp).o" &
+        em++ -std=c++20 $compile_flags -I"$src" -c "$src/$f" -o "$work/$(basename "$f" .cpp).o" &
     done
     wait
     emar rcs "$prefix/lib/libimgui.a" "$work"/*.o
@@ -132,7 +140,7 @@ build_stb() {
     mkdir -p "$prefix/lib" "$prefix/include/stb"
     printf '#define STB_IMAGE_IMPLEMENTATION\n#include "stb_image.h"\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include "stb_image_write.h"\n#include "stb_vorbis.c"\n' \
         >"$work/stb.c"
-    emcc -O2 -I"$src" -c "$work/stb.c" -o "$work/stb.o"
+    emcc $compile_flags -I"$src" -c "$work/stb.c" -o "$work/stb.o"
     emar rcs "$prefix/lib/libstb.a" "$work/stb.o"
     cp "$src"/stb_image.h "$src"/stb_image_write.h "$prefix/include/stb/"
     cp "$src"/stb_vorbis.c "$prefix/include/stb/stb_vorbis.h"
@@ -163,6 +171,6 @@ for p in libsdl2 bullet recastnavigation sqlite3 imgui libstb nlohmann-json3; do
     deps="$deps${deps:+;}$(prefix_of "$p")"
 done
 echo "== web: game"
-cmake --preset web -DSTEPSTONE_WEB_DEPS="$deps" >/dev/null
+cmake --preset web -DSTEPSTONE_WEB_DEPS="$deps" -DCMAKE_CXX_FLAGS_RELEASE="$compile_flags -DNDEBUG" >/dev/null
 cmake --build --preset web -j "$jobs"
 echo "== web: build/web/index.html ($(du -ch build/web/stepstone.wasm build/web/stepstone.data | tail -1 | cut -f1) of wasm and data)"

@@ -1,5 +1,7 @@
 #include "platform/app/headless/HeadlessLoop.h"
 
+#include <chrono>
+
 namespace stepstone {
 
 HeadlessLoop::HeadlessLoop(World& world, float frameTime, const InputScript* script)
@@ -55,10 +57,15 @@ bool HeadlessLoop::RunUntil(const std::function<bool()>& done, long maxFrames) {
     return false;
 }
 
-ReplayStatus HeadlessLoop::Run(LevelReplay& replay) {
+ReplayStatus HeadlessLoop::Run(LevelReplay& replay, FrameTimes* inPlay) {
+    using Clock = std::chrono::steady_clock;
     ReplayStatus status = ReplayStatus::Running;
     while (status == ReplayStatus::Running && !world_.QuitRequested()) {
-        RunFrame(replay.NextFrameInput());
+        const bool timed = inPlay && replay.InPlay();
+        std::vector<InputEvent> input = replay.NextFrameInput();
+        const Clock::time_point start = Clock::now();
+        RunFrame(input);
+        if (timed) inPlay->Add(std::chrono::duration<double>(Clock::now() - start).count());
         status = replay.AfterFrame();
     }
     return status;

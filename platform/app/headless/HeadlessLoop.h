@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/app/headless/FrameTimes.h"
 #include "platform/core/Game.h"
 #include "platform/core/World.h"
 #include "platform/input/InputScript.h"
@@ -22,8 +23,9 @@ class HeadlessLoop {
     // Runs until `done` holds after a frame (true), or maxFrames ran out or the world quit (false).
     bool RunUntil(const std::function<bool()>& done, long maxFrames);
 
-    // Plays `replay` until it ends or the world quits; its status.
-    ReplayStatus Run(LevelReplay& replay);
+    // Plays `replay` until it ends or the world quits; its status. The frames played while its level is
+    // in play are timed into `inPlay` when given.
+    ReplayStatus Run(LevelReplay& replay, FrameTimes* inPlay = nullptr);
 
     long FramesRun() const { return frames_; }
     float FrameTime() const { return frameTime_; }
