@@ -15,11 +15,13 @@ namespace {
 constexpr int kChapter = 4;
 constexpr int kLevel = 10;
 
-void Place(BenchWorld& world, SceneObject& level, const char* piece, Vec3 at, float yaw) {
-    if (SceneObject* o = world.Instantiate(piece, &level)) {
+SceneObject* Place(BenchWorld& world, SceneObject& level, const char* piece, Vec3 at, float yaw) {
+    SceneObject* o = world.Instantiate(piece, &level);
+    if (o) {
         o->SetPosition(at);
         o->SetEulerAngles({0, yaw, 0});
     }
+    return o;
 }
 
 void BM_CastleLevelFrame(benchmark::State& state) {
@@ -28,17 +30,17 @@ void BM_CastleLevelFrame(benchmark::State& state) {
         return state.SkipWithError("chapter 4 level 10 did not come into play");
     SceneObject& level = *LevelManager::Instance->currentLevel;
     // Beside the path, firing across the moat at the towers' side, never at the character.
-    Place(world, level, "Pieces/Cannon", {3, 0.5f, 2}, 90);
-    Place(world, level, "Pieces/Crossbow", {3, 0.5f, 4}, 90);
+    SceneObject* cannon = Place(world, level, "Pieces/Cannon", {3, 0.5f, 2}, 90);
+    SceneObject* crossbow = Place(world, level, "Pieces/Crossbow", {3, 0.5f, 4}, 90);
     Place(world, level, "Pieces/Swiper", {-3, 0.5f, 6}, 0);
     Place(world, level, "Pieces/Bomb", {-3, 0.5f, 10}, 0);
     Place(world, level, "Pieces/LaserEmitter", {-3, 0.5f, 8}, 0);
-    // Past every shooter's random start: all of them fire from here on.
+    // Past the added shooters' random start: both fire from here on (the level's own may wait).
     for (int frames = 0; frames < 60 * 8; ++frames) world.Step(1.0f / 60);
-    int firing = 0;
-    for (const Cannon* cannon : world.FindObjectsOfType<Cannon>()) firing += cannon->warmUp.isPlaying;
-    for (const Crossbow* bow : world.FindObjectsOfType<Crossbow>()) firing += bow->warmUp.isPlaying;
-    if (firing != 2) return state.SkipWithError("the shooters did not start");
+    const Cannon* ball = cannon ? cannon->GetComponent<Cannon>() : nullptr;
+    const Crossbow* bow = crossbow ? crossbow->GetComponent<Crossbow>() : nullptr;
+    if (!ball || !bow || !ball->warmUp.isPlaying || !bow->warmUp.isPlaying)
+        return state.SkipWithError("the shooters did not start");
     for (auto _ : state) world.Step(1.0f / 60);
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
 }
