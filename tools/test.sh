@@ -1,6 +1,8 @@
 #!/bin/sh
 # Checks the sources' formatting and folder layers, then builds and runs every test: first the optimised
-# build, then the same tests built with clang, then under AddressSanitizer + UndefinedBehaviorSanitizer.
+# GCC build, then the same tests built with clang under AddressSanitizer + UndefinedBehaviorSanitizer
+# (at -O1, which runs the tests about three times faster than unoptimised and keeps the runtime's checks;
+# being clang, it also holds the code to a second compiler's warnings).
 # Last, the browser build is tested in headless Chromium (tools/web/test.sh). `--quick` stops after the
 # optimised build's tests.
 set -eu
@@ -43,7 +45,6 @@ echo "== layers"
 tools/check-layers.sh
 run release
 [ "${1:-}" = "--quick" ] && exit 0
-run clang
 run asan
 fuzz
 tools/web/test.sh

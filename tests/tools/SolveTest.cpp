@@ -710,7 +710,8 @@ TEST(SolveTest, ASwipersSweepIsTheGamesOwnTurn) {
         spin->rotateSpeed *= direction;
         Level level = Castle({"...", "...", "..."});
         level.hazards.push_back(SwiperAt({1, 0, 1}, spin->rotateSpeed));
-        const auto swept = SweptBy(TimedCells(level, SurfaceOf(level, StartState(level))));
+        const std::vector<TimedCell> cells = TimedCells(level, SurfaceOf(level, StartState(level)));
+        const auto swept = SweptBy(cells);
         int checked = 0;
         float last = SweepSeconds(rotor->Rotation(), spin->rotateSpeed);
         for (int frame = 0; frame < 300; ++frame) {
