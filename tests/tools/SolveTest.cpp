@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -313,15 +314,24 @@ TEST(SolveTest, ALeverTogglesItsFieldsInOppositePhase) {
     EXPECT_FALSE(Search(level, {Family::Lever}).solved);
 }
 
+// A fresh resources folder holding copies of the game's `files` and an empty chapter 4 folder for the
+// level file a test writes.
+std::filesystem::path ResourcesWith(std::initializer_list<const char*> files) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::FreshFolder("levels") / "resources";
+    fs::create_directories(root / "Levels/Chapter_4");
+    for (const char* file : files) {
+        fs::create_directories((root / file).parent_path());
+        fs::copy_file(test::GameAssets() / "resources" / file, root / file);
+    }
+    return root;
+}
+
 // A level file's spike fields, raised or covered as their piece starts, and the fields its lever toggles;
 // a lever naming no field is an error naming the file, the lever and the field.
 TEST(SolveTest, ALevelFileGivesItsSpikeFieldsAndLevers) {
     namespace fs = std::filesystem;
-    const fs::path root = test::FreshFolder("levels") / "resources";
-    fs::create_directories(root / "Levels/Chapter_4");
-    fs::create_directories(root / "Pieces");
-    for (const char* piece : {"Pieces/Spikes.json", "Pieces/CoveredSpikes.json"})
-        fs::copy_file(test::GameAssets() / "resources" / piece, root / piece);
+    const fs::path root = ResourcesWith({"Pieces/Spikes.json", "Pieces/CoveredSpikes.json"});
     auto write = [&](const std::string& fields) {
         std::ofstream(root / "Levels/Chapter_4/Level_1.json") << R"({ "name": "Level_1", "children": [
           { "name": "PlayerPosition", "position": [0, 0.5, 0] },
@@ -815,12 +825,9 @@ TEST(SolveTest, NoWalkIsOfferedWhoseShortestWayRunsThroughRaisedSpikes) {
 // naming the file, the cannon and the field.
 TEST(SolveTest, ALevelFileGivesItsHammersCannonsAndDetonators) {
     namespace fs = std::filesystem;
-    const fs::path root = test::FreshFolder("levels") / "resources";
-    for (const char* folder : {"Levels/Chapter_4", "Pieces", "Animations", "Player"})
-        fs::create_directories(root / folder);
-    for (const char* file : {"Pieces/Hammer.json", "Pieces/Cannon.json", "Pieces/Bomb.json",
-                             "Animations/Hammer.json", "Animations/Cannon.json", "Player/Player.json"})
-        fs::copy_file(test::GameAssets() / "resources" / file, root / file);
+    const fs::path root =
+        ResourcesWith({"Pieces/Hammer.json", "Pieces/Cannon.json", "Pieces/Bomb.json",
+                       "Animations/Hammer.json", "Animations/Cannon.json", "Player/Player.json"});
     auto write = [&](const std::string& catcher) {
         std::ofstream(root / "Levels/Chapter_4/Level_1.json") << R"({ "name": "Level_1", "children": [
           { "name": "PlayerPosition", "position": [0, 0.5, 0] },
@@ -881,12 +888,9 @@ TEST(SolveTest, ALevelFileGivesItsHammersCannonsAndDetonators) {
 // grid is an error naming the file, the crossbow and the field.
 TEST(SolveTest, ALevelFileGivesItsSwipersAndCrossbows) {
     namespace fs = std::filesystem;
-    const fs::path root = test::FreshFolder("levels") / "resources";
-    for (const char* folder : {"Levels/Chapter_4", "Pieces", "Animations", "Player"})
-        fs::create_directories(root / folder);
-    for (const char* file : {"Pieces/Swiper.json", "Pieces/Crossbow.json", "Pieces/CrossbowArrow.json",
-                             "Animations/Crossbow.json", "Player/Player.json"})
-        fs::copy_file(test::GameAssets() / "resources" / file, root / file);
+    const fs::path root =
+        ResourcesWith({"Pieces/Swiper.json", "Pieces/Crossbow.json", "Pieces/CrossbowArrow.json",
+                       "Animations/Crossbow.json", "Player/Player.json"});
     auto write = [&](int turn) {
         std::ofstream(root / "Levels/Chapter_4/Level_1.json") << R"({ "name": "Level_1", "children": [
           { "name": "PlayerPosition", "position": [0, 0.5, 0] },

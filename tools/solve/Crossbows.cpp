@@ -39,8 +39,7 @@ bool ReadCrossbow(Resources& resources, const Json& piece, const std::string& pa
     Hazard crossbow{path, path + part.substr(name.size()), cell};
     crossbow.family = Family::Crossbow;
     auto fail = [&](const std::string& field, const std::string& why) {
-        *error = level.file + ": object '" + path + "': field '" + field + "': " + why;
-        return false;
+        return FieldError(level, path, field, why, error);
     };
     if (!TimeByAnimation(resources, *bow, "Shoot", "Shoot", level.file, crossbow, error)) return false;
     const Json& shooter = *ComponentIn(*bow, "Crossbow");

@@ -106,8 +106,7 @@ bool ReadHazard(Resources& resources, const Json& piece, const std::string& path
     std::string part = name;
     Hazard hazard{path, "", cell};
     auto fail = [&](const std::string& field, const std::string& why) {
-        *error = level.file + ": object '" + path + "': field '" + field + "': " + why;
-        return false;
+        return FieldError(level, path, field, why, error);
     };
     auto cycle = [&](const Json& animated, const std::string& arm, const std::string& disarm) {
         hazard.clock = path + part.substr(name.size());
@@ -138,6 +137,12 @@ bool ReadHazard(Resources& resources, const Json& piece, const std::string& path
     }
     level.hazards.push_back(hazard);
     return true;
+}
+
+bool FieldError(const Level& level, const std::string& object, const std::string& field,
+                const std::string& why, std::string* error) {
+    *error = level.file + ": object '" + object + "': field '" + field + "': " + why;
+    return false;
 }
 
 bool CheckLines(const Level& level, std::string* error) {

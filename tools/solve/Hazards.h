@@ -31,6 +31,9 @@ bool TimeByAnimation(Resources& resources, const Json& animated, const std::stri
                      const std::string& disarm, const std::string& file, Hazard& hazard, std::string* error);
 double ShotSpeed(const Json& shot, const std::string& type);
 bool AimAlongGrid(double yaw, Hazard& hazard);
+// Sets `error` to the level file, the object and its field with what is wrong, and returns false.
+bool FieldError(const Level& level, const std::string& object, const std::string& field,
+                const std::string& why, std::string* error);
 double NumberAt(const Json& v, int i);
 // The character's walking speed and body, as the game's player and navigation have them.
 bool ReadWalker(Resources& resources, Level& level, std::string* error);

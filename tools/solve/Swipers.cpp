@@ -25,9 +25,7 @@ bool ReadSwiper(const Json& piece, const std::string& path, const Cell& cell, Le
     const Json* rotor = PartWith(piece, "Swiper", part);
     if (!rotor) return true;
     auto fail = [&](const std::string& field, const std::string& why) {
-        *error =
-            level.file + ": object '" + path + part.substr(name.size()) + "': field '" + field + "': " + why;
-        return false;
+        return FieldError(level, path + part.substr(name.size()), field, why, error);
     };
     const Json* spin = ComponentIn(*rotor, "RotateAroundSelf");
     const Json* blade = ComponentIn(*rotor, "BoxCollider");
